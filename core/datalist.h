@@ -1,0 +1,39 @@
+// Data-list text files: header lines, "*Data", heading, rows, "*End of data list".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/atomicfile.h"
+
+namespace kaldex {
+
+inline constexpr const char* kDataLine = "*Data";
+inline constexpr const char* kEndOfDataLine = "*End of data list";
+
+struct DataList {
+    std::vector<std::string> header;
+    std::vector<std::string> heading;
+    std::vector<std::string> rows;
+};
+
+/// The file's text, every line ended by CR LF.
+std::string DataListText(const DataList& list);
+/// Writes a new data-list file (replacing any), all or nothing.
+WriteStatus WriteDataList(const std::string& path, const DataList& list);
+
+enum class AppendResult {
+    Appended,
+    CannotRead,   // the file cannot be read
+    NoDataLine,   // no line containing "*Data" within the first 100 lines
+    NoEndLine,    // no line containing "*End of data list" within the next 100 lines
+    WriteFailed,  // the file could not be replaced; it is unchanged
+};
+
+/// Appends to an existing data-list file: its head (less "*Data"), then headerLines, "*Data",
+/// its body (less the end line), rows, "*End of data list". Lines after the old end line are
+/// not kept. The file is replaced all or nothing.
+AppendResult AppendDataList(const std::string& path, const std::vector<std::string>& headerLines,
+                            const std::vector<std::string>& rows);
+
+}  // namespace kaldex

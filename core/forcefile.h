@@ -1,0 +1,91 @@
+// Reader of Nanoscope force-curve files: a text header, then 16-bit samples from byte 8192.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kaldex {
+
+/// Byte offset of the first sample block.
+inline constexpr std::size_t kSampleOffset = 8192;
+
+enum class TraceChoice { Both, Retract, Extend };
+
+/// What the caller wants read; the four callers of the program use these settings:
+/// browse panel {Both, no minima, keepHeader, max 512}; single full curve {Both, max 512};
+/// overlay {Retract or Extend, minima by the main window, attenuationTwoChars, keepHeader,
+/// max 1024}; conversion {Both, minima by the main window, searched in the retraction, max 512}.
+struct ReadOptions {
+    TraceChoice traces = TraceChoice::Both;
+    /// Shift the piezo positions so the lowest sample of the retraction (Both) or of the
+    /// loaded trace sits at 0.
+    bool registerMinima = false;
+    /// Keep only the first two characters of the attenuation text (the overlay's habit).
+    bool attenuationTwoChars = false;
+    /// Collect the header lines (each followed by CR LF) into ForceCurve::header.
+    bool keepHeader = false;
+    /// Largest point count the caller's store can take.
+    int maxSamples = 512;
+    /// Called once the first line has passed the force-curve test, before the rest is read.
+    std::function<void()> onForceCurve;
+};
+
+enum class ReadErrorCode {
+    CannotOpen,      // the file cannot be opened or read
+    HeaderTruncated, // the file ends before "\Data type: FORCE" and its two lines
+    MissingKey,      // a header key the scaling needs is absent
+    BadNumber,       // a value that must be a number is not one
+    DivisionByZero,  // piezo size, point count or feedback value of 0
+    BadPointCount,   // a point count below 1 or beyond 16 bits
+    TooManySamples,  // more samples per trace than the caller's store holds
+    FileTooShort,    // fewer bytes than 8192 + 4N
+};
+
+struct ReadError {
+    ReadErrorCode code = ReadErrorCode::CannotOpen;
+    std::string file;
+    std::string key;  // the header key concerned, if any
+    std::string found;  // the offending text, if any
+    std::int64_t expectedSize = 0;  // bytes (FileTooShort) or samples (TooManySamples)
+    std::int64_t foundSize = 0;
+    /// One line for people: the file and what is wrong with it.
+    std::string Describe() const;
+};
+
+/// One file's values. Rows 1..N of the store are index 0..N-1 here.
+struct ForceCurve {
+    int pointCount = 0;          // N
+    double travel = 0;           // full piezo travel of one trace (nm), as its text reads back
+    double step = 0;             // piezo step between rows (nm)
+    std::vector<float> positions;  // N piezo positions (nm), shifted when minima are registered
+    std::vector<float> retract;    // N deflections (nm) of the first block, when read
+    std::vector<float> extend;     // N deflections (nm) of the second block, when read
+    std::string header;            // kept header lines, each ended by CR LF
+    /// The trace read for a one-trace caller.
+    const std::vector<float>& Loaded() const { return retract.empty() ? extend : retract; }
+};
+
+enum class ReadStatus { NotForceCurve, Read, Error };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::Error;
+    ForceCurve curve;
+    ReadError error;
+};
+
+/// Reads one force-curve file.
+ReadResult ReadForceFile(const std::string& path, const ReadOptions& options);
+/// Same, from the file's bytes already in memory; name is used in errors.
+ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
+                          const ReadOptions& options);
+
+/// folder + separator (unless folder already ends in one) + name.
+std::string JoinPath(std::string_view folder, std::string_view name);
+/// The path less the folder and the separator after it; the path itself when it does not
+/// start with the folder.
+std::string NameInFolder(std::string_view path, std::string_view folder);
+
+}  // namespace kaldex

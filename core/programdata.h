@@ -1,0 +1,90 @@
+// The program-wide data: one instance is made in main and handed to every window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/curvestore.h"
+#include "core/forcefile.h"
+#include "core/numtext.h"
+
+namespace kaldex {
+
+/// Curves and values every window shares.
+struct CurveStore {
+    CurveGrid CurveTable;
+    CurveGrid BrowseTable;
+    /// Header lines per loaded file, each ended by CR LF.
+    std::vector<std::string> HeaderText;
+    /// Samples per trace; 0 while blank.
+    int PointCount = 0;
+    float ForceConstant = 0;
+    bool ForceConstantEntered = false;
+    /// Columns of the composite set, files that are not force curves included.
+    int CurveCount = 0;
+    std::string CurveComments;
+
+    /// Empties HeaderText and gives it entries 0..lastEntry.
+    void SizeHeaderText(int lastEntry) { HeaderText.assign(lastEntry + 1, std::string()); }
+};
+
+/// Extents, reference levels and point tables of whichever window drew last.
+struct PlotState {
+    double PlotXMin = 0, PlotXMax = 0, PlotYMax = 0, PlotYMin = 0;
+    double ZeroDeflectionLevel = 0;
+    double NeutralPiezoPosition = 0;
+    /// PlotX[col][row], rows 0..1024; an unfilled cell reads 0.
+    std::vector<std::vector<float>> PlotX, PlotY;
+
+    /// Re-creates both tables empty with the given last row and last column.
+    void SizeTables(int lastRow, int lastColumn) {
+        PlotX.assign(lastColumn + 1, std::vector<float>(lastRow + 1, 0.0f));
+        PlotY.assign(lastColumn + 1, std::vector<float>(lastRow + 1, 0.0f));
+    }
+};
+
+/// State flags of the composite graph and its tools.
+struct GraphFlags {
+    bool FullCurveShown = false;
+    bool AverageShown = false;
+    bool IntegrateMode = false;
+    bool PullOffOption = true;
+    bool SlopeOption = false;
+    bool OffsetDisplayOn = false;
+    double OffsetStep = 0;
+    bool Zoomed = false;
+    int HighlightedCurve = -1;
+    bool MeasurementsSaved = true;
+    int CurveMenuCount = 0;
+};
+
+/// The browse page and the selected set.
+struct BrowseState {
+    int BrowsePageFirst = 0;
+    int BrowsePageLast = 5;
+    int SelectedCount = 0;
+    /// Curves of the selected set, one column per entry, in the set's list order.
+    CurveGrid SelectedTable;
+    std::vector<double> PanelMinX, PanelMaxX, PanelMaxY, PanelMinY, PanelZeroLevel;
+
+    void SizePanels(int lastPanel) {
+        for (auto* v : {&PanelMinX, &PanelMaxX, &PanelMaxY, &PanelMinY, &PanelZeroLevel})
+            v->assign(lastPanel + 1, 0.0);
+    }
+};
+
+struct ProgramData {
+    CurveStore store;
+    PlotState plot;
+    GraphFlags graph;
+    BrowseState browse;
+    /// Conversion output is comma-delimited (true) or tab-delimited.
+    bool ConvertAsCsv = true;
+    /// Today's date; tests set their own.
+    Date today = Today();
+
+    /// Start-up values: empty tables, comment = today's date, flags as the program starts.
+    void Reset();
+};
+
+}  // namespace kaldex

@@ -1,0 +1,64 @@
+// One seam for message boxes and file dialogs, so window tests answer them in code.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+namespace kaldex::ui {
+
+class Dialogs {
+public:
+    enum class Icon { None, Information, Question, Exclamation, Critical };
+    virtual ~Dialogs() = default;
+    /// A message box with an OK button only; detail goes beside the text (detailed text).
+    virtual void Message(QWidget* parent, const QString& text, const QString& detail = {},
+                         Icon icon = Icon::None) = 0;
+    /// A message box with Yes and No buttons; true for Yes.
+    virtual bool YesNo(QWidget* parent, const QString& text, Icon icon = Icon::Question) = 0;
+    /// Save and open dialogs: filter in the "Text (*.txt)|*.txt|All Files (*.*)|*.*" form,
+    /// filterIndex 1-based; the chosen path, or an empty text when cancelled.
+    virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& startPath,
+                                 const QString& filter, int filterIndex = 1) = 0;
+    virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& startPath,
+                                 const QString& filter, int filterIndex = 1) = 0;
+};
+
+/// The program's dialogs: Qt's message boxes (title "KALDEX") and file dialogs.
+class QtDialogs : public Dialogs {
+public:
+    void Message(QWidget* parent, const QString& text, const QString& detail, Icon icon) override;
+    bool YesNo(QWidget* parent, const QString& text, Icon icon) override;
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& startPath,
+                         const QString& filter, int filterIndex) override;
+    QString OpenFileName(QWidget* parent, const QString& title, const QString& startPath,
+                         const QString& filter, int filterIndex) override;
+};
+
+/// Dialogs for tests: records what was shown and answers from queues (Yes and empty names
+/// when a queue is empty).
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString text;
+        QString detail;
+        bool question = false;
+    };
+    std::vector<Shown> shown;
+    std::deque<bool> answers;
+    std::deque<QString> fileNames;
+
+    void Message(QWidget* parent, const QString& text, const QString& detail, Icon icon) override;
+    bool YesNo(QWidget* parent, const QString& text, Icon icon) override;
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& startPath,
+                         const QString& filter, int filterIndex) override;
+    QString OpenFileName(QWidget* parent, const QString& title, const QString& startPath,
+                         const QString& filter, int filterIndex) override;
+    /// Texts of the messages and questions shown, in order.
+    QStringList Texts() const;
+};
+
+}  // namespace kaldex::ui

@@ -1,0 +1,122 @@
+// A picture box with a persistent image, a user scale and copy / invert / merge draw modes.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+namespace kaldex::ui {
+
+class PictureBox : public QWidget {
+    Q_OBJECT
+public:
+    enum class DrawMode { Copy, Invert, MergeNotPen };
+    enum class LineStyle { Solid, Dash };
+
+    explicit PictureBox(QWidget* parent = nullptr);
+
+    /// Clears the image to the back colour.
+    void Cls();
+    /// Sets the user scale by the values of the left, top, right and bottom edges. Mirrored
+    /// scales are allowed (y grows upwards when top > bottom). A scale of zero width or height
+    /// (or not finite) is refused: false, and the old scale stays.
+    [[nodiscard]] bool SetScale(double left, double top, double right, double bottom);
+    double ScaleLeft() const { return left_; }
+    double ScaleTop() const { return top_; }
+    double ScaleRight() const { return right_; }
+    double ScaleBottom() const { return bottom_; }
+
+    /// A straight line in user coordinates, in the fore colour or the given colour, with the
+    /// current width, style and draw mode. Far-away points are clipped before drawing.
+    void Line(double x1, double y1, double x2, double y2);
+    void Line(double x1, double y1, double x2, double y2, const QColor& colour);
+    /// A rectangle outline with corners (x1, y1) and (x2, y2).
+    void Box(double x1, double y1, double x2, double y2);
+    void Box(double x1, double y1, double x2, double y2, const QColor& colour);
+
+    void SetDrawMode(DrawMode m) { mode_ = m; }
+    DrawMode drawMode() const { return mode_; }
+    /// 1, 2 or 5 pixels.
+    void SetDrawWidth(int w) { width_ = w; }
+    int drawWidth() const { return width_; }
+    void SetDrawStyle(LineStyle s) { style_ = s; }
+    LineStyle drawStyle() const { return style_; }
+    void SetForeColor(const QColor& c) { fore_ = c; }
+    QColor foreColor() const { return fore_; }
+    void SetBackColor(const QColor& c);
+    QColor backColor() const { return back_; }
+
+    /// User coordinates to widget pixels and back.
+    QPointF ToPixel(double x, double y) const;
+    QPointF ToUser(const QPointF& pixel) const;
+
+    /// The persistent image (what is drawn; overlays excluded).
+    const QImage& Image() const { return image_; }
+
+signals:
+    /// Button that was pressed or released, or the buttons held during a move; user coordinates.
+    void MouseDown(Qt::MouseButtons buttons, double x, double y);
+    void MouseMove(Qt::MouseButtons buttons, double x, double y);
+    void MouseUp(Qt::MouseButtons buttons, double x, double y);
+    void DoubleClicked(Qt::MouseButtons buttons, double x, double y);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+    QImage image_;
+    double left_ = 0, top_ = 0, right_ = 1, bottom_ = 1;
+    DrawMode mode_ = DrawMode::Copy;
+    LineStyle style_ = LineStyle::Solid;
+    int width_ = 1;
+    QColor fore_ = Qt::black;
+    QColor back_ = Qt::white;
+};
+
+/// A line control placed over a picture in user coordinates; not part of its image.
+class LineOverlay : public QWidget {
+    Q_OBJECT
+public:
+    explicit LineOverlay(PictureBox* picture);
+    void SetLine(double x1, double y1, double x2, double y2);
+    void SetColour(const QColor& c);
+    double X1() const { return x1_; }
+    double Y1() const { return y1_; }
+    double X2() const { return x2_; }
+    double Y2() const { return y2_; }
+    /// Places the control again after the picture's scale changed.
+    void Relayout();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    PictureBox* picture_;
+    double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    QColor colour_ = Qt::black;
+};
+
+/// A small image placed over a picture with its centre at user coordinates.
+class ImageOverlay : public QWidget {
+    Q_OBJECT
+public:
+    ImageOverlay(PictureBox* picture, const QImage& image);
+    void MoveTo(double x, double y);
+    double X() const { return x_; }
+    double Y() const { return y_; }
+    void Relayout();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    PictureBox* picture_;
+    QImage image_;
+    double x_ = 0, y_ = 0;
+};
+
+}  // namespace kaldex::ui

@@ -1,0 +1,33 @@
+// Small habits shared by every window: status hints, modal display, the hourglass pointer.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QLabel;
+class QWidget;
+
+namespace kaldex::ui {
+
+/// Shows hint in status while the pointer is over control and empties it when it leaves.
+void SetStatusHint(QWidget* control, QLabel* status, const QString& hint);
+
+/// Shows a window application-modal without a nested event loop; whenHidden runs once when
+/// the window is next hidden (the caller's "resume after the dialog" step).
+void ShowModal(QWidget* window, std::function<void()> whenHidden = {});
+
+/// The hourglass pointer for the whole screen while it lives; restored on every exit path.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+    /// Restores the normal pointer early (idempotent).
+    void Restore();
+
+private:
+    bool active_ = true;
+};
+
+}  // namespace kaldex::ui
