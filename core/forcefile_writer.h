@@ -36,11 +36,14 @@ std::string ForceFileBytes(const ForceFileSpec& spec);
 bool WriteForceFile(const std::string& path, const ForceFileSpec& spec);
 
 /// A realistic synthetic curve: approach with a contact region, retraction with an adhesion
-/// dip and snap-off, and noise, as raw samples. Deterministic for a given seed.
+/// dip and snap-off, and noise, as raw samples. Deterministic for a given seed. Row 1 is the
+/// contact end (highest deflection), the last rows the free baseline. Values are clipped to
+/// the 16-bit range, as a saturated detector would.
 struct SyntheticCurve {
     int points = 512;
     double contactFraction = 0.35;  // share of the trace in contact
-    double slope = 1.0;             // deflection per piezo step in contact, in sample units
+    double slope = 120.0;           // deflection per piezo step in contact, in sample units
+    double baseline = -0.1;         // free (non-contact) level, as a share of full scale
     double adhesion = 0.25;         // depth of the adhesion dip, as a share of full scale
     double noise = 0.004;           // noise amplitude, as a share of full scale
     unsigned seed = 1;

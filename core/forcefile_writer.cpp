@@ -1,0 +1,171 @@
+#include "core/forcefile_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "core/forcefile.h"
+
+namespace kaldex {
+
+namespace {
+
+// Key lines carry a short word after the key; none of them holds another key.
+constexpr const char* kForceCalKey = "\\*Force cal. list";
+constexpr const char* kForceCalSkipped = "\\@Sens. Zscan: V 1";
+constexpr const char* kFeedbackKey = "\\Feedback type: Deflection";
+constexpr const char* kPiezoSizeKey = "\\Piezo size: 1";
+constexpr const char* kYArgKey = "\\Y arg: Deflection";
+constexpr const char* kAttenuationKey = "\\Input attenuation mode:";
+constexpr const char* kDataTypeKey = "\\Data type: FORCE";
+constexpr const char* kHeaderEnd = "\\*File list end";
+
+void AppendLine(std::string& out, std::string_view line) {
+    out.append(line);
+    out.append("\r\n");
+}
+
+void AppendSamples(std::string& out, const std::vector<std::int16_t>& samples) {
+    for (std::int16_t s : samples) {
+        const auto u = static_cast<std::uint16_t>(s);
+        out.push_back(static_cast<char>(u & 0xFF));
+        out.push_back(static_cast<char>(u >> 8));
+    }
+}
+
+// splitmix64: a small generator whose output is the same on every platform, unlike the
+// standard distributions.
+class Prng {
+  public:
+    explicit Prng(unsigned seed) : state_(0x9E3779B97F4A7C15ULL * (seed + 1ULL)) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    /// Uniform in [0, 1).
+    double Uniform() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+    /// Roughly normal with unit deviation (sum of four uniforms), using arithmetic only.
+    double Gauss() {
+        const double sum = Uniform() + Uniform() + Uniform() + Uniform();
+        return (sum - 2.0) * 1.7320508075688772;  // deviation of the sum is 1/sqrt(3)
+    }
+
+  private:
+    std::uint64_t state_;
+};
+
+constexpr double kFullScale = 32768.0;
+
+std::int16_t ToSample(double v) {
+    const double r = std::round(std::clamp(v, -32768.0, 32767.0));
+    return static_cast<std::int16_t>(r);
+}
+
+}  // namespace
+
+std::string ForceFileBytes(const ForceFileSpec& spec) {
+    std::string out;
+    out.reserve(kSampleOffset + 2 * (spec.retract.size() + spec.extend.size()));
+    AppendLine(out, spec.firstLine);
+    for (const std::string& line : spec.extraLines) AppendLine(out, line);
+    if (spec.withForceCal) {
+        AppendLine(out, kForceCalKey);
+        AppendLine(out, kForceCalSkipped);
+        AppendLine(out, spec.forceCalValue);
+    }
+    if (spec.withFeedback) {
+        AppendLine(out, kFeedbackKey);
+        AppendLine(out, spec.feedbackValue);
+    }
+    if (spec.withPiezoSize) {
+        AppendLine(out, kPiezoSizeKey);
+        AppendLine(out, spec.piezoSizeValue);
+    }
+    if (spec.withYArg) {
+        AppendLine(out, kYArgKey);
+        AppendLine(out, spec.yArgValue);
+    }
+    if (spec.withAttenuation) AppendLine(out, std::string(kAttenuationKey) + spec.attenuation);
+    if (spec.withDataType) {
+        AppendLine(out, kDataTypeKey);
+        AppendLine(out, spec.pointCountValue.empty()
+                            ? "\\Samps/line: " + std::to_string(spec.retract.size())
+                            : spec.pointCountValue);
+        AppendLine(out, kHeaderEnd);
+    }
+    if (spec.padHeader && out.size() < kSampleOffset) out.resize(kSampleOffset, ' ');
+    AppendSamples(out, spec.retract);
+    AppendSamples(out, spec.extend);
+    out.resize(out.size() - std::min(spec.truncateBy, out.size()));
+    return out;
+}
+
+bool WriteForceFile(const std::string& path, const ForceFileSpec& spec) {
+    const std::string bytes = ForceFileBytes(spec);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return static_cast<bool>(file);
+}
+
+void MakeSyntheticSamples(const SyntheticCurve& c, std::vector<std::int16_t>& retract,
+                          std::vector<std::int16_t>& extend) {
+    const int n = std::max(c.points, 0);
+    retract.assign(n, 0);
+    extend.assign(n, 0);
+    if (n == 0) return;
+
+    // Row 1 is the far end of the contact region (highest deflection); rows past the contact
+    // point are the free cantilever, so the last rows give the zero-deflection level.
+    const int contact = std::clamp(static_cast<int>(std::lround(c.contactFraction * n)), 0, n);
+    const double slope = std::max(c.slope, 0.0);
+    const double base = c.baseline * kFullScale;
+    const double noise = std::max(c.noise, 0.0) * kFullScale;
+    // A slight tilt of the free baseline, as the optical lever gives.
+    const double tilt = 0.002 * kFullScale / n;
+
+    // Retraction: the tip sticks past the contact point and follows the contact line below
+    // the baseline until it snaps off; the dip stays within the first half of the free part.
+    const int freeRows = n - contact;
+    double depth = std::max(c.adhesion, 0.0) * kFullScale;
+    int dipRows = slope > 0 ? static_cast<int>(std::ceil(depth / slope)) : 0;
+    if (dipRows > freeRows / 2) {
+        dipRows = freeRows / 2;
+        depth = slope * dipRows;
+    }
+    // Approach: the tip jumps into contact from a small attraction over a few rows.
+    const double snapDepth = 0.15 * depth;
+    const int snapRows = std::max(2, n / 128);
+
+    Prng rng(c.seed);
+    for (int i = 0; i < n; ++i) {
+        const double free = base + tilt * (i - contact);
+        double r, e;
+        if (i < contact) {
+            r = e = free + slope * (contact - i);
+        } else {
+            const int past = i - contact;  // rows beyond the contact point
+            if (past < dipRows) {
+                r = free - slope * past;
+            } else {
+                // Snap-off rings down over a few rows.
+                const int k = past - dipRows;
+                const double ring[] = {0.12, -0.06, 0.03, -0.015};
+                r = free + (k < 4 ? ring[k] * depth : 0.0);
+            }
+            if (past <= snapRows) {
+                const double f = 1.0 - static_cast<double>(past) / (snapRows + 1);
+                e = free - snapDepth * f * f;
+            } else {
+                e = free;
+            }
+        }
+        retract[i] = ToSample(r + noise * rng.Gauss());
+        extend[i] = ToSample(e + noise * rng.Gauss());
+    }
+}
+
+}  // namespace kaldex

@@ -1,0 +1,180 @@
+// kaldex-mkcurve: writes a synthetic force-curve file (or, with --image, a file that is not one)
+// for tests, samples and benchmarks.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/forcefile_writer.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kaldex-mkcurve [options] OUTPUT\n"
+    "Writes a synthetic force-curve file: a text header, then from byte 8192 the retraction\n"
+    "and the extension samples (16-bit little-endian).\n"
+    "\n"
+    "Curve shape (sample units are raw 16-bit counts, shares are of full scale 32768):\n"
+    "  --points N          samples per trace (default 512)\n"
+    "  --seed S            noise seed (default 1)\n"
+    "  --slope X           contact slope, counts per piezo step (default 120)\n"
+    "  --adhesion X        depth of the retraction's adhesion dip, share (default 0.25)\n"
+    "  --noise X           noise deviation, share (default 0.004)\n"
+    "  --contact X         share of the trace in contact (default 0.35)\n"
+    "  --baseline X        free deflection level, share (default -0.1)\n"
+    "Header values (written as given):\n"
+    "  --forcecal V        Z scan value, two lines below \\*Force cal. list (default 4096)\n"
+    "  --piezo-size V      piezo size value (default 20)\n"
+    "  --yarg V            Y arg value (default 2)\n"
+    "  --attenuation V     input attenuation (default 1)\n"
+    "  --feedback V        feedback value (default 10)\n"
+    "Other:\n"
+    "  --image             write a height image file instead, which is not a force curve\n"
+    "  --help              show this text\n";
+
+bool ParseDouble(const char* text, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && errno == 0;
+}
+
+bool ParseInt(const char* text, long lo, long hi, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && errno == 0 && out >= lo && out <= hi;
+}
+
+// A 64 x 64 height image of rounded grains on a tilted plane; arithmetic only, so the bytes
+// are the same everywhere.
+std::vector<std::int16_t> MakeImage(unsigned seed) {
+    constexpr int kSide = 64;
+    std::uint32_t state = 2463534242u ^ seed;
+    auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    struct Grain {
+        int x, y, r;
+    };
+    std::vector<Grain> grains;
+    for (int g = 0; g < 14; ++g)
+        grains.push_back({static_cast<int>(next() % kSide), static_cast<int>(next() % kSide),
+                          4 + static_cast<int>(next() % 7)});
+    std::vector<std::int16_t> pixels;
+    pixels.reserve(kSide * kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            long h = -12000 + 40L * x + 25L * y;
+            for (const Grain& g : grains) {
+                const long d2 = long(x - g.x) * (x - g.x) + long(y - g.y) * (y - g.y);
+                const long r2 = long(g.r) * g.r;
+                if (d2 < r2) h += (r2 - d2) * 9000 / r2;
+            }
+            h += static_cast<long>(next() % 401) - 200;
+            pixels.push_back(static_cast<std::int16_t>(h));
+        }
+    }
+    return pixels;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kaldex::SyntheticCurve curve;
+    kaldex::ForceFileSpec spec;
+    bool image = false;
+    std::string output;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--image") {
+            image = true;
+            continue;
+        }
+        if (arg.starts_with("--")) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "kaldex-mkcurve: %s needs a value\n", argv[i]);
+                return 2;
+            }
+            const char* value = argv[++i];
+            bool ok = true;
+            long n = 0;
+            if (arg == "--points") {
+                ok = ParseInt(value, 1, 32767, n);
+                curve.points = static_cast<int>(n);
+            } else if (arg == "--seed") {
+                ok = ParseInt(value, 0, 4294967295L, n);
+                curve.seed = static_cast<unsigned>(n);
+            } else if (arg == "--slope") {
+                ok = ParseDouble(value, curve.slope);
+            } else if (arg == "--adhesion") {
+                ok = ParseDouble(value, curve.adhesion);
+            } else if (arg == "--noise") {
+                ok = ParseDouble(value, curve.noise);
+            } else if (arg == "--contact") {
+                ok = ParseDouble(value, curve.contactFraction) && curve.contactFraction >= 0 &&
+                     curve.contactFraction <= 1;
+            } else if (arg == "--baseline") {
+                ok = ParseDouble(value, curve.baseline);
+            } else if (arg == "--forcecal") {
+                spec.forceCalValue = std::string("\\@Z scan start: ") + value;
+            } else if (arg == "--piezo-size") {
+                spec.piezoSizeValue = std::string("\\Piezo value: ") + value;
+            } else if (arg == "--yarg") {
+                spec.yArgValue = std::string("\\Y value: ") + value;
+            } else if (arg == "--attenuation") {
+                spec.attenuation = std::string(" ") + value;
+            } else if (arg == "--feedback") {
+                spec.feedbackValue = std::string("\\Feedback value: ") + value;
+            } else {
+                std::fprintf(stderr, "kaldex-mkcurve: unknown option %s\n%s", argv[i - 1], kUsage);
+                return 2;
+            }
+            if (!ok) {
+                std::fprintf(stderr, "kaldex-mkcurve: bad value for %s: %s\n", argv[i - 1], value);
+                return 2;
+            }
+            continue;
+        }
+        if (!output.empty()) {
+            std::fprintf(stderr, "kaldex-mkcurve: only one OUTPUT may be given\n");
+            return 2;
+        }
+        output = arg;
+    }
+    if (output.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    if (image) {
+        spec.firstLine = "\\*File list";
+        spec.extraLines = {"\\*Image list",        "\\Description: height image",
+                           "\\Samps/line: 64",     "\\Number of lines: 64",
+                           "\\Scan size: 2000 nm", "\\Data type: HEIGHT",
+                           "\\*File list end"};
+        spec.withForceCal = spec.withFeedback = spec.withPiezoSize = spec.withYArg =
+            spec.withAttenuation = spec.withDataType = false;
+        spec.retract = MakeImage(curve.seed);
+    } else {
+        spec.extraLines = {"\\Description: synthetic force curve, seed " +
+                           std::to_string(curve.seed)};
+        kaldex::MakeSyntheticSamples(curve, spec.retract, spec.extend);
+    }
+    if (!kaldex::WriteForceFile(output, spec)) {
+        std::fprintf(stderr, "kaldex-mkcurve: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
