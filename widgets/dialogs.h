@@ -11,7 +11,7 @@ class QWidget;
 namespace kaldex::ui {
 
 class Dialogs {
-public:
+  public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
     virtual ~Dialogs() = default;
     /// A message box with an OK button only; detail goes beside the text (detailed text).
@@ -27,9 +27,13 @@ public:
                                  const QString& filter, int filterIndex = 1) = 0;
 };
 
+/// A "Name (*.x)|*.x|..." filter in Qt's "Name (*.x);;..." form. "*.*" means every file and
+/// becomes "*"; pattern lists split by ';' become space-separated.
+QString QtFileFilter(const QString& filter);
+
 /// The program's dialogs: Qt's message boxes (title "KALDEX") and file dialogs.
 class QtDialogs : public Dialogs {
-public:
+  public:
     void Message(QWidget* parent, const QString& text, const QString& detail, Icon icon) override;
     bool YesNo(QWidget* parent, const QString& text, Icon icon) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& startPath,
@@ -41,13 +45,21 @@ public:
 /// Dialogs for tests: records what was shown and answers from queues (Yes and empty names
 /// when a queue is empty).
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     struct Shown {
         QString text;
         QString detail;
         bool question = false;
     };
+    struct FileRequest {
+        bool save = false;
+        QString title;
+        QString startPath;
+        QString filter;
+        int filterIndex = 1;
+    };
     std::vector<Shown> shown;
+    std::vector<FileRequest> fileRequests;
     std::deque<bool> answers;
     std::deque<QString> fileNames;
 
@@ -59,6 +71,9 @@ public:
                          const QString& filter, int filterIndex) override;
     /// Texts of the messages and questions shown, in order.
     QStringList Texts() const;
+
+  private:
+    QString NextFileName(FileRequest request);
 };
 
 }  // namespace kaldex::ui

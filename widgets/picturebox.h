@@ -3,12 +3,13 @@
 
 #include <QImage>
 #include <QWidget>
+#include <vector>
 
 namespace kaldex::ui {
 
 class PictureBox : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class DrawMode { Copy, Invert, MergeNotPen };
     enum class LineStyle { Solid, Dash };
 
@@ -49,17 +50,23 @@ public:
     QPointF ToPixel(double x, double y) const;
     QPointF ToUser(const QPointF& pixel) const;
 
-    /// The persistent image (what is drawn; overlays excluded).
-    const QImage& Image() const { return image_; }
+    /// The persistent image (what is drawn; overlays excluded), the size of the widget.
+    const QImage& Image() const {
+        EnsureImage();
+        return image_;
+    }
 
-signals:
+    /// Places the line and image overlays again (after a scale or size change).
+    void RelayoutOverlays();
+
+  signals:
     /// Button that was pressed or released, or the buttons held during a move; user coordinates.
     void MouseDown(Qt::MouseButtons buttons, double x, double y);
     void MouseMove(Qt::MouseButtons buttons, double x, double y);
     void MouseUp(Qt::MouseButtons buttons, double x, double y);
     void DoubleClicked(Qt::MouseButtons buttons, double x, double y);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
@@ -67,8 +74,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
 
-private:
-    QImage image_;
+  private:
+    // A widget resized while hidden gets its resize event only when shown, so the image follows
+    // the widget's size lazily; what was drawn at the current size is kept.
+    void EnsureImage() const;
+    void MarkSegment(double x1, double y1, double x2, double y2);
+    void MarkPixel(int x, int y);
+    void ApplyFigure(const QColor& colour);
+
+    mutable QImage image_;
+    // Pixels of the figure being drawn: every pixel is changed once per figure, so an inverted
+    // figure drawn twice restores the image exactly.
+    mutable std::vector<unsigned char> mask_;
+    std::vector<int> touched_;
     double left_ = 0, top_ = 0, right_ = 1, bottom_ = 1;
     DrawMode mode_ = DrawMode::Copy;
     LineStyle style_ = LineStyle::Solid;
@@ -80,7 +98,7 @@ private:
 /// A line control placed over a picture in user coordinates; not part of its image.
 class LineOverlay : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit LineOverlay(PictureBox* picture);
     void SetLine(double x1, double y1, double x2, double y2);
     void SetColour(const QColor& c);
@@ -91,10 +109,10 @@ public:
     /// Places the control again after the picture's scale changed.
     void Relayout();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     PictureBox* picture_;
     double x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     QColor colour_ = Qt::black;
@@ -103,17 +121,17 @@ private:
 /// A small image placed over a picture with its centre at user coordinates.
 class ImageOverlay : public QWidget {
     Q_OBJECT
-public:
+  public:
     ImageOverlay(PictureBox* picture, const QImage& image);
     void MoveTo(double x, double y);
     double X() const { return x_; }
     double Y() const { return y_; }
     void Relayout();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     PictureBox* picture_;
     QImage image_;
     double x_ = 0, y_ = 0;

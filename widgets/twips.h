@@ -12,7 +12,9 @@ namespace kaldex::ui {
 inline constexpr int kTwipsPerPixel = 15;
 
 /// Twips to logical pixels, rounded to the nearest pixel.
-constexpr int Px(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+constexpr int Px(int twips) {
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
 QRect TwipRect(int left, int top, int width, int height);
 
 /// Places a child at (left, top) twips; width and height < 0 keep the widget's size hint.

@@ -18,7 +18,7 @@ void ShowModal(QWidget* window, std::function<void()> whenHidden = {});
 
 /// The hourglass pointer for the whole screen while it lives; restored on every exit path.
 class WaitCursor {
-public:
+  public:
     WaitCursor();
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
@@ -26,7 +26,7 @@ public:
     /// Restores the normal pointer early (idempotent).
     void Restore();
 
-private:
+  private:
     bool active_ = true;
 };
 

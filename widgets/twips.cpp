@@ -1,0 +1,47 @@
+#include "widgets/twips.h"
+
+#include <QWidget>
+#include <algorithm>
+
+namespace kaldex::ui {
+
+namespace {
+// The layouts give outer window sizes; the client area is what a fixed dialog border and a
+// caption leave of it. A menu bar, when the window has one, takes its height from the client
+// area (as on the platform the layouts were made for), so controls sit below it.
+constexpr int kFramePixels = 2;
+constexpr int kCaptionPixels = 20;
+}  // namespace
+
+QRect TwipRect(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    const QSize hint = w->sizeHint();
+    const int pw = width < 0 ? hint.width() : Px(width);
+    const int ph = height < 0 ? hint.height() : Px(height);
+    w->setGeometry(Px(left), Px(top), pw, ph);
+}
+
+void SetFixedTwipSize(QWidget* window, int width, int height) {
+    const int w = std::max(1, Px(width) - 2 * kFramePixels);
+    const int h = std::max(1, Px(height) - 2 * kFramePixels - kCaptionPixels);
+    window->setFixedSize(w, h);
+}
+
+QFont SansFont(double pointSize, bool bold, bool italic) {
+    QFont f(QStringLiteral("sans-serif"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+QColor BgrColor(unsigned int bgr) {
+    return QColor(static_cast<int>(bgr & 0xFFu), static_cast<int>((bgr >> 8) & 0xFFu),
+                  static_cast<int>((bgr >> 16) & 0xFFu));
+}
+
+}  // namespace kaldex::ui
