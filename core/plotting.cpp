@@ -1,0 +1,138 @@
+#include "core/plotting.h"
+
+#include <cmath>
+#include <vector>
+
+namespace kaldex {
+
+int CurvePointCount(const CurveGrid& grid, int col) { return InferOneTraceCount(grid, col); }
+
+int Sign(double v) { return (v > 0) - (v < 0); }
+
+bool TakesRightEdge(double edge, double candidate) {
+    return std::fabs(candidate) > std::fabs(edge) &&
+           (Sign(candidate) == Sign(edge) || Sign(candidate) == 1);
+}
+
+bool TakesLeftEdge(double edge, double candidate) {
+    return std::fabs(candidate) > std::fabs(edge) &&
+           (Sign(candidate) == Sign(edge) || Sign(candidate) == -1);
+}
+
+double WidenLeft(double xMin) { return xMin < 0 ? xMin * 1.2 : xMin * 0.5; }
+double WidenRight(double xMax) { return xMax < 0 ? xMax * 0.5 : xMax * 1.2; }
+double WidenBottom(double yMin) { return yMin < 0 ? yMin * 1.2 : yMin * 0.5; }
+double WidenTop(double yMax) { return yMax * 1.2; }
+
+namespace {
+
+// One valid column of an overlay, read out of its cells once.
+struct Curve {
+    int col = 0;
+    std::vector<float> x, y;  // index 0 is row 1
+};
+
+bool ReadRows(const CurveGrid& grid, int col, int firstRow, int count, std::vector<float>& x,
+              std::vector<float>& y) {
+    x.resize(count);
+    y.resize(count);
+    for (int j = 0; j < count; ++j)
+        if (!grid.Split(firstRow + j, col, x[j], y[j])) return false;
+    return true;
+}
+
+}  // namespace
+
+PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
+    const CurveGrid& table = store.CurveTable;
+    std::vector<Curve> curves;
+    for (int col = 0; col < store.CurveCount && col < table.ColumnCount(); ++col) {
+        if (table.IsNotForceCurve(col)) continue;
+        Curve c;
+        c.col = col;
+        const int p = CurvePointCount(table, col);
+        store.PointCount = p;
+        if (!ReadRows(table, col, 1, p, c.x, c.y)) return PlotStatus::BadCell;
+        curves.push_back(std::move(c));
+    }
+    if (curves.empty()) return PlotStatus::NoForceCurve;
+
+    const Curve& f = curves.front();
+    double xMin = f.x.front(), xMax = f.x.back(), yMax = f.y.front();
+    for (const Curve& c : curves) {
+        if (TakesRightEdge(xMax, c.x.back())) xMax = c.x.back();
+        if (TakesLeftEdge(xMin, c.x.front())) xMin = c.x.front();
+    }
+    for (const Curve& c : curves)
+        if (std::fabs(c.y.front()) > std::fabs(yMax) && Sign(c.y.front()) == Sign(yMax))
+            yMax = c.y.front();
+
+    double zero = 0, yMin = yMax;
+    for (const Curve& c : curves) {
+        zero += c.y.back();
+        for (float y : c.y)
+            if (y < yMin) yMin = y;
+    }
+    const double n = static_cast<double>(curves.size());
+    zero /= n;
+
+    double neutral = 0;
+    if (retraction) {
+        for (const Curve& c : curves) {
+            // A curve that never comes down to the zero deflection level contributes its
+            // last point, the nearest it gets to that level along the scan.
+            std::size_t j = 0;
+            while (j + 1 < c.y.size() && !(c.y[j] <= zero)) ++j;
+            neutral += c.x[j];
+        }
+        neutral /= n;
+    }
+
+    plot.PlotXMin = WidenLeft(xMin);
+    plot.PlotXMax = WidenRight(xMax);
+    plot.PlotYMin = WidenBottom(yMin);
+    plot.PlotYMax = WidenTop(yMax);
+    plot.ZeroDeflectionLevel = zero;
+    plot.NeutralPiezoPosition = neutral;
+
+    plot.SizeTables(kLastRow, store.CurveCount + 1);
+    for (const Curve& c : curves) {
+        // Extension traces are lifted or lowered so their free ends meet on the zero line.
+        const double shift = retraction ? 0.0 : zero - c.y.back();
+        auto& px = plot.PlotX[c.col];
+        auto& py = plot.PlotY[c.col];
+        for (std::size_t j = 0; j < c.x.size(); ++j) {
+            px[j + 1] = c.x[j];
+            py[j + 1] = static_cast<float>(c.y[j] + shift);
+        }
+    }
+    return PlotStatus::Ok;
+}
+
+PlotStatus PlanFullCurve(const CurveStore& store, PlotState& plot) {
+    const int n = store.PointCount;
+    if (n < 1 || 2 * n > kLastRow) return PlotStatus::BadCell;
+    if (store.CurveTable.ColumnCount() < 1 || store.CurveTable.IsNotForceCurve(0))
+        return PlotStatus::NoForceCurve;
+    std::vector<float> x, y;
+    if (!ReadRows(store.CurveTable, 0, 1, 2 * n, x, y)) return PlotStatus::BadCell;
+
+    double yMin = y.front();
+    for (float v : y)
+        if (v < yMin) yMin = v;
+    plot.PlotXMin = x.front() * 1.2;
+    plot.PlotXMax = x[n - 1] * 1.2;
+    plot.PlotYMin = WidenBottom(yMin);
+    plot.PlotYMax = WidenTop(y.front());
+    plot.ZeroDeflectionLevel = y[n - 1];
+
+    plot.SizeTables(n, 2);
+    for (int j = 1; j <= n; ++j) {
+        plot.PlotX[1][j] = plot.PlotX[2][j] = x[j - 1];
+        plot.PlotY[1][j] = y[j - 1];
+        plot.PlotY[2][j] = y[n + j - 1];
+    }
+    return PlotStatus::Ok;
+}
+
+}  // namespace kaldex

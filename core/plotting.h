@@ -1,0 +1,52 @@
+// Extents, reference levels and point tables of the composite graph, from the curve store.
+#pragma once
+
+#include "core/programdata.h"
+
+namespace kaldex {
+
+/// Point count of a one-trace column of a composite set: 128 if row 129 is empty, else 256 if
+/// row 257 is empty, else 512.
+int CurvePointCount(const CurveGrid& grid, int col);
+
+/// Sign of v: -1, 0 or +1.
+int Sign(double v);
+
+/// Whether a curve's last piezo position replaces the right edge: it lies further from zero
+/// and has the edge's sign or is positive.
+bool TakesRightEdge(double edge, double candidate);
+/// Whether a curve's first piezo position replaces the left edge: it lies further from zero
+/// and has the edge's sign or is negative.
+bool TakesLeftEdge(double edge, double candidate);
+
+/// Widening of the overlay's edges, each by the sign of its own value (zero is not negative).
+double WidenLeft(double xMin);    // x 1.2 when negative, else x 0.5
+double WidenRight(double xMax);   // x 0.5 when negative, else x 1.2
+double WidenBottom(double yMin);  // x 1.2 when negative, else x 0.5
+double WidenTop(double yMax);     // x 1.2
+
+enum class PlotStatus {
+    Ok,
+    /// No column of the set holds a force curve.
+    NoForceCurve,
+    /// A row the curve's point count covers does not hold a point (x,y), or the point count
+    /// does not fit the table.
+    BadCell,
+};
+
+/// The overlay of CurveTable columns 0..CurveCount-1 (one trace each; "*" columns skipped):
+/// the extents from the first and last points with their sign rules, the zero deflection
+/// level (mean of the last deflections), the neutral piezo position (retraction sets only),
+/// the widening, and PlotX/PlotY (rows 0..1024, columns 0..CurveCount+1; column k holds curve
+/// k). In an extension set each curve is shifted so that its last deflection sits on the
+/// zero deflection level. store.PointCount takes each valid column's count in turn, so it
+/// ends with the last one's. Nothing in plot changes unless the result is Ok.
+PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot);
+
+/// One full curve in CurveTable column 0 (rows 1..N the first trace, N+1..2N the second,
+/// N = store.PointCount): extents widened and PlotX/PlotY with rows 0..N and columns 0..2
+/// (column 1 the first trace, column 2 the second on the same x). Nothing in plot changes
+/// unless the result is Ok.
+PlotStatus PlanFullCurve(const CurveStore& store, PlotState& plot);
+
+}  // namespace kaldex

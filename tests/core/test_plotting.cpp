@@ -1,0 +1,245 @@
+#include "core/plotting.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kaldex {
+namespace {
+
+// A curve as the overlay stores it: row j (1-based) at index j-1.
+struct Trace {
+    std::vector<float> x, y;
+};
+
+// n points from x0 in steps of dx; deflection falls from top by `fall` per point down to
+// `base`, so the free end is flat.
+Trace Ramp(int n, float x0, float dx, float top, float fall, float base) {
+    Trace t;
+    for (int j = 0; j < n; ++j) {
+        t.x.push_back(x0 + dx * j);
+        const float y = top - fall * j;
+        t.y.push_back(y < base ? base : y);
+    }
+    return t;
+}
+
+// A store whose composite set is the given columns; an empty trace is a file that is not a
+// force curve.
+CurveStore SetOf(const std::vector<Trace>& traces) {
+    CurveStore s;
+    s.CurveCount = static_cast<int>(traces.size());
+    s.CurveTable.Size(s.CurveCount);
+    for (int c = 0; c < s.CurveCount; ++c) {
+        if (traces[c].x.empty()) {
+            s.CurveTable.SetCell(0, c, "*");
+            continue;
+        }
+        for (std::size_t j = 0; j < traces[c].x.size(); ++j)
+            s.CurveTable.SetPoint(static_cast<int>(j) + 1, c, traces[c].x[j], traces[c].y[j]);
+    }
+    return s;
+}
+
+TEST(CurvePointCount, InferredFromFirstEmptyRow) {
+    const struct {
+        int rows;
+        int expected;
+    } cases[] = {{128, 128}, {100, 128}, {129, 256}, {256, 256}, {257, 512}, {512, 512}};
+    for (const auto& c : cases) {
+        CurveStore s = SetOf({Ramp(c.rows, 0, 1, 10, 1, 0)});
+        EXPECT_EQ(CurvePointCount(s.CurveTable, 0), c.expected) << c.rows << " rows";
+    }
+}
+
+TEST(OverlayEdges, SignRulesForReplacingAnEdge) {
+    const struct {
+        double edge, candidate;
+        bool right, left;
+    } cases[] = {
+        {100, 120, true, true},    // further, same sign: both edges take it
+        {100, 90, false, false},   // nearer to zero: neither
+        {-100, -120, true, true},  // further, same sign (negative)
+        {-100, 120, true, false},  // other sign: only the right edge, for a positive value
+        {100, -120, false, true},  // other sign: only the left edge, for a negative value
+        {0, 5, true, false},       // from zero: positive goes right
+        {0, -5, false, true},      // from zero: negative goes left
+        {100, -100, false, false}, // equally far: neither
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TakesRightEdge(c.edge, c.candidate), c.right) << c.edge << " " << c.candidate;
+        EXPECT_EQ(TakesLeftEdge(c.edge, c.candidate), c.left) << c.edge << " " << c.candidate;
+    }
+}
+
+TEST(OverlayEdges, WideningBySignOfEachEdge) {
+    const struct {
+        double v, left, right, bottom, top;
+    } cases[] = {
+        {10, 5, 12, 5, 12},
+        {-10, -12, -5, -12, -12},
+        {0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(WidenLeft(c.v), c.left);
+        EXPECT_DOUBLE_EQ(WidenRight(c.v), c.right);
+        EXPECT_DOUBLE_EQ(WidenBottom(c.v), c.bottom);
+        EXPECT_DOUBLE_EQ(WidenTop(c.v), c.top);
+    }
+}
+
+TEST(PlanOverlay, OneRetractionCurve) {
+    // Deflection 64 falling by 1 per point to -2 (reached at point 67), rising back to 0.5.
+    Trace t = Ramp(128, 10, 2, 64, 1, -2);
+    t.y.back() = 0.5f;
+    CurveStore s = SetOf({t});
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
+    EXPECT_DOUBLE_EQ(p.ZeroDeflectionLevel, 0.5);
+    // First point at or below 0.5 is y = 0 at point 65 (x = 10 + 2 * 64).
+    EXPECT_DOUBLE_EQ(p.NeutralPiezoPosition, 138);
+    EXPECT_DOUBLE_EQ(p.PlotYMax, 64 * 1.2);
+    EXPECT_DOUBLE_EQ(p.PlotYMin, -2 * 1.2);
+    EXPECT_EQ(s.PointCount, 128);
+}
+
+TEST(PlanOverlay, AllPositivePositionsHalveTheLeftEdge) {
+    CurveStore s = SetOf({Ramp(128, 20, 1, 30, 1, -1), Ramp(128, 40, 1.5f, 30, 1, -1),
+                          Ramp(128, 30, 1, 30, 1, -1)});
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
+    // The first position furthest from zero on the same side wins, then it is halved.
+    EXPECT_DOUBLE_EQ(p.PlotXMin, 40 * 0.5);
+    EXPECT_DOUBLE_EQ(p.PlotXMax, (40 + 1.5 * 127) * 1.2);
+}
+
+TEST(PlanOverlay, RegisteredMinimaWidenTheMostNegativeStart) {
+    CurveStore s = SetOf({Ramp(128, -50, 1, 30, 1, -1), Ramp(128, -80, 1, 30, 1, -1),
+                          Ramp(128, -20, 1, 30, 1, -1)});
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
+    EXPECT_DOUBLE_EQ(p.PlotXMin, -80 * 1.2);
+    EXPECT_DOUBLE_EQ(p.PlotXMax, (-20 + 127) * 1.2);
+}
+
+TEST(PlanOverlay, AllPositiveDeflectionsHalveTheBottomEdge) {
+    CurveStore s = SetOf({Ramp(128, 0, 1, 40, 1, 6), Ramp(128, 0, 1, 50, 1, 4)});
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
+    EXPECT_DOUBLE_EQ(p.PlotYMin, 4 * 0.5);
+    EXPECT_DOUBLE_EQ(p.PlotYMax, 50 * 1.2);
+    EXPECT_GT(p.PlotYMin, 0);  // no setpoint line is drawn for such a set
+}
+
+TEST(PlanOverlay, SkippedMiddleFileKeepsItsColumnAndLeavesTheMeans) {
+    const Trace a = Ramp(128, 0, 1, 40, 1, -4), b = Ramp(128, 0, 1, 60, 1, 2);
+    CurveStore both = SetOf({a, b}), skipped = SetOf({a, Trace{}, b});
+    PlotState pb, ps;
+    ASSERT_EQ(PlanOverlay(both, true, pb), PlotStatus::Ok);
+    ASSERT_EQ(PlanOverlay(skipped, true, ps), PlotStatus::Ok);
+    EXPECT_DOUBLE_EQ(ps.ZeroDeflectionLevel, -1);
+    EXPECT_DOUBLE_EQ(ps.ZeroDeflectionLevel, pb.ZeroDeflectionLevel);
+    EXPECT_DOUBLE_EQ(ps.NeutralPiezoPosition, pb.NeutralPiezoPosition);
+    EXPECT_DOUBLE_EQ(ps.PlotYMax, pb.PlotYMax);
+    ASSERT_EQ(ps.PlotX.size(), 5u);  // columns 0..CurveCount + 1
+    EXPECT_FLOAT_EQ(ps.PlotY[2][1], 60);
+    for (int j = 0; j <= kLastRow; ++j) ASSERT_EQ(ps.PlotY[1][j], 0) << j;
+}
+
+TEST(PlanOverlay, MixedPointCountsFillEachColumnToItsOwnCount) {
+    CurveStore s = SetOf({Ramp(512, 0, 1, 30, 1, 0), Ramp(128, 0, 4, 30, 1, 0),
+                          Ramp(256, 0, 2, 30, 1, 0)});
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
+    const int counts[] = {512, 128, 256};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NE(p.PlotX[c][counts[c]], 0) << c;
+        EXPECT_EQ(p.PlotX[c][counts[c] + 1], 0) << c;
+    }
+    EXPECT_EQ(s.PointCount, 256);  // the last valid curve's count
+    EXPECT_DOUBLE_EQ(p.PlotXMax, 511 * 1.2);
+}
+
+TEST(PlanOverlay, CurveThatNeverReachesTheZeroLevelContributesItsLastPoint) {
+    // Free ends at -10 and +10: the mean 0 is never reached by the second curve.
+    CurveStore s = SetOf({Ramp(128, 0, 1, 50, 1, -10), Ramp(128, 100, 1, 50, 1, 10)});
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
+    EXPECT_DOUBLE_EQ(p.ZeroDeflectionLevel, 0);
+    EXPECT_DOUBLE_EQ(p.NeutralPiezoPosition, (50 + 227) / 2.0);
+}
+
+TEST(PlanOverlay, ExtensionSetShiftsEachFreeEndOntoTheZeroLevel) {
+    CurveStore s = SetOf({Ramp(128, 0, 1, 50, 1, -6), Ramp(128, 0, 1, 50, 1, 2)});
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, false, p), PlotStatus::Ok);
+    EXPECT_DOUBLE_EQ(p.ZeroDeflectionLevel, -2);
+    EXPECT_DOUBLE_EQ(p.NeutralPiezoPosition, 0);
+    EXPECT_FLOAT_EQ(p.PlotY[0][128], -2);
+    EXPECT_FLOAT_EQ(p.PlotY[1][128], -2);
+    EXPECT_FLOAT_EQ(p.PlotY[0][1], 50 + 4);
+    EXPECT_FLOAT_EQ(p.PlotY[1][1], 50 - 4);
+    EXPECT_FLOAT_EQ(p.PlotX[1][128], 127);  // x is not shifted
+    // The extents come from the stored values, not the shifted ones.
+    EXPECT_DOUBLE_EQ(p.PlotYMin, -6 * 1.2);
+}
+
+TEST(PlanOverlay, NothingToPlot) {
+    PlotState p;
+    p.PlotXMin = 7;
+    CurveStore none = SetOf({Trace{}, Trace{}});
+    EXPECT_EQ(PlanOverlay(none, true, p), PlotStatus::NoForceCurve);
+    CurveStore empty;
+    EXPECT_EQ(PlanOverlay(empty, true, p), PlotStatus::NoForceCurve);
+    EXPECT_EQ(p.PlotXMin, 7);
+}
+
+TEST(PlanOverlay, MissingRowWithinTheInferredCountIsRefused) {
+    // 100 points are inferred as 128: rows 101..128 hold nothing to draw.
+    CurveStore s = SetOf({Ramp(128, 0, 1, 30, 1, 0), Ramp(100, 0, 1, 30, 1, 0)});
+    PlotState p;
+    EXPECT_EQ(PlanOverlay(s, true, p), PlotStatus::BadCell);
+    EXPECT_TRUE(p.PlotX.empty());
+}
+
+TEST(PlanFullCurve, BothTracesOnTheFirstTracesPositions) {
+    const int n = 128;
+    CurveStore s;
+    s.CurveTable.Size(1);
+    s.PointCount = n;
+    for (int j = 1; j <= n; ++j) {
+        s.CurveTable.SetPoint(j, 0, -20.0f + j, 40.0f - j * 0.5f);  // first trace
+        s.CurveTable.SetPoint(n + j, 0, -20.0f + j, 30.0f - j);      // second trace
+    }
+    PlotState p;
+    ASSERT_EQ(PlanFullCurve(s, p), PlotStatus::Ok);
+    EXPECT_DOUBLE_EQ(p.PlotXMin, -19 * 1.2);  // negative left edge widened by 1.2 as well
+    EXPECT_DOUBLE_EQ(p.PlotXMax, 108 * 1.2);
+    EXPECT_DOUBLE_EQ(p.PlotYMax, 39.5 * 1.2);
+    EXPECT_DOUBLE_EQ(p.PlotYMin, (30 - 128) * 1.2);  // the second trace's lowest point
+    EXPECT_DOUBLE_EQ(p.ZeroDeflectionLevel, 40 - 64);
+    ASSERT_EQ(p.PlotX.size(), 3u);
+    ASSERT_EQ(p.PlotX[1].size(), static_cast<std::size_t>(n + 1));
+    EXPECT_EQ(p.PlotX[1], p.PlotX[2]);
+    EXPECT_FLOAT_EQ(p.PlotY[1][n], 40 - 64);
+    EXPECT_FLOAT_EQ(p.PlotY[2][1], 29);
+    EXPECT_FLOAT_EQ(p.PlotY[2][n], 30 - 128);
+}
+
+TEST(PlanFullCurve, RefusesACountThatDoesNotFitOrMissingRows) {
+    CurveStore s;
+    s.CurveTable.Size(1);
+    for (int j = 1; j <= 256; ++j) s.CurveTable.SetPoint(j, 0, float(j), 1.0f);
+    PlotState p;
+    s.PointCount = 0;
+    EXPECT_EQ(PlanFullCurve(s, p), PlotStatus::BadCell);
+    s.PointCount = 513;
+    EXPECT_EQ(PlanFullCurve(s, p), PlotStatus::BadCell);
+    s.PointCount = 200;  // rows 257..400 are empty
+    EXPECT_EQ(PlanFullCurve(s, p), PlotStatus::BadCell);
+    s.PointCount = 128;
+    EXPECT_EQ(PlanFullCurve(s, p), PlotStatus::Ok);
+}
+
+}  // namespace
+}  // namespace kaldex
