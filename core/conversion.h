@@ -13,7 +13,9 @@ namespace kaldex {
 
 struct ConvertRequest {
     std::string sourceFolder;          // shown on line 3; files are read from here
-    std::vector<std::string> files;    // names in the source folder, in list order
+    std::vector<std::string> files;    // names as written on the name lines, in list order
+    /// Paths to read, one per name; empty: each name is read from the source folder.
+    std::vector<std::string> paths;
     bool tab = false;                  // tab-delimited instead of comma-delimited
     bool registerMinima = true;        // shift piezo positions to the retraction minimum
     Date date;                         // for line 1
@@ -24,6 +26,7 @@ struct ConvertRequest {
 struct ConvertOutcome {
     std::vector<std::string> converted;      // names of the files written
     std::vector<std::string> notForceCurve;  // names left out
+    std::vector<std::size_t> notForceCurveIndexes;  // their places in the request
     std::optional<ReadError> error;          // set: nothing is to be written
     std::string text;                        // the file's contents when something converted
     bool HasOutput() const { return !error && !converted.empty(); }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/forcefile.h"
+
 namespace kaldex {
 
 /// Rows of every curve table: 0 (marker row) to kLastRow.
@@ -63,5 +65,11 @@ int InferOneTraceCount(const CurveGrid& grid, int col);
 int InferTwoTraceCount(const CurveGrid& grid, int col);
 /// Lowest column whose row 0 is not "*", or -1.
 int FirstLoadedColumn(const CurveGrid& grid, int columnCount);
+
+/// Puts both traces of a curve into column col: rows 1..N the retraction, N+1..2N the
+/// extension, both on the same piezo positions.
+void StoreTwoTrace(CurveGrid& grid, int col, const ForceCurve& curve);
+/// Puts the one trace read (ForceCurve::Loaded) into rows 1..N of column col.
+void StoreOneTrace(CurveGrid& grid, int col, const ForceCurve& curve);
 
 }  // namespace kaldex

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/wait.h>
+
+#include "core/atomicfile.h"
+#include "core/conversion.h"
+#include "core/forcefile_writer.h"
+
+using namespace kaldex;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ConversionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               (std::string("kaldex_conv_") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A force curve of n points whose retraction has its lowest sample at row low + 1.
+    std::string Curve(const char* name, int n, int low = 10) {
+        ForceFileSpec s;
+        s.retract.resize(n);
+        s.extend.resize(n);
+        for (int k = 0; k < n; ++k) {
+            s.retract[k] = static_cast<std::int16_t>(3000 - 10 * k);
+            s.extend[k] = static_cast<std::int16_t>(2000 - 5 * k);
+        }
+        s.retract[low] = -4000;
+        EXPECT_TRUE(WriteForceFile((dir_ / name).string(), s));
+        return name;
+    }
+    std::string Image(const char* name) {
+        EXPECT_TRUE(WriteFileAtomically((dir_ / name).string(), "\\*File list\r\nimage\r\n"));
+        return name;
+    }
+    ConvertRequest Request(std::vector<std::string> files, bool tab = false,
+                           bool minima = false) {
+        ConvertRequest r;
+        r.sourceFolder = dir_.string();
+        r.files = std::move(files);
+        r.tab = tab;
+        r.registerMinima = minima;
+        r.date = Date{2026, 12, 3};
+        return r;
+    }
+    fs::path dir_;
+};
+
+std::vector<std::string> Fields(const std::string& line, char d) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : line) {
+        if (c == d) {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    EXPECT_TRUE(cur.empty()) << "every field ends with its delimiter: " << line;
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ConversionTest, TwoFilesCommaDelimited) {
+    const ConvertOutcome o = ConvertFiles(Request({Curve("a.001", 512), Curve("b.001", 512)}));
+    ASSERT_TRUE(o.HasOutput());
+    const auto lines = SplitLines(o.text);
+    ASSERT_EQ(lines.size(), 3u + 2 + 1 + 512);
+    EXPECT_EQ(o.text.substr(0, 10), "26/12/03\r\n");
+    EXPECT_EQ(lines[1], "Converted Files");
+    EXPECT_EQ(lines[2], dir_.string());
+    EXPECT_EQ(lines[3], "a.001");
+    EXPECT_EQ(lines[4], "b.001");
+    EXPECT_EQ(lines[5], "Piezo1,Retract1,Extend1,Piezo2,Retract2,Extend2,");
+    for (std::size_t i = 6; i < lines.size(); ++i) ASSERT_EQ(Fields(lines[i], ',').size(), 6u);
+    // Row 1: x = one step of a 550 nm travel, deflections scaled by 20 * 2 * 1 / (65536 * 10).
+    EXPECT_EQ(lines[6].substr(0, 26), "1.074219,0.1831055,0.12207");
+}
+
+TEST_F(ConversionTest, TabDelimitedOneFile) {
+    const ConvertOutcome o = ConvertFiles(Request({Curve("a.001", 128)}, true));
+    const auto lines = SplitLines(o.text);
+    EXPECT_EQ(lines[4], "Piezo1\tRetract1\tExtend1\t");
+    EXPECT_EQ(lines.size(), 5u + 128);
+    EXPECT_EQ(Fields(lines[5], '\t').size(), 3u);
+}
+
+TEST_F(ConversionTest, MinimaShiftOnePiezoColumnForBothTraces) {
+    const ConvertOutcome o = ConvertFiles(Request({Curve("a.001", 128, 20)}, false, true));
+    const auto lines = SplitLines(o.text);
+    const auto row21 = Fields(lines[5 + 20], ',');
+    EXPECT_EQ(row21[0], "0");
+    EXPECT_EQ(row21[1], "-0.2441406");  // the lowest retraction sample, -4000
+    const auto row1 = Fields(lines[5], ',');
+    EXPECT_EQ(row1[0].front(), '-');
+}
+
+TEST_F(ConversionTest, ImageFilesAreLeftOutAndNamedAsTheyAreMet) {
+    std::vector<std::string> told;
+    ConvertRequest r = Request({Image("i.002"), Curve("a.001", 128), Image("j.002")});
+    r.onNotForceCurve = [&](const std::string& n) { told.push_back(n); };
+    const ConvertOutcome o = ConvertFiles(r);
+    ASSERT_TRUE(o.HasOutput()) << "the last file being an image does not stop the output";
+    EXPECT_EQ(told, (std::vector<std::string>{"i.002", "j.002"}));
+    EXPECT_EQ(o.notForceCurveIndexes, (std::vector<std::size_t>{0, 2}));
+    const auto lines = SplitLines(o.text);
+    EXPECT_EQ(lines[3], "a.001");
+    EXPECT_EQ(lines[4], "Piezo1,Retract1,Extend1,");
+
+    EXPECT_FALSE(ConvertFiles(Request({Image("k.002")})).HasOutput());
+    EXPECT_FALSE(ConvertFiles(Request({})).HasOutput());
+}
+
+TEST_F(ConversionTest, ShorterFilesKeepTheColumnsAligned) {
+    const ConvertOutcome o = ConvertFiles(Request({Curve("a.001", 128), Curve("b.001", 256)}));
+    const auto lines = SplitLines(o.text);
+    ASSERT_EQ(lines.size(), 6u + 256);
+    const auto past = Fields(lines[6 + 200], ',');
+    ASSERT_EQ(past.size(), 6u);
+    EXPECT_TRUE(past[0].empty() && past[1].empty() && past[2].empty());
+    EXPECT_FALSE(past[3].empty());
+}
+
+TEST_F(ConversionTest, AnErrorConvertsNothing) {
+    ForceFileSpec bad;
+    bad.retract.assign(128, 0);
+    bad.extend.assign(128, 0);
+    bad.truncateBy = 2;
+    ASSERT_TRUE(WriteForceFile((dir_ / "bad.001").string(), bad));
+    const ConvertOutcome o = ConvertFiles(Request({Curve("a.001", 128), "bad.001"}));
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.error->code, ReadErrorCode::FileTooShort);
+    EXPECT_FALSE(o.HasOutput());
+}
+
+// kaldex-convert, the batch converter, run as a user's script would.
+class ConvertToolTest : public ConversionTest {
+protected:
+    int Run(const std::string& args, std::string* err = nullptr) {
+        const std::string errFile = (dir_ / "stderr.txt").string();
+        const std::string cmd = std::string(KALDEX_CONVERT_BIN) + " " + args + " 2>" + errFile;
+        const int status = std::system(cmd.c_str());
+        if (err) ReadWholeFile(errFile, *err);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string P(const std::string& name) { return (dir_ / name).string(); }
+};
+
+TEST_F(ConvertToolTest, WritesWhatTheCoreConverts) {
+    const std::string a = Curve("a.001", 128), b = Curve("b.001", 256);
+    EXPECT_EQ(Run("--tab -o " + P("out.txt") + " " + P(a) + " " + P(b)), 0);
+    ConvertRequest r = Request({a, b}, true, true);
+    r.date = Today();
+    std::string written;
+    ASSERT_TRUE(ReadWholeFile(P("out.txt"), written));
+    EXPECT_EQ(written, ConvertFiles(r).text);
+
+    EXPECT_EQ(Run("--no-minima " + P(a) + " > " + P("stdout.txt")), 0);
+    ASSERT_TRUE(ReadWholeFile(P("stdout.txt"), written));
+    r = Request({a}, false, false);
+    r.date = Today();
+    EXPECT_EQ(written, ConvertFiles(r).text);
+}
+
+TEST_F(ConvertToolTest, ExitStatusAndUntouchedOutput) {
+    const std::string a = Curve("a.001", 128), i = Image("i.002");
+    std::string err;
+    EXPECT_EQ(Run("-o " + P("out.txt") + " " + P(i) + " " + P(a), &err), 1);
+    EXPECT_NE(err.find(P(i) + ": not a force curve"), std::string::npos) << err;
+    EXPECT_TRUE(FileExists(P("out.txt")));
+
+    ASSERT_TRUE(WriteFileAtomically(P("keep.txt"), "precious"));
+    EXPECT_EQ(Run("-o " + P("keep.txt") + " " + P(i), &err), 1);
+    EXPECT_EQ(Run("-o " + P("keep.txt") + " " + P(a) + " " + P("missing.001"), &err), 2);
+    EXPECT_NE(err.find("missing.001"), std::string::npos) << err;
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(P("keep.txt"), kept));
+    EXPECT_EQ(kept, "precious");
+
+    EXPECT_EQ(Run("--help > /dev/null"), 0);
+    EXPECT_EQ(Run("--version > /dev/null"), 0);
+    EXPECT_EQ(Run("--bogus " + P(a), &err), 2);
+    EXPECT_EQ(Run("", &err), 2);
+}

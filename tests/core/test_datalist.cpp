@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/atomicfile.h"
+#include "core/datalist.h"
+
+using namespace kaldex;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        path = fs::temp_directory_path() /
+               ("kaldex_dl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    std::string File(const char* name) const { return (path / name).string(); }
+    std::size_t Count() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(path), {}));
+    }
+};
+
+std::string Read(const std::string& p) {
+    std::string s;
+    EXPECT_TRUE(ReadWholeFile(p, s));
+    return s;
+}
+
+}  // namespace
+
+TEST(DataList, WritesTheFrame) {
+    TempDir t;
+    const std::string f = t.File("log.txt");
+    DataList list{{"Measurement data : 26/12/13", "Files selected : /data"},
+                  {"Tip Deflection (nm)"},
+                  {"  -1.25", "   3.50"}};
+    ASSERT_TRUE(WriteDataList(f, list));
+    EXPECT_EQ(Read(f),
+              "Measurement data : 26/12/13\r\nFiles selected : /data\r\n*Data\r\n"
+              "Tip Deflection (nm)\r\n  -1.25\r\n   3.50\r\n*End of data list\r\n");
+}
+
+TEST(DataList, AppendKeepsHeadAndHeadingAndAddsBeforeTheEnd) {
+    TempDir t;
+    const std::string f = t.File("log.txt");
+    ASSERT_TRUE(WriteDataList(f, {{"Measurement data : 26/12/1", "a.001"}, {"H"}, {"r1"}}));
+    ASSERT_EQ(AppendDataList(f, {"a.001", "b.001"}, {"r2", "r3"}), AppendResult::Appended);
+    EXPECT_EQ(Read(f),
+              "Measurement data : 26/12/1\r\na.001\r\na.001\r\nb.001\r\n*Data\r\nH\r\nr1\r\n"
+              "r2\r\nr3\r\n*End of data list\r\n");
+}
+
+TEST(DataList, AppendRefusesSilentlyAndLeavesTheFileAlone) {
+    struct Case {
+        const char* what;
+        const char* text;
+        AppendResult result;
+    };
+    std::string longBody = "h\r\n*Data\r\n";
+    for (int i = 0; i < 100; ++i) longBody += "row\r\n";
+    longBody += "*End of data list\r\n";
+    std::string longHead;
+    for (int i = 0; i < 100; ++i) longHead += "head\r\n";
+    longHead += "*Data\r\n*End of data list\r\n";
+    const Case cases[] = {
+        {"no end line", "h\r\n*Data\r\nrow\r\n", AppendResult::NoEndLine},
+        {"no data line", "h\r\nrow\r\n*End of data list\r\n", AppendResult::NoDataLine},
+        {"end past 100 body lines", longBody.c_str(), AppendResult::NoEndLine},
+        {"data past 100 head lines", longHead.c_str(), AppendResult::NoDataLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir t;
+        const std::string f = t.File("x.txt");
+        ASSERT_TRUE(WriteFileAtomically(f, c.text));
+        EXPECT_EQ(AppendDataList(f, {"n"}, {"new"}), c.result);
+        EXPECT_EQ(Read(f), c.text);
+    }
+    TempDir t;
+    EXPECT_EQ(AppendDataList(t.File("absent.txt"), {}, {"x"}), AppendResult::CannotRead);
+    EXPECT_FALSE(FileExists(t.File("absent.txt")));
+}
+
+TEST(AtomicFile, FailureLeavesTargetAndNoTemporaryFile) {
+    TempDir t;
+    const std::string f = t.File("keep.txt");
+    ASSERT_TRUE(WriteFileAtomically(f, "old"));
+    ASSERT_TRUE(WriteFileAtomically(f, "new contents"));
+    EXPECT_EQ(Read(f), "new contents");
+    EXPECT_EQ(t.Count(), 1u);
+
+    // A folder in the way cannot be replaced: the write fails, names a reason, and leaves
+    // nothing behind.
+    fs::create_directory(t.path / "dir");
+    const WriteStatus s = WriteFileAtomically(t.File("dir"), "x");
+    EXPECT_FALSE(s.ok);
+    EXPECT_FALSE(s.reason.empty());
+    EXPECT_TRUE(fs::is_directory(t.path / "dir"));
+    EXPECT_EQ(t.Count(), 2u);
+
+    EXPECT_FALSE(WriteFileAtomically((t.path / "missing" / "x.txt").string(), "x").ok);
+    EXPECT_FALSE(WriteFileAtomically("", "x").ok);
+}
+
+TEST(AtomicFile, SplitLinesTakesEveryLineEnd) {
+    const std::vector<std::string> want{"a", "b", "c", "", "d"};
+    EXPECT_EQ(SplitLines("a\r\nb\rc\n\r\nd"), want);
+    EXPECT_EQ(SplitLines("a\r\n"), std::vector<std::string>{"a"});
+    EXPECT_TRUE(SplitLines("").empty());
+}
