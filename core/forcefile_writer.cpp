@@ -63,6 +63,13 @@ std::int16_t ToSample(double v) {
     return static_cast<std::int16_t>(r);
 }
 
+// The reader cuts this line at 16 characters: from 1000 samples on, the blank goes.
+std::string DefaultPointCountLine(std::size_t n) {
+    std::string line = "\\Samps/line: " + std::to_string(n);
+    if (line.size() > 16) line = "\\Samps/line:" + std::to_string(n);
+    return line;
+}
+
 }  // namespace
 
 std::string ForceFileBytes(const ForceFileSpec& spec) {
@@ -90,9 +97,8 @@ std::string ForceFileBytes(const ForceFileSpec& spec) {
     if (spec.withAttenuation) AppendLine(out, std::string(kAttenuationKey) + spec.attenuation);
     if (spec.withDataType) {
         AppendLine(out, kDataTypeKey);
-        AppendLine(out, spec.pointCountValue.empty()
-                            ? "\\Samps/line: " + std::to_string(spec.retract.size())
-                            : spec.pointCountValue);
+        AppendLine(out, spec.pointCountValue.empty() ? DefaultPointCountLine(spec.retract.size())
+                                                     : spec.pointCountValue);
         AppendLine(out, kHeaderEnd);
     }
     if (spec.padHeader && out.size() < kSampleOffset) out.resize(kSampleOffset, ' ');
@@ -136,36 +142,39 @@ void MakeSyntheticSamples(const SyntheticCurve& c, std::vector<std::int16_t>& re
         dipRows = freeRows / 2;
         depth = slope * dipRows;
     }
-    // Approach: the tip jumps into contact from a small attraction over a few rows.
+    // Approach: the tip jumps into contact from a small attraction over a few rows. Piezo
+    // hysteresis puts its contact point a little inside the retraction's, so the retraction's
+    // row 1 stays the top of the curve.
     const double snapDepth = 0.15 * depth;
     const int snapRows = std::max(2, n / 128);
+    const int approachContact = std::max(0, contact - std::max(1, n / 64));
 
     Prng rng(c.seed);
     for (int i = 0; i < n; ++i) {
         const double free = base + tilt * (i - contact);
-        double r, e;
+        double r = free, e = free;
         if (i < contact) {
-            r = e = free + slope * (contact - i);
-        } else {
-            const int past = i - contact;  // rows beyond the contact point
-            if (past < dipRows) {
-                r = free - slope * past;
-            } else {
-                // Snap-off rings down over a few rows.
-                const int k = past - dipRows;
-                const double ring[] = {0.12, -0.06, 0.03, -0.015};
-                r = free + (k < 4 ? ring[k] * depth : 0.0);
-            }
-            if (past <= snapRows) {
-                const double f = 1.0 - static_cast<double>(past) / (snapRows + 1);
-                e = free - snapDepth * f * f;
-            } else {
-                e = free;
-            }
+            r = free + slope * (contact - i);
+        } else if (const int past = i - contact; past < dipRows) {
+            r = free - std::min(slope * (past + 1), depth);
+        } else if (const int k = past - dipRows; k < 4) {
+            // Snap-off rings down over a few rows.
+            constexpr double kRing[] = {0.12, -0.06, 0.03, -0.015};
+            r = free + kRing[k] * depth;
+        }
+        if (i < approachContact) {
+            e = free + slope * (approachContact - i);
+        } else if (const int past = i - approachContact; past <= snapRows) {
+            const double f = 1.0 - static_cast<double>(past) / (snapRows + 1);
+            e = free - snapDepth * f * f;
         }
         retract[i] = ToSample(r + noise * rng.Gauss());
         extend[i] = ToSample(e + noise * rng.Gauss());
     }
+    // The plots take row 1 of the retraction as the top of the range; keep noise from
+    // putting a later point above it.
+    retract[0] = std::max({retract[0], *std::max_element(retract.begin(), retract.end()),
+                           *std::max_element(extend.begin(), extend.end())});
 }
 
 }  // namespace kaldex

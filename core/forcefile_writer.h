@@ -18,6 +18,7 @@ struct ForceFileSpec {
     std::string yArgValue = "\\Y value: 2";               // line below "\Y arg:"
     std::string attenuation = " 1";                        // after "\Input attenuation mode:"
     std::string pointCountValue;  // line below "\Data type: FORCE"; empty: "\Samps/line: N"
+                                  // ("\Samps/line:N" from N = 1000, to fit 16 characters)
     std::vector<std::string> extraLines;  // written after the first line, before the keys
     bool withForceCal = true, withFeedback = true, withPiezoSize = true, withYArg = true,
          withAttenuation = true, withDataType = true;
