@@ -305,7 +305,7 @@ void LineOverlay::SetColour(const QColor& c) {
 void LineOverlay::Relayout() {
     QPointF a = picture_->ToPixel(x1_, y1_);
     QPointF b = picture_->ToPixel(x2_, y2_);
-    if (!ClipToPicture(a, b, picture_->width(), picture_->height(), 1.0)) {
+    if (!ClipToPicture(a, b, picture_->width(), picture_->height(), 0.0)) {
         setGeometry(QRect(-2, -2, 0, 0));
         return;
     }
@@ -319,7 +319,7 @@ void LineOverlay::Relayout() {
 void LineOverlay::paintEvent(QPaintEvent*) {
     QPointF a = picture_->ToPixel(x1_, y1_);
     QPointF b = picture_->ToPixel(x2_, y2_);
-    if (!ClipToPicture(a, b, picture_->width(), picture_->height(), 1.0)) return;
+    if (!ClipToPicture(a, b, picture_->width(), picture_->height(), 0.0)) return;
     const QPoint origin = pos();
     const QPoint p = Rounded(a) - origin;
     const QPoint q = Rounded(b) - origin;
