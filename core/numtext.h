@@ -9,21 +9,24 @@ namespace kaldex {
 
 /// General text form of a single-precision value: at most 7 significant digits, no leading
 /// blank, no trailing zeros, exponent form ("1.234568E+07", "1E-05") where the exponent is
-/// below -4 or at least 7. Same as printf("%.7G").
+/// below -4 or at least 7. Same as printf("%.7G"), except that negative zero gives "0" and a NaN
+/// "NAN" whatever its sign; infinities give "INF" and "-INF".
 std::string GeneralText(float v);
 /// General text form of a double-precision value: as above with 15 significant digits.
 std::string GeneralText(double v);
 /// Appends GeneralText(v) to out; the fast path for writers of large files.
 void AppendGeneralText(std::string& out, float v);
 
-/// The single-precision value that GeneralText(v) reads back as.
+/// The single-precision value that GeneralText(v) reads back as (so negative zero gives zero).
 float RoundThroughText(float v);
 
 /// Formats v with a number picture: "0.00", "0.000", "0.0000", "###.##", "#.###", "##0.00",
 /// "###0.00", "####0.00". Rounding works on the decimal digits of the number's general text
 /// form (7 digits for a float, 15 for a double), halves away from zero: 12.345 -> "12.35".
 /// '0' is a digit that is always shown, '#' one that is shown only when significant, so
-/// "###.##" gives ".5" for 0.5, "-.5" for -0.5, "." for 0 and "12." for 12.
+/// "###.##" gives ".5" for 0.5, "-.5" for -0.5, "." for 0 and "12." for 12. A value that rounds
+/// to zero has no sign. Any character other than '0', '#' and one '.' throws
+/// std::invalid_argument.
 std::string FormatPicture(double v, std::string_view picture);
 std::string FormatPicture(float v, std::string_view picture);
 /// Text picture of '@' characters: the text right-aligned in a field as wide as the picture;

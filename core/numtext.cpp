@@ -1,0 +1,405 @@
+#include "core/numtext.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <stdexcept>
+
+namespace kaldex {
+
+namespace {
+
+// Significant decimal digits of a finite value: d0.d1d2... x 10^exponent, no trailing zeros.
+// Zero has no digits.
+struct Decimal {
+    char digits[24];
+    int count = 0;
+    int exponent = 0;
+};
+
+// Powers of ten as the compiler rounds them: every scale the seven-digit routes need.
+constexpr int kPow10Min = -51;
+constexpr double kPow10[] = {
+    1e-51, 1e-50, 1e-49, 1e-48, 1e-47, 1e-46, 1e-45, 1e-44, 1e-43, 1e-42, 1e-41, 1e-40, 1e-39,
+    1e-38, 1e-37, 1e-36, 1e-35, 1e-34, 1e-33, 1e-32, 1e-31, 1e-30, 1e-29, 1e-28, 1e-27, 1e-26,
+    1e-25, 1e-24, 1e-23, 1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13,
+    1e-12, 1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,
+    1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11,  1e12,  1e13,
+    1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,  1e22,  1e23,  1e24,  1e25,  1e26,
+    1e27,  1e28,  1e29,  1e30,  1e31,  1e32,  1e33,  1e34,  1e35,  1e36,  1e37,  1e38,  1e39,
+    1e40,  1e41,  1e42,  1e43,  1e44,  1e45,  1e46,  1e47,  1e48,  1e49,  1e50,  1e51};
+
+inline double Pow10(int k) {
+    return kPow10[k - kPow10Min];
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline void WritePair(char* p, uint32_t v) {
+    std::memcpy(p, kDigitPairs + 2 * v, 2);
+}
+
+// Seven significant digits of a = |float value| (finite, non-zero) in double arithmetic:
+// n in [1e6, 1e7) and x with a rounding to n * 10^(x-6). The scaled value carries a relative
+// error below 2^-52 (one rounded power of ten, one rounded product), that is below 3e-9 at
+// 1e7; when it lies within 1e-8 of a rounding tie the digits are left to the exact route.
+inline bool FastSevenDigits(double a, uint32_t& n, int& x) {
+    const int e2 = int(std::bit_cast<uint64_t>(a) >> 52) - 1023;
+    const int low = (e2 * 78913) >> 18;  // floor(e2 * log10(2)); the exponent is low or low + 1
+    int k = 5 - low;
+    double y = a * Pow10(k);
+    if (y < 1e6) {
+        ++k;
+        y = a * Pow10(k);
+    }
+    uint32_t whole = uint32_t(y);
+    const double frac = y - double(whole);
+    if (std::fabs(frac - 0.5) < 1e-8) return false;
+    whole += frac > 0.5;
+    if (whole == 10000000) {
+        whole = 1000000;
+        --k;
+    }
+    n = whole;
+    x = 6 - k;
+    return true;
+}
+
+// Exact route: significant digits of a finite positive value rounded to `precision` digits,
+// halves to even on the exact binary value, as printf does.
+Decimal ExactDigits(double a, int precision) {
+    char buf[64];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, precision - 1);
+    Decimal d;
+    const char* p = buf;
+    for (; p != r.ptr && *p != 'e'; ++p)
+        if (*p != '.') d.digits[d.count++] = *p;
+    int exp = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exp);
+    d.exponent = exp;
+    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+    return d;
+}
+
+Decimal SevenDigitsOf(float v) {
+    Decimal d;
+    const double a = std::fabs(double(v));
+    if (a == 0) return d;
+    uint32_t n;
+    int x;
+    if (!FastSevenDigits(a, n, x)) return ExactDigits(a, 7);
+    d.digits[0] = char('0' + n / 1000000);
+    uint32_t rest = n % 1000000;
+    WritePair(d.digits + 1, rest / 10000);
+    WritePair(d.digits + 3, rest / 100 % 100);
+    WritePair(d.digits + 5, rest % 100);
+    d.count = 7;
+    while (d.digits[d.count - 1] == '0') --d.count;
+    d.exponent = x;
+    return d;
+}
+
+Decimal DigitsOf(double v, int precision) {
+    const double a = std::fabs(v);
+    return a == 0 ? Decimal{} : ExactDigits(a, precision);
+}
+
+// Text of a value that is not finite: printf's spelling; a NaN has no sign.
+const char* NonFiniteText(double v) {
+    if (std::isnan(v)) return "NAN";
+    return v < 0 ? "-INF" : "INF";
+}
+
+// Writes the general text form of d (at most 36 + count characters) and returns the end.
+char* WriteGeneral(char* p, const Decimal& d, bool negative, int precision) {
+    if (d.count == 0) {
+        *p++ = '0';
+        return p;
+    }
+    if (negative) *p++ = '-';
+    const int x = d.exponent;
+    if (x < -4 || x >= precision) {
+        *p++ = d.digits[0];
+        if (d.count > 1) {
+            *p++ = '.';
+            std::memcpy(p, d.digits + 1, d.count - 1);
+            p += d.count - 1;
+        }
+        *p++ = 'E';
+        *p++ = x < 0 ? '-' : '+';
+        const int e = x < 0 ? -x : x;
+        if (e >= 100) *p++ = char('0' + e / 100);
+        WritePair(p, e % 100);
+        return p + 2;
+    }
+    if (x < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > x; --i) *p++ = '0';
+        std::memcpy(p, d.digits, d.count);
+        return p + d.count;
+    }
+    if (d.count <= x + 1) {
+        std::memcpy(p, d.digits, d.count);
+        p += d.count;
+        for (int i = d.count; i <= x; ++i) *p++ = '0';
+        return p;
+    }
+    std::memcpy(p, d.digits, x + 1);
+    p += x + 1;
+    *p++ = '.';
+    std::memcpy(p, d.digits + x + 1, d.count - x - 1);
+    return p + d.count - x - 1;
+}
+
+std::string GeneralFromDecimal(const Decimal& d, bool negative, int precision) {
+    char buf[64];
+    return std::string(buf, WriteGeneral(buf, d, negative, precision));
+}
+
+// Rounds d to `decimals` places after the point, halves away from zero. The digits are an
+// exact decimal, so a first dropped digit of 5 or more means at least a half.
+void RoundToPlaces(Decimal& d, int decimals) {
+    const int keep = d.exponent + decimals + 1;
+    if (d.count <= keep) return;
+    if (keep < 0) {
+        d.count = 0;
+        return;
+    }
+    const bool up = d.digits[keep] >= '5';
+    d.count = keep;
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {
+            d.digits[0] = '1';
+            d.count = 1;
+            ++d.exponent;
+        }
+    }
+    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+std::string FormatDecimal(Decimal d, bool negative, std::string_view picture) {
+    const size_t point = picture.find('.');
+    const std::string_view whole = picture.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : picture.substr(point + 1);
+    for (std::string_view part : {whole, fraction})
+        if (part.find_first_not_of("#0") != std::string_view::npos)
+            throw std::invalid_argument("unsupported number picture");
+    const int decimals = int(fraction.size());
+    const int minDecimals = int(fraction.find_last_of('0') + 1);  // npos + 1 == 0
+    const int minWhole = int(std::count(whole.begin(), whole.end(), '0'));
+
+    RoundToPlaces(d, decimals);
+    const auto digitAt = [&d](int index) {
+        return index >= 0 && index < d.count ? d.digits[index] : '0';
+    };
+    std::string out;
+    if (negative && d.count > 0) out += '-';
+    const int wholeDigits = d.count > 0 && d.exponent >= 0 ? d.exponent + 1 : 0;
+    if (wholeDigits < minWhole) out.append(minWhole - wholeDigits, '0');
+    for (int i = 0; i < wholeDigits; ++i) out += digitAt(i);
+    if (point == std::string_view::npos) return out;
+    out += '.';
+    const size_t fractionStart = out.size();
+    for (int j = 1; j <= decimals; ++j) out += digitAt(d.exponent + j);
+    while (out.size() > fractionStart + minDecimals && out.back() == '0') out.pop_back();
+    return out;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Length of the number that begins s (sign, digits, point, digits, exponent with at least one
+// digit); 0 when s does not begin with one.
+size_t NumberLength(std::string_view s) {
+    size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t digits = 0;
+    for (; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+    if (i < s.size() && s[i] == '.')
+        for (++i; i < s.size() && IsDigit(s[i]); ++i) ++digits;
+    if (digits == 0) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && IsDigit(s[j])) {
+            while (j < s.size() && IsDigit(s[j])) ++j;
+            i = j;
+        }
+    }
+    return i;
+}
+
+// Value of a text that NumberLength accepts whole. Out of range: +-infinity for a magnitude
+// too large, +-0 for one too small.
+double NumberValue(std::string_view s) {
+    const bool negative = s[0] == '-';
+    if (s[0] == '+' || s[0] == '-') s.remove_prefix(1);
+    double v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // The decimal exponent of the first non-zero digit tells overflow from underflow.
+        size_t i = 0;
+        while (i < s.size() && (s[i] == '0' || s[i] == '.')) ++i;
+        const size_t point = s.find('.');
+        long magnitude;
+        if (point == std::string_view::npos || i < point) {
+            size_t end = i;
+            while (end < s.size() && IsDigit(s[end])) ++end;
+            magnitude = long(end - i) - 1;
+        } else {
+            magnitude = -long(i - point);
+        }
+        const size_t e = s.find_first_of("eE");
+        long exponent = 0;
+        if (e != std::string_view::npos) {
+            size_t j = e + 1;
+            const bool negativeExponent = s[j] == '-';
+            if (s[j] == '+' || s[j] == '-') ++j;
+            for (; j < s.size(); ++j) exponent = std::min(exponent * 10 + (s[j] - '0'), 100000L);
+            if (negativeExponent) exponent = -exponent;
+        }
+        v = magnitude + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    }
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+std::string GeneralText(float v) {
+    std::string out;
+    AppendGeneralText(out, v);
+    return out;
+}
+
+std::string GeneralText(double v) {
+    if (!std::isfinite(v)) return NonFiniteText(v);
+    return GeneralFromDecimal(DigitsOf(v, 15), std::signbit(v), 15);
+}
+
+void AppendGeneralText(std::string& out, float v) {
+    if (!std::isfinite(v)) {
+        out += NonFiniteText(v);
+        return;
+    }
+    char buf[32];
+    out.append(buf, WriteGeneral(buf, SevenDigitsOf(v), std::signbit(v), 7));
+}
+
+float RoundThroughText(float v) {
+    const double a = std::fabs(double(v));
+    if (a == 0) return 0.0f;  // "0" reads back as positive zero
+    if (!std::isfinite(a)) return v;
+    uint32_t n;
+    int x;
+    if (a >= 0x1p-126 && FastSevenDigits(a, n, x)) {
+        // n * 10^(x-6) in double is off by at most 2^-52 relative, a few units in the last
+        // place; rounding it to float is exact unless the 29 bits that the float drops lie
+        // that close to a half, where a float rounding tie could lie between.
+        const double d = double(n) * Pow10(x - 6);
+        const int dropped = int(std::bit_cast<uint64_t>(d) & 0x1FFFFFFF);
+        if (d >= 0x1p-126 && std::abs(dropped - 0x10000000) > 16) {
+            const float f = float(d);
+            return v < 0 ? -f : f;
+        }
+    }
+    const std::string text = GeneralText(v);
+    float f = 0;
+    std::from_chars(text.data(), text.data() + text.size(), f);
+    return f;
+}
+
+std::string FormatPicture(double v, std::string_view picture) {
+    if (!std::isfinite(v)) return NonFiniteText(v);
+    return FormatDecimal(DigitsOf(v, 15), std::signbit(v), picture);
+}
+
+std::string FormatPicture(float v, std::string_view picture) {
+    if (!std::isfinite(v)) return NonFiniteText(v);
+    return FormatDecimal(SevenDigitsOf(v), std::signbit(v), picture);
+}
+
+std::string FormatText(std::string_view text, std::string_view picture) {
+    std::string out;
+    if (text.size() < picture.size()) out.assign(picture.size() - text.size(), ' ');
+    out += text;
+    return out;
+}
+
+Date Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return Date{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+std::string FormatDate(const Date& d, std::string_view picture) {
+    std::string out;
+    for (size_t i = 0; i < picture.size();) {
+        const char c = picture[i];
+        size_t run = 1;
+        while (i + run < picture.size() && picture[i + run] == c) ++run;
+        i += run;
+        int value = 0;
+        switch (c) {
+            case 'y':
+                value = run >= 4 ? d.year : d.year % 100;
+                run = run >= 4 ? 1 : 2;
+                break;
+            case 'm':
+                value = d.month;
+                break;
+            case 'd':
+                value = d.day;
+                break;
+            default:
+                out.append(run, c);
+                continue;
+        }
+        const std::string digits = std::to_string(value);
+        if (digits.size() < run) out.append(run - digits.size(), '0');
+        out += digits;
+    }
+    return out;
+}
+
+double LeadingNumber(std::string_view text) {
+    size_t start = 0;
+    while (start < text.size() && IsBlank(text[start])) ++start;
+    text.remove_prefix(start);
+    const size_t length = NumberLength(text);
+    return length == 0 ? 0.0 : NumberValue(text.substr(0, length));
+}
+
+std::optional<double> StrictNumber(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    if (text.empty() || NumberLength(text) != text.size()) return std::nullopt;
+    const double v = NumberValue(text);
+    if (std::isinf(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace kaldex
