@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <utility>
 
@@ -54,6 +55,10 @@ class StatusHintFilter : public QObject {
     QString hint_;
 };
 
+// Set on a window while its hide callback runs: a window cannot be shown again from inside
+// its own hide, so ShowModal then shows it as soon as the hide is complete.
+const char* const kHidingProperty = "kaldexHiding";
+
 // Runs a callback once, on the first hide of the window that is not the system's own
 // (minimising), then removes itself.
 class HideHook : public QObject {
@@ -69,7 +74,13 @@ class HideHook : public QObject {
         std::function<void()> run = std::move(whenHidden_);
         whenHidden_ = nullptr;
         deleteLater();
-        if (run) run();
+        if (run) {
+            // The callback may delete the window and with it this hook.
+            const QPointer<QWidget> window = window_;
+            window->setProperty(kHidingProperty, true);
+            run();
+            if (window) window->setProperty(kHidingProperty, false);
+        }
         return false;
     }
 
@@ -93,9 +104,15 @@ void SetStatusHint(QWidget* control, QLabel* status, const QString& hint) {
 void ShowModal(QWidget* window, std::function<void()> whenHidden) {
     if (whenHidden) window->installEventFilter(new HideHook(window, std::move(whenHidden)));
     window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    window->raise();
-    window->activateWindow();
+    const auto show = [window] {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
+    if (window->property(kHidingProperty).toBool())
+        QTimer::singleShot(0, window, show);
+    else
+        show();
 }
 
 WaitCursor::WaitCursor() {
