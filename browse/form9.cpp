@@ -1,0 +1,80 @@
+#include "browse/form9.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include "widgets/twips.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+namespace {
+const QString kLineEnd = QStringLiteral("\r\n");
+}  // namespace
+
+Form9::Form9(AppContext& ctx, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("Form9"));
+    setWindowTitle(QStringLiteral("Force Curve Parameters"));
+    setFont(ui::SansFont(8.25, true));
+    createControls();
+    ui::SetFixedTwipSize(this, 4485, 5085);
+
+    connect(cmdOK, &QPushButton::clicked, this, &Form9::cmdOK_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &Form9::cmdCopy_Click);
+}
+
+void Form9::createControls() {
+    lblFileName = new QLabel(this);
+    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    ui::Place(lblFileName, 120, 0, 4815, 255);
+
+    txtParameters = new QPlainTextEdit(this);
+    txtParameters->setObjectName(QStringLiteral("txtParameters"));
+    txtParameters->setReadOnly(true);
+    txtParameters->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtParameters->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtParameters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui::Place(txtParameters, 120, 240, 4215, 4095);
+
+    const QFont buttons = ui::SansFont(9.75, true, true);
+    cmdOK = new QPushButton(QStringLiteral("O.K."), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setFont(buttons);
+    ui::Place(cmdOK, 240, 4560, 975, 375);
+    cmdCopy = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
+    cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
+    cmdCopy->setFont(buttons);
+    ui::Place(cmdCopy, 1920, 4560, 2295, 375);
+}
+
+void Form9::ShowListing(const QString& fileName, const QString& text) {
+    lblFileName->setText(fileName);
+    listing_ = text;
+    // The box shows plain line breaks; the listing keeps its CR LF for the clipboard.
+    QString shown = text;
+    shown.replace(kLineEnd, QStringLiteral("\n"));
+    txtParameters->setPlainText(shown);
+    ui::ShowModal(this);
+}
+
+void Form9::cmdOK_Click() {
+    hide();
+}
+
+void Form9::cmdCopy_Click() {
+    const QTextCursor cursor = txtParameters->textCursor();
+    QString text = listing_;
+    if (cursor.hasSelection()) {
+        text = cursor.selectedText();
+        text.replace(QChar::ParagraphSeparator, kLineEnd);
+        text.replace(QChar::LineSeparator, kLineEnd);
+    }
+    QGuiApplication::clipboard()->setText(text);
+}
+
+}  // namespace kaldex

@@ -1,0 +1,176 @@
+// Browse arithmetic: panel ranges and points, paging, markers, unit labels, the set's order.
+#include <gtest/gtest.h>
+
+#include "core/panelplot.h"
+#include "core/selection.h"
+
+namespace kaldex {
+namespace {
+
+// A two-trace column 0 of n rows per trace: x = step * j, first and second trace as given.
+CurveGrid TwoTrace(const std::vector<float>& y1, const std::vector<float>& y2, float step = 2) {
+    CurveGrid g;
+    g.Size(1);
+    const int n = static_cast<int>(y1.size());
+    for (int j = 1; j <= n; ++j) {
+        g.SetPoint(j, 0, step * j, y1[j - 1]);
+        g.SetPoint(n + j, 0, step * j, y2[j - 1]);
+    }
+    return g;
+}
+
+TEST(PanelRanges, ScalesTheEndsByTheRules) {
+    struct Case {
+        const char* name;
+        float firstX, lastX, firstY, minY;
+        double minX, maxX, maxY, bottom;
+        bool setpoint;
+    };
+    const Case cases[] = {
+        {"all positive: half the minimum", 1, 550, 10, 2, 1.2, 660, 12, 1, false},
+        {"negative minimum: 1.2 times it", 1, 550, 10, -5, 1.2, 660, 12, -6, true},
+        {"minimum 0 is not below 0", 2, 100, 4, 0, 2.4, 120, 4.8, 0, false},
+        {"negative x ends scale by 1.2 too", -10, -2, 3, 1, -12, -2.4, 3.6, 0.5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PanelRanges r = PanelRangesFrom(c.firstX, c.lastX, c.firstY, c.minY, 7);
+        EXPECT_NEAR(r.minX, c.minX, 1e-9);
+        EXPECT_NEAR(r.maxX, c.maxX, 1e-9);
+        EXPECT_NEAR(r.maxY, c.maxY, 1e-9);
+        EXPECT_NEAR(r.minY, c.bottom, 1e-9);
+        EXPECT_EQ(HasSetpointLine(r), c.setpoint);
+        EXPECT_EQ(r.zeroLevel, 7.0f);
+    }
+}
+
+TEST(PanelCurve, RangesComeFromTheFirstTraceOnly) {
+    // The minimum of the first trace lies in its middle; the second trace dips far lower.
+    const CurveGrid g = TwoTrace({10, 4, -2, 3, 1.5f}, {9, -50, -60, 0, 1});
+    PanelCurve c;
+    ASSERT_TRUE(ReadPanelCurve(g, 0, 5, c));
+    EXPECT_NEAR(c.ranges.minY, -2.4, 1e-6);
+    EXPECT_NEAR(c.ranges.maxY, 12, 1e-6);
+    EXPECT_NEAR(c.ranges.minX, 2.4, 1e-6);
+    EXPECT_NEAR(c.ranges.maxX, 12, 1e-6);
+    EXPECT_EQ(c.ranges.zeroLevel, 1.5f);  // last point of the first trace
+    EXPECT_EQ(c.x, (std::vector<float>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(c.y2, (std::vector<float>{9, -50, -60, 0, 1}));
+}
+
+TEST(PanelCurve, RefusesCellsThatDoNotHoldTwoNumbers) {
+    CurveGrid g = TwoTrace({1, 2, 3}, {1, 2, 3});
+    PanelCurve c;
+    EXPECT_FALSE(ReadPanelCurve(g, 0, 0, c)) << "no points";
+    EXPECT_FALSE(ReadPanelCurve(g, 0, 4, c)) << "rows past the data are empty";
+    g.SetCell(5, 0, "4,abc");
+    EXPECT_FALSE(ReadPanelCurve(g, 0, 3, c)) << "bad cell in the second trace";
+    g.SetCell(5, 0, "4,2");
+    EXPECT_TRUE(ReadPanelCurve(g, 0, 3, c));
+}
+
+TEST(PanelCurve, LeavesItsNumbersInThePlotState) {
+    const CurveGrid g = TwoTrace({5, -1, 2}, {6, 7, 8});
+    PanelCurve c;
+    ASSERT_TRUE(ReadPanelCurve(g, 0, 3, c));
+    PlotState plot;
+    SetPanelPlotState(c, plot);
+    EXPECT_NEAR(plot.PlotXMin, 2.4, 1e-6);
+    EXPECT_NEAR(plot.PlotXMax, 7.2, 1e-6);
+    EXPECT_NEAR(plot.PlotYMax, 6, 1e-6);
+    EXPECT_NEAR(plot.PlotYMin, -1.2, 1e-6);
+    EXPECT_EQ(plot.ZeroDeflectionLevel, 2);
+    ASSERT_EQ(plot.PlotX.size(), 3u);
+    ASSERT_EQ(plot.PlotX[1].size(), 4u);  // rows 0..N
+    EXPECT_EQ(plot.PlotX[1][3], 6);
+    EXPECT_EQ(plot.PlotX[2][3], 6);
+    EXPECT_EQ(plot.PlotY[1][2], -1);
+    EXPECT_EQ(plot.PlotY[2][2], 7);
+    EXPECT_EQ(plot.PlotY[0][1], 0) << "column 0 is not used";
+}
+
+TEST(RangeLabel, UsesTheRangePicture) {
+    const std::pair<double, const char*> cases[] = {
+        {12.345, "12.35"}, {0.5, ".5"}, {-0.5, "-.5"}, {0, "."}, {1234.5, "1234.5"}, {-6, "-6."},
+    };
+    for (const auto& [v, text] : cases) EXPECT_EQ(RangeLabel(v), text) << v;
+}
+
+TEST(Paging, FollowsThePageTable) {
+    struct Case {
+        const char* step;
+        int first, files, expected;
+        bool next;
+    };
+    const Case cases[] = {
+        {"Next from 12 of 20 shows the last six", 12, 20, 14, true},
+        {"Next again stays on the last six", 14, 20, 14, true},
+        {"Next from 6 of 20", 6, 20, 12, true},
+        {"Next from 8 of 20 stops at the last six", 8, 20, 14, true},
+        {"Previous from 14", 14, 20, 8, false},
+        {"Previous from 3 stops at 0", 3, 20, 0, false},
+        {"Previous from 0", 0, 20, 0, false},
+        {"Next with exactly six files", 0, 6, 0, true},
+        {"Next with four files: the one short page", 0, 4, 0, true},
+        {"Previous with four files", 0, 4, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        EXPECT_EQ(c.next ? NextPageFirst(c.first, c.files) : PreviousPageFirst(c.first, c.files),
+                  c.expected);
+    }
+    EXPECT_EQ(PageLastFile(14, 20), 19);
+    EXPECT_EQ(PageLastFile(0, 4), 3);
+}
+
+TEST(Markers, MeasureTravelOnOnePanel) {
+    MarkerState m;
+    EXPECT_EQ(PressMarker(m, 2, 100), MarkerPress::First);
+    EXPECT_TRUE(m.pending);
+    EXPECT_EQ(PressMarker(m, 2, 40.5), MarkerPress::Second);
+    EXPECT_FALSE(m.pending);
+    EXPECT_EQ(RelativeTravelText(m), "59.50");
+    EXPECT_EQ(PressMarker(m, 2, 10), MarkerPress::First) << "a new pair starts";
+    EXPECT_EQ(PressMarker(m, 4, 30), MarkerPress::Restarted);
+    EXPECT_EQ(m.panel, 4);
+    EXPECT_EQ(m.x1, 30);
+    EXPECT_TRUE(m.pending);
+}
+
+TEST(Markers, CoordinatesShowTipThenPiezo) {
+    EXPECT_EQ(CoordinateText(12.345, -3.5), "(-3.50,12.35)");
+    EXPECT_EQ(CoordinateText(0, 0.004), "(0.00,0.00)");
+}
+
+TEST(Units, RoundTripThroughForce) {
+    EXPECT_EQ(ForceUnitsLabel(12.5, 0.1f), "1.25");
+    EXPECT_EQ(DeflectionUnitsLabel(1.25, 0.1f), "12.5");
+    EXPECT_EQ(ForceUnitsLabelAfterLoad(12.5, 0.1f), "1.25");
+    EXPECT_EQ(ForceUnitsLabelAfterLoad(-0.5, 2), "-1");
+    EXPECT_EQ(DeflectionUnitsLabel(3, 0), std::nullopt) << "no constant: nothing to divide by";
+}
+
+TEST(Units, RangeLabelsThatHoldNumbers) {
+    EXPECT_EQ(RangeLabelNumber(".5"), 0.5);
+    EXPECT_EQ(RangeLabelNumber("-.5"), -0.5);
+    EXPECT_EQ(RangeLabelNumber("."), 0.0);
+    EXPECT_EQ(RangeLabelNumber("12.35"), 12.35);
+    EXPECT_EQ(RangeLabelNumber(""), std::nullopt);
+    EXPECT_EQ(RangeLabelNumber("nm"), std::nullopt);
+}
+
+TEST(SelectedSet, ListsAlphabeticallyWithoutRegardToCase) {
+    std::vector<std::string> list;
+    EXPECT_EQ(SortedPlace(list, "/d/B.001"), 0);
+    list = {"/d/B.001"};
+    EXPECT_EQ(SortedPlace(list, "/d/A.001"), 0);
+    list = {"/d/a.001", "/d/C.001"};
+    EXPECT_EQ(SortedPlace(list, "/d/B.001"), 1);
+    EXPECT_EQ(SortedPlace(list, "/d/c.002"), 2);
+    EXPECT_TRUE(ListsBefore("/d/A.001", "/d/a.001")) << "case settles ties only";
+    EXPECT_EQ(FindExact(list, "/d/C.001"), 1);
+    EXPECT_EQ(FindExact(list, "/d/c.001"), -1) << "the comparison is exact";
+}
+
+}  // namespace
+}  // namespace kaldex
