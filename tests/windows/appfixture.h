@@ -1,0 +1,97 @@
+// The program's windows over a folder of fixture files, with scripted message boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "app/appcontext.h"
+#include "app/form1.h"
+#include "core/forcefile.h"
+#include "core/forcefile_writer.h"
+#include "core/programdata.h"
+#include "widgets/dialogs.h"
+
+namespace kaldex {
+
+class AppFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(source.isValid());
+        ASSERT_TRUE(destination.isValid());
+        data.today = Date{2024, 3, 7};
+        CreateWindows(ctx);
+        form1 = ctx.form1;
+    }
+    void TearDown() override { DestroyWindows(ctx); }
+
+    /// A force-curve file of the given samples per trace; seed varies its shape.
+    void WriteCurve(const QString& name, int points = 128, unsigned seed = 1) {
+        ForceFileSpec spec;
+        SyntheticCurve shape;
+        shape.points = points;
+        shape.seed = seed;
+        MakeSyntheticSamples(shape, spec.retract, spec.extend);
+        WriteSpec(name, spec);
+    }
+    void WriteSpec(const QString& name, const ForceFileSpec& spec) {
+        ASSERT_TRUE(WriteForceFile(SourcePath(name), spec)) << name.toStdString();
+    }
+    /// A file whose first line is not a force-curve header.
+    void WriteImage(const QString& name) {
+        QFile file(QString::fromStdString(SourcePath(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\\*File list\r\n\\Image data: height\r\n");
+    }
+    /// A force curve cut short of its samples: the reader's error.
+    void WriteTruncated(const QString& name) {
+        ForceFileSpec spec;
+        MakeSyntheticSamples(SyntheticCurve{.points = 128}, spec.retract, spec.extend);
+        spec.truncateBy = 100;
+        WriteSpec(name, spec);
+    }
+    std::string SourcePath(const QString& name) const {
+        return QDir(source.path()).filePath(name).toStdString();
+    }
+
+    /// Shows the fixture folders on both sides of the main window.
+    void OpenFolders() {
+        ASSERT_TRUE(form1->SetSourceFolder(source.path()));
+        ASSERT_TRUE(form1->SetDestinationFolder(destination.path()));
+    }
+    void SelectNames(const QStringList& names) {
+        form1->File1->clearSelection();
+        for (const QString& name : names) {
+            const auto found = form1->File1->findItems(name, Qt::MatchExactly);
+            ASSERT_EQ(found.size(), 1) << name.toStdString();
+            found.front()->setSelected(true);
+        }
+    }
+    static QStringList Rows(const QListWidget* list) {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i) rows << list->item(i)->text();
+        return rows;
+    }
+    static QStringList SelectedRows(const QListWidget* list) {
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->isSelected()) rows << list->item(i)->text();
+        return rows;
+    }
+
+    QTemporaryDir source;
+    QTemporaryDir destination;
+    ProgramData data;
+    ui::ScriptedDialogs dialogs;
+    AppContext ctx{data, dialogs};
+    Form1* form1 = nullptr;
+};
+
+}  // namespace kaldex
