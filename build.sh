@@ -31,7 +31,7 @@ build_main() {
 # Core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, with clang so the
 # same build carries the fuzz target.
 build_checked() {
-  cmake -S "$top" -B "$top/build-checked" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S "$top" -B "$top/build-checked" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DKALDEX_GUI=OFF -DKALDEX_BENCH=OFF \
     -DKALDEX_SANITIZE=ON -DKALDEX_FUZZ=ON >/dev/null
   cmake --build "$top/build-checked" -j "$jobs"
@@ -54,14 +54,23 @@ case "${1:-}" in
     build_main
     build_checked
     status=0
-    (cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs") || status=1
+    log=$(mktemp)
+    (cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || status=1
     echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    (cd "$top/build-checked" && ctest --output-on-failure -j "$jobs") || status=1
+    (cd "$top/build-checked" && ctest --output-on-failure -j "$jobs") 2>&1 | tee -a "$log" || status=1
     echo "== fuzzing the force-file reader for ${KALDEX_FUZZ_SECONDS:-60} s"
     mkdir -p "$top/build-checked/corpus"
     cp "$top"/samples/* "$top/build-checked/corpus/" 2>/dev/null || true
     "$top/build-checked/fuzz/fuzz_forcefile" -max_total_time="${KALDEX_FUZZ_SECONDS:-60}" \
-      -max_len=20000 -print_final_stats=1 "$top/build-checked/corpus" 2>&1 | tail -n 12 || status=1
+      -max_len=20000 -print_final_stats=1 "$top/build-checked/corpus" > "$top/build-checked/fuzz.log" 2>&1 \
+      || { status=1; tail -n 40 "$top/build-checked/fuzz.log"; }
+    grep -E '^Done|stat::number_of_executed_units' "$top/build-checked/fuzz.log" || true
+    # One closing line for both test runs.
+    total=$(grep -Eo 'tests failed out of [0-9]+' "$log" | awk '{s += $5} END {print s + 0}')
+    failed=$(grep -Eo '[0-9]+ tests failed out of' "$log" | awk '{s += $1} END {print s + 0}')
+    rm -f "$log"
+    [ "$failed" -eq 0 ] || status=1
+    echo "$((total - failed)) passed, $failed failed"
     exit $status
     ;;
   *)
