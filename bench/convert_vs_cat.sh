@@ -4,7 +4,7 @@
 #   bench/convert_vs_cat.sh [BUILD-DIR]        (default: build/)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$top/build}
+build=$(cd "${1:-$top/build}" && pwd)
 mk=$build/tools/kaldex-mkcurve
 convert=$build/tools/kaldex-convert
 count=${KALDEX_BENCH_FILES:-10000}
@@ -16,15 +16,20 @@ for tool in "$mk" "$convert"; do
 done
 
 mkdir -p "$dir"
-made=0
+missing=()
 for ((i = 0; i < count; i++)); do
-  f=$dir/curve$i.001
-  if [ ! -s "$f" ]; then
-    "$mk" --points 512 --seed "$i" --adhesion "$(printf "0.%02d" $((5 + i % 20)))" "$f"
-    made=$((made + 1))
-  fi
+  [ -s "$dir/curve$i.001" ] || missing+=("$dir/curve$i.001")
 done
-echo "$count files of 512 points in $dir ($made made now)"
+# One run makes them all; files already there are kept.
+if [ ${#missing[@]} -eq "$count" ]; then
+  "$mk" --points 512 --seed 0 "${missing[@]}"
+else
+  for f in "${missing[@]}"; do
+    i=${f##*/curve}
+    "$mk" --points 512 --seed "${i%.001}" "$f"
+  done
+fi
+echo "$count files of 512 points in $dir (${#missing[@]} made now)"
 
 # The names are expanded by the shell inside the timed command: a list of 10,000 paths is too
 # long for one argument.

@@ -13,9 +13,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kaldex-mkcurve [options] OUTPUT\n"
+    "usage: kaldex-mkcurve [options] OUTPUT...\n"
     "Writes a synthetic force-curve file: a text header, then from byte 8192 the retraction\n"
-    "and the extension samples (16-bit little-endian).\n"
+    "and the extension samples (16-bit little-endian). Several OUTPUTs get the seeds S, S+1,\n"
+    "and so on.\n"
     "\n"
     "Curve shape (sample units are raw 16-bit counts, shares are of full scale 32768):\n"
     "  --points N          samples per trace (default 512)\n"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     kaldex::SyntheticCurve curve;
     kaldex::ForceFileSpec spec;
     bool image = false;
-    std::string output;
+    std::vector<std::string> outputs;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -147,34 +148,34 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        if (!output.empty()) {
-            std::fprintf(stderr, "kaldex-mkcurve: only one OUTPUT may be given\n");
-            return 2;
-        }
-        output = arg;
+        outputs.emplace_back(arg);
     }
-    if (output.empty()) {
+    if (outputs.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
 
-    if (image) {
-        spec.firstLine = "\\*File list";
-        spec.extraLines = {"\\*Image list",        "\\Description: height image",
-                           "\\Samps/line: 64",     "\\Number of lines: 64",
-                           "\\Scan size: 2000 nm", "\\Data type: HEIGHT",
-                           "\\*File list end"};
-        spec.withForceCal = spec.withFeedback = spec.withPiezoSize = spec.withYArg =
-            spec.withAttenuation = spec.withDataType = false;
-        spec.retract = MakeImage(curve.seed);
-    } else {
-        spec.extraLines = {"\\Description: synthetic force curve, seed " +
-                           std::to_string(curve.seed)};
-        kaldex::MakeSyntheticSamples(curve, spec.retract, spec.extend);
-    }
-    if (!kaldex::WriteForceFile(output, spec)) {
-        std::fprintf(stderr, "kaldex-mkcurve: cannot write %s\n", output.c_str());
-        return 1;
+    const unsigned firstSeed = curve.seed;
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+        curve.seed = firstSeed + static_cast<unsigned>(k);
+        if (image) {
+            spec.firstLine = "\\*File list";
+            spec.extraLines = {"\\*Image list",        "\\Description: height image",
+                               "\\Samps/line: 64",     "\\Number of lines: 64",
+                               "\\Scan size: 2000 nm", "\\Data type: HEIGHT",
+                               "\\*File list end"};
+            spec.withForceCal = spec.withFeedback = spec.withPiezoSize = spec.withYArg =
+                spec.withAttenuation = spec.withDataType = false;
+            spec.retract = MakeImage(curve.seed);
+        } else {
+            spec.extraLines = {"\\Description: synthetic force curve, seed " +
+                               std::to_string(curve.seed)};
+            kaldex::MakeSyntheticSamples(curve, spec.retract, spec.extend);
+        }
+        if (!kaldex::WriteForceFile(outputs[k], spec)) {
+            std::fprintf(stderr, "kaldex-mkcurve: cannot write %s\n", outputs[k].c_str());
+            return 1;
+        }
     }
     return 0;
 }
