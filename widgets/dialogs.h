@@ -34,12 +34,13 @@ QString QtFileFilter(const QString& filter);
 /// The program's dialogs: Qt's message boxes (title "KALDEX") and file dialogs.
 class QtDialogs : public Dialogs {
   public:
-    void Message(QWidget* parent, const QString& text, const QString& detail, Icon icon) override;
-    bool YesNo(QWidget* parent, const QString& text, Icon icon) override;
+    void Message(QWidget* parent, const QString& text, const QString& detail = {},
+                 Icon icon = Icon::None) override;
+    bool YesNo(QWidget* parent, const QString& text, Icon icon = Icon::Question) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& startPath,
-                         const QString& filter, int filterIndex) override;
+                         const QString& filter, int filterIndex = 1) override;
     QString OpenFileName(QWidget* parent, const QString& title, const QString& startPath,
-                         const QString& filter, int filterIndex) override;
+                         const QString& filter, int filterIndex = 1) override;
 };
 
 /// Dialogs for tests: records what was shown and answers from queues (Yes and empty names
@@ -63,12 +64,13 @@ class ScriptedDialogs : public Dialogs {
     std::deque<bool> answers;
     std::deque<QString> fileNames;
 
-    void Message(QWidget* parent, const QString& text, const QString& detail, Icon icon) override;
-    bool YesNo(QWidget* parent, const QString& text, Icon icon) override;
+    void Message(QWidget* parent, const QString& text, const QString& detail = {},
+                 Icon icon = Icon::None) override;
+    bool YesNo(QWidget* parent, const QString& text, Icon icon = Icon::Question) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& startPath,
-                         const QString& filter, int filterIndex) override;
+                         const QString& filter, int filterIndex = 1) override;
     QString OpenFileName(QWidget* parent, const QString& title, const QString& startPath,
-                         const QString& filter, int filterIndex) override;
+                         const QString& filter, int filterIndex = 1) override;
     /// Texts of the messages and questions shown, in order.
     QStringList Texts() const;
 

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <vector>
 
 #include "widgets/dialogs.h"
@@ -155,6 +157,45 @@ TEST(ScriptedDialogs, RecordsTextsAndAnswersFromQueues) {
     EXPECT_EQ(d.fileRequests[0].filter, QStringLiteral("Text (*.txt)|*.txt"));
     EXPECT_FALSE(d.fileRequests[1].save);
     EXPECT_EQ(d.fileRequests[1].filterIndex, 2);
+}
+
+// Answers the message box that the dialogs open, after noting what it shows.
+struct BoxSeen {
+    QString title, text, detail;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool found = false;
+};
+
+void AnswerNextBox(BoxSeen& seen, QMessageBox::StandardButton answer) {
+    QTimer::singleShot(0, [&seen, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen = {box->windowTitle(), box->text(), box->detailedText(), box->icon(), true};
+        box->button(answer)->click();
+    });
+}
+
+TEST(QtDialogs, MessageBoxesCarryTitleTextDetailAndIcon) {
+    QtDialogs dialogs;
+    BoxSeen seen;
+    AnswerNextBox(seen, QMessageBox::Ok);
+    dialogs.Message(nullptr, QStringLiteral("Error browsing files"),
+                    QStringLiteral("header ends early"), Dialogs::Icon::Critical);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.title, QStringLiteral("KALDEX"));
+    EXPECT_EQ(seen.text, QStringLiteral("Error browsing files"));
+    EXPECT_EQ(seen.detail, QStringLiteral("header ends early"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+
+    const std::vector<std::pair<QMessageBox::StandardButton, bool>> answers = {
+        {QMessageBox::Yes, true}, {QMessageBox::No, false}};
+    for (const auto& [button, expected] : answers) {
+        AnswerNextBox(seen, button);
+        EXPECT_EQ(dialogs.YesNo(nullptr, QStringLiteral("Save?"), Dialogs::Icon::Exclamation),
+                  expected);
+        EXPECT_EQ(seen.icon, QMessageBox::Warning);
+        EXPECT_EQ(seen.detail, QString());
+    }
 }
 
 TEST(QtFileFilter, TranslatesPairsToQtForm) {
