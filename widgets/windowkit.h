@@ -13,7 +13,9 @@ namespace kaldex::ui {
 void SetStatusHint(QWidget* control, QLabel* status, const QString& hint);
 
 /// Shows a window application-modal without a nested event loop; whenHidden runs once when
-/// the window is next hidden (the caller's "resume after the dialog" step).
+/// the window is next hidden (the caller's "resume after the dialog" step), inside the hide.
+/// Minimising does not count. ShowModal on the same window from that callback shows it again
+/// as soon as the hide is complete.
 void ShowModal(QWidget* window, std::function<void()> whenHidden = {});
 
 /// The hourglass pointer for the whole screen while it lives; restored on every exit path.
