@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -33,6 +34,14 @@ inline void SetBackground(QWidget* widget, unsigned int bgr) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, ui::BgrColor(bgr));
     widget->setPalette(palette);
+}
+
+/// Fixes a window's client area (below its menu bar, when it has one) at the layout's size in
+/// twips. The layouts give client sizes: their controls reach down to the bottom edge.
+inline void SetFixedClientTwipSize(QWidget* window, int width, int height,
+                                   const QMenuBar* menu = nullptr) {
+    const int menuHeight = menu ? menu->sizeHint().height() : 0;
+    window->setFixedSize(ui::Px(width), ui::Px(height) + menuHeight);
 }
 
 }  // namespace kaldex

@@ -63,7 +63,7 @@ Form1::Form1(AppContext& ctx, QWidget* parent)
     createControls();
     createMenus();
     createHints();
-    ui::SetFixedTwipSize(this, 9375, 5730);
+    SetFixedClientTwipSize(this, 9375, 5730, menuBar());
 
     source_ = Side{Drive1, Dir1, File1, {}};
     destination_ = Side{Drive2, Dir2, File2, {}};

@@ -18,7 +18,7 @@ Form3::Form3(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("Comments"));
     SetBackground(this, ui::kGrey);
     createControls();
-    ui::SetFixedTwipSize(this, 8565, 1035);
+    SetFixedClientTwipSize(this, 8565, 1035);
 
     connect(Command1, &QPushButton::clicked, this, &Form3::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form3::Command2_Click);

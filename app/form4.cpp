@@ -17,7 +17,7 @@ Form4::Form4(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("Force Constant"));
     SetBackground(this, ui::kGrey);
     createControls();
-    ui::SetFixedTwipSize(this, 4335, 930);
+    SetFixedClientTwipSize(this, 4335, 930);
 
     connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form4::Command2_Click);

@@ -15,10 +15,15 @@
 #include <QTest>
 #include <algorithm>
 
+#include "app/form3.h"
+#include "app/form4.h"
 #include "appfixture.h"
+#include "browse/form10.h"
 #include "browse/form5.h"
+#include "browse/form9.h"
 #include "core/atomicfile.h"
 #include "core/numtext.h"
+#include "graph/form14.h"
 #include "graph/form2.h"
 
 namespace kaldex {
@@ -199,7 +204,7 @@ TEST_F(Form1Test, FolderListShowsAncestorsAndSubfoldersAndFilesByName) {
     QDir root(source.path());
     ASSERT_TRUE(root.mkdir("beta"));
     ASSERT_TRUE(root.mkdir("Alpha"));
-    for (const QString& name : {"b.001", "C.003", "a.002"}) WriteCurve(name);
+    for (const QString& name : QStringList({"b.001", "C.003", "a.002"})) WriteCurve(name);
     OpenFolders();
 
     EXPECT_EQ(Rows(form1->File1), QStringList({"a.002", "b.001", "C.003"}));

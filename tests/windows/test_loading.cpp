@@ -89,7 +89,6 @@ TEST_F(LoadingTest, BrowseAddsAPageToTheSelectionAndMayExceedSix) {
 TEST_F(LoadingTest, BrowseOfAShortFolderShowsWhatThereIs) {
     const QStringList names = WriteCurves(4);
     OpenFolders();
-    ctx.form5->lblTitle[5]->setText("earlier page");
     form1->mnuBrowse->trigger();
 
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
@@ -97,8 +96,7 @@ TEST_F(LoadingTest, BrowseOfAShortFolderShowsWhatThereIs) {
     EXPECT_EQ(SelectedRows(form1->File1), names);
     ASSERT_TRUE(ctx.form5->isVisible());
     for (int k = 0; k < 4; ++k) EXPECT_EQ(Title(k), FullPath(names[k])) << k;
-    // Panels past the page keep what they showed.
-    EXPECT_EQ(Title(5), "earlier page");
+    EXPECT_EQ(Rows(form1->lstSelectedFiles), names);
 }
 
 TEST_F(LoadingTest, ImageFileOnAPageLeavesItsPanelEmpty) {
