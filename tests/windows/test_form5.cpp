@@ -285,6 +285,31 @@ TEST_F(Form5Test, TheSetSurvivesPagingWithItsOwnCurve) {
     EXPECT_EQ(Column(data.browse.SelectedTable, 0), curve);
 }
 
+TEST_F(Form5Test, AFailedPageLoadKeepsTheSet) {
+    WriteNumbered(12);
+    WriteTruncated(Numbered(7));
+    OpenFolders();
+    BrowseFrom(Numbered(0));
+    form5->chkSelect[1]->click();
+    const std::vector<std::string> curve = Column(data.store.BrowseTable, 1);
+    form5->NextPage();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Error browsing files"});
+    EXPECT_EQ(SetRows(), QStringList{Path(Numbered(1))});
+    EXPECT_EQ(data.browse.SelectedCount, 1);
+    EXPECT_EQ(Column(data.browse.SelectedTable, 0), curve);
+}
+
+TEST_F(Form5Test, AFlatCurveCannotBeDrawn) {
+    WriteCurve("a.001", 128, 1);
+    WriteSpec("flat.001", LevelSpec(128, 0, 0, 0));  // top and bottom edge both 0
+    OpenFolders();
+    SelectNames({"a.001", "flat.001"});
+    form1->cmdShowFull_Click();
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Error browsing files"});
+    EXPECT_EQ(form5->lblTitle[0]->text(), Path("a.001")) << "the panel drawn before keeps it";
+    EXPECT_FALSE(form5->isVisible());
+}
+
 TEST_F(Form5Test, TheSetListsItsFilesAlphabetically) {
     for (const char* name : {"A.001", "B.001", "C.001", "D.001"})
         WriteCurve(name, 128, static_cast<unsigned>(name[0]));
