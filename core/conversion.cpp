@@ -1,6 +1,7 @@
 #include "core/conversion.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kaldex {
 
@@ -53,23 +54,42 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
     }
     out += "\r\n";
 
+    // Each file's groups are formatted once into a buffer of its own, then the rows are
+    // assembled from the buffers: the row-major output would otherwise touch every file's
+    // arrays for every row.
     int rows = 0;
-    for (const auto& c : curves) rows = std::max(rows, c.pointCount);
-    out.reserve(out.size() + static_cast<std::size_t>(rows) * curves.size() * 36);
+    std::size_t total = out.size();
+    std::vector<std::string> groups(curves.size());
+    std::vector<std::vector<std::uint32_t>> ends(curves.size());
+    for (std::size_t f = 0; f < curves.size(); ++f) {
+        const ForceCurve& c = curves[f];
+        rows = std::max(rows, c.pointCount);
+        std::string& g = groups[f];
+        g.reserve(static_cast<std::size_t>(c.pointCount) * 36);
+        ends[f].resize(c.pointCount);
+        for (int i = 0; i < c.pointCount; ++i) {
+            AppendGeneralText(g, c.positions[i]);
+            g += d;
+            AppendGeneralText(g, c.retract[i]);
+            g += d;
+            AppendGeneralText(g, c.extend[i]);
+            g += d;
+            ends[f][i] = static_cast<std::uint32_t>(g.size());
+        }
+        total += g.size();
+        curves[f] = ForceCurve{};  // the numbers are no longer needed
+    }
+    const char empty[3] = {d, d, d};
+    total += static_cast<std::size_t>(rows) * 2 + curves.size() * 3 * rows;
+    out.reserve(total);
     for (int i = 0; i < rows; ++i) {
-        for (const auto& c : curves) {
-            if (i < c.pointCount) {
-                AppendGeneralText(out, c.positions[i]);
-                out += d;
-                AppendGeneralText(out, c.retract[i]);
-                out += d;
-                AppendGeneralText(out, c.extend[i]);
-                out += d;
+        for (std::size_t f = 0; f < groups.size(); ++f) {
+            if (i < static_cast<int>(ends[f].size())) {
+                const std::uint32_t from = i == 0 ? 0 : ends[f][i - 1];
+                out.append(groups[f], from, ends[f][i] - from);
             } else {
                 // Past this file's end: empty fields keep the later files' columns in place.
-                out += d;
-                out += d;
-                out += d;
+                out.append(empty, 3);
             }
         }
         out += "\r\n";
