@@ -5,9 +5,13 @@
 
 namespace kaldex {
 
-int CurvePointCount(const CurveGrid& grid, int col) { return InferOneTraceCount(grid, col); }
+int CurvePointCount(const CurveGrid& grid, int col) {
+    return InferOneTraceCount(grid, col);
+}
 
-int Sign(double v) { return (v > 0) - (v < 0); }
+int Sign(double v) {
+    return (v > 0) - (v < 0);
+}
 
 bool TakesRightEdge(double edge, double candidate) {
     return std::fabs(candidate) > std::fabs(edge) &&
@@ -19,10 +23,18 @@ bool TakesLeftEdge(double edge, double candidate) {
            (Sign(candidate) == Sign(edge) || Sign(candidate) == -1);
 }
 
-double WidenLeft(double xMin) { return xMin < 0 ? xMin * 1.2 : xMin * 0.5; }
-double WidenRight(double xMax) { return xMax < 0 ? xMax * 0.5 : xMax * 1.2; }
-double WidenBottom(double yMin) { return yMin < 0 ? yMin * 1.2 : yMin * 0.5; }
-double WidenTop(double yMax) { return yMax * 1.2; }
+double WidenLeft(double xMin) {
+    return xMin < 0 ? xMin * 1.2 : xMin * 0.5;
+}
+double WidenRight(double xMax) {
+    return xMax < 0 ? xMax * 0.5 : xMax * 1.2;
+}
+double WidenBottom(double yMin) {
+    return yMin < 0 ? yMin * 1.2 : yMin * 0.5;
+}
+double WidenTop(double yMax) {
+    return yMax * 1.2;
+}
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-#include "widgets/twips.h"
+#include "app/controls.h"
 
 namespace kaldex {
 
@@ -10,17 +10,13 @@ Form14::Form14(AppContext& ctx, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
     setObjectName(QStringLiteral("Form14"));
     setWindowTitle(QStringLiteral("Force Curve Listing"));
-    setAutoFillBackground(true);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, ui::BgrColor(ui::kGrey));
-    setPalette(grey);
+    SetBackground(this, ui::kGrey);
 
-    lstDataList = new QListWidget(this);
-    lstDataList->setObjectName(QStringLiteral("lstDataList"));
+    lstDataList = Named(new QListWidget(this), "lstDataList");
     // A click toggles a row.
     lstDataList->setSelectionMode(QAbstractItemView::MultiSelection);
     ui::Place(lstDataList, 120, 120, 3255, 2010);
-    ui::SetFixedTwipSize(this, 3495, 2655);
+    SetFixedClientTwipSize(this, 3495, 2655);
 }
 
 }  // namespace kaldex

@@ -11,13 +11,13 @@ namespace kaldex {
 
 class Form14 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Form14(AppContext& ctx, QWidget* parent = nullptr);
 
     /// One row per column of the composite set: the file name, or "Not a force curve file".
     QListWidget* lstDataList = nullptr;
 
-private:
+  private:
     AppContext& ctx_;
 };
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/controls.h"
 #include "app/form1.h"
 #include "app/form3.h"
 #include "app/form4.h"
@@ -36,12 +37,6 @@ const QString kNotForceCurve = QStringLiteral("Not a force curve file");
 const QColor kCurveColour(0, 0, 0);
 const QColor kAverageColour(0, 0, 255);
 
-template <typename T>
-T* Named(T* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
                  int width = -1, int height = -1) {
     auto* label = Named(new QLabel(caption, parent), name);
@@ -56,25 +51,9 @@ QLabel* NewBorderedLabel(QWidget* parent, const char* name, int left, int top, i
     return label;
 }
 
-void Fill(QWidget* w, const QColor& colour) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::Base, colour);
-    w->setPalette(p);
-}
-
-QAction* NewAction(QMenu* menu, const QString& caption, const char* name,
-                   const QKeySequence& shortcut = {}) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    return action;
-}
-
 // Check marks of these items are set by the handlers only, never by choosing the item.
 QAction* NewCheckItem(QMenu* menu, const QString& caption, const char* name, bool checked) {
-    QAction* action = NewAction(menu, caption, name);
+    QAction* action = NamedAction(menu, caption, name);
     action->setCheckable(true);
     action->setChecked(checked);
     QObject::connect(action, &QAction::triggered, action,
@@ -127,15 +106,14 @@ void LegendLine::paintEvent(QPaintEvent*) {
 }
 
 Form2::Form2(AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ctx_(ctx) {
+    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Composite Graph"));
     setFont(ui::SansFont(8.25));
     createControls();
     createMenus();
     createPopups();
-    ui::SetFixedTwipSize(this, 9990, 6885);
+    SetFixedClientTwipSize(this, 9990, 6885, menuBar());
 
     // The window previews every key and sees double-clicks and right-button presses.
     installEventFilter(this);
@@ -162,7 +140,7 @@ Form2::Form2(AppContext& ctx, QWidget* parent)
 
 void Form2::createControls() {
     client_ = new QWidget(this);
-    Fill(client_, ui::BgrColor(ui::kGrey));
+    SetBackground(client_, ui::kGrey);
     setCentralWidget(client_);
 
     Picture1 = Named(new ui::PictureBox(client_), "Picture1");
@@ -183,20 +161,22 @@ void Form2::createControls() {
     Label1 = NewLabel(client_, "Label1", QStringLiteral("Files :"), 360, 5040);
     lblDirectory = NewLabel(client_, "lblDirectory", QString(), 960, 5040, 1575, 255);
     lstGraphFiles = Named(new QListWidget(client_), "lstGraphFiles");
-    Fill(lstGraphFiles, ui::BgrColor(ui::kGrey));
+    QPalette grey = lstGraphFiles->palette();
+    grey.setColor(QPalette::Base, ui::BgrColor(ui::kGrey));
+    lstGraphFiles->setPalette(grey);
     ui::Place(lstGraphFiles, 240, 5400, 2415, 810);
-    imgParameter = Named(new ClickImage(QuestionPicture(ui::Px(480)), false, client_),
-                         "imgParameter");
+    imgParameter =
+        Named(new ClickImage(QuestionPicture(ui::Px(480)), false, client_), "imgParameter");
     ui::Place(imgParameter, 2760, 5640, 480, 480);
 
     createReadouts(client_);
     createFrames(client_);
 
-    lblLineBox = NewBorderedLabel(client_, "lblLineBox", 240, 6480, 975, 255);
-    lblLinInt = NewBorderedLabel(client_, "lblLinInt", 1320, 6480, 975, 255);
-    lblEndBase = NewBorderedLabel(client_, "lblEndBase", 2400, 6480, 975, 255);
+    lblLineBox = NewBorderedLabel(client_, "lblLineBox", 240, 6480, 1065, 255);
+    lblLinInt = NewBorderedLabel(client_, "lblLinInt", 1320, 6480, 1065, 255);
+    lblEndBase = NewBorderedLabel(client_, "lblEndBase", 2400, 6480, 1065, 255);
     for (QLabel* l : {lblLineBox, lblLinInt, lblEndBase}) {
-        Fill(l, ui::BgrColor(ui::kTeal));
+        SetBackground(l, ui::kTeal);
         l->setAlignment(Qt::AlignCenter);
     }
     lblLineBox->setText(QStringLiteral("Cursor Mode"));
@@ -205,8 +185,7 @@ void Form2::createControls() {
     lblHelp = NewBorderedLabel(client_, "lblHelp", 3480, 6480, 3255, 255);
 
     Label11 = NewLabel(client_, "Label11", QStringLiteral("F2 - Log Measurement"), 6960, 6120);
-    Label12 = NewLabel(client_, "Label12", QStringLiteral("F3 - Show Measurement Log"), 6960,
-                       6360);
+    Label12 = NewLabel(client_, "Label12", QStringLiteral("F3 - Show Measurement Log"), 6960, 6360);
     Label13 = NewLabel(client_, "Label13", QStringLiteral("Click right mouse button for options"),
                        6960, 6600);
 }
@@ -217,11 +196,10 @@ void Form2::createReadouts(QWidget* client) {
     Label6 = NewLabel(client, "Label6", QStringLiteral("Tip Deflection (nm)"), 7560, 1080);
     lblTipDefl = NewBorderedLabel(client, "lblTipDefl", 7560, 1320, 1455, 255);
 
-    optDistUnits = Named(new QRadioButton(QStringLiteral("Distance units"), client),
-                         "optDistUnits");
+    optDistUnits =
+        Named(new QRadioButton(QStringLiteral("Distance units"), client), "optDistUnits");
     ui::Place(optDistUnits, 7560, 1800);
-    optForceUnits = Named(new QRadioButton(QStringLiteral("Force units"), client),
-                          "optForceUnits");
+    optForceUnits = Named(new QRadioButton(QStringLiteral("Force units"), client), "optForceUnits");
     ui::Place(optForceUnits, 7560, 2040);
     optDistUnits->setChecked(true);
     lblForceConstant = NewLabel(client, "lblForceConstant", QString(), 8040, 2400, 1215, 255);
@@ -262,46 +240,44 @@ void Form2::createFrames(QWidget* client) {
 
 void Form2::createMenus() {
     mnuFile = Named(menuBar()->addMenu(QStringLiteral("&File")), "mnuFile");
-    mnuExportGroup = NewAction(mnuFile, QStringLiteral("&Export Group"), "mnuExportGroup",
-                               QKeySequence(Qt::CTRL | Qt::Key_G));
+    mnuExportGroup = NamedAction(mnuFile, QStringLiteral("&Export Group"), "mnuExportGroup",
+                                 QKeySequence(Qt::CTRL | Qt::Key_G));
     mnuExportGroup->setEnabled(false);
-    mnuPrint = NewAction(mnuFile, QStringLiteral("&Print"), "mnuPrint",
-                         QKeySequence(Qt::CTRL | Qt::Key_P));
-    mnuExit = NewAction(mnuFile, QStringLiteral("E&xit to Main Menu"), "mnuExit",
-                        QKeySequence(Qt::CTRL | Qt::Key_X));
+    mnuPrint = NamedAction(mnuFile, QStringLiteral("&Print"), "mnuPrint",
+                           QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuExit = NamedAction(mnuFile, QStringLiteral("E&xit to Main Menu"), "mnuExit",
+                          QKeySequence(Qt::CTRL | Qt::Key_X));
 
     mnuEdit = Named(menuBar()->addMenu(QStringLiteral("&Edit")), "mnuEdit");
-    mnuCreateWordpad = NewAction(mnuEdit, QStringLiteral("Create  &Wordpad File"),
-                                 "mnuCreateWordpad", QKeySequence(Qt::CTRL | Qt::Key_W));
-    mnuEditExisting = NewAction(mnuEdit, QStringLiteral("Edit &Existing Wordpad File"),
-                                "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
-    mnuCopy = NewAction(mnuEdit, QStringLiteral("&Copy Graph to Clipboard"), "mnuCopy",
-                        QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuComments = NewAction(mnuEdit, QStringLiteral("&Add Comments to Header"), "mnuComments");
+    mnuCreateWordpad = NamedAction(mnuEdit, QStringLiteral("Create  &Wordpad File"),
+                                   "mnuCreateWordpad", QKeySequence(Qt::CTRL | Qt::Key_W));
+    mnuEditExisting = NamedAction(mnuEdit, QStringLiteral("Edit &Existing Wordpad File"),
+                                  "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuCopy = NamedAction(mnuEdit, QStringLiteral("&Copy Graph to Clipboard"), "mnuCopy",
+                          QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuComments = NamedAction(mnuEdit, QStringLiteral("&Add Comments to Header"), "mnuComments");
 
-    mnuCurveMath = Named(menuBar()->addMenu(QStringLiteral("&Curve Manipulation")),
-                         "mnuCurveMath");
-    mnuCurveAdd = NewAction(mnuCurveMath, QStringLiteral("&Add"), "mnuCurveAdd");
+    mnuCurveMath = Named(menuBar()->addMenu(QStringLiteral("&Curve Manipulation")), "mnuCurveMath");
+    mnuCurveAdd = NamedAction(mnuCurveMath, QStringLiteral("&Add"), "mnuCurveAdd");
     mnuCurveAdd->setEnabled(false);
-    mnuCurveSubtract = NewAction(mnuCurveMath, QStringLiteral("&Subtract"), "mnuCurveSubtract");
+    mnuCurveSubtract = NamedAction(mnuCurveMath, QStringLiteral("&Subtract"), "mnuCurveSubtract");
 
     mnuDisplay = Named(menuBar()->addMenu(QStringLiteral("&Display")), "mnuDisplay");
-    mnuAverage = NewAction(mnuDisplay, QStringLiteral("&Average"), "mnuAverage",
-                           QKeySequence(Qt::CTRL | Qt::Key_A));
-    mnuStatistics = NewAction(mnuDisplay, QStringLiteral("S&tatistics"), "mnuStatistics",
-                              QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuAverage = NamedAction(mnuDisplay, QStringLiteral("&Average"), "mnuAverage",
+                             QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuStatistics = NamedAction(mnuDisplay, QStringLiteral("S&tatistics"), "mnuStatistics",
+                                QKeySequence(Qt::CTRL | Qt::Key_T));
     mnuStatistics->setEnabled(false);
-    mnuDisplayOffset = NewAction(mnuDisplay, QStringLiteral("&Offset"), "mnuDisplayOffset",
-                                 QKeySequence(Qt::CTRL | Qt::Key_O));
-    mnuZoom = NewAction(mnuDisplay, QStringLiteral("&Zoom"), "mnuZoom");
+    mnuDisplayOffset = NamedAction(mnuDisplay, QStringLiteral("&Offset"), "mnuDisplayOffset",
+                                   QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuZoom = NamedAction(mnuDisplay, QStringLiteral("&Zoom"), "mnuZoom");
     mnuZoom->setEnabled(false);
 
-    mnuMeasurements = Named(menuBar()->addMenu(QStringLiteral("&Measurements")),
-                            "mnuMeasurements");
-    mnuLogMeasurements = NewAction(mnuMeasurements, QStringLiteral("&Log Measurements"),
-                                   "mnuLogMeasurements", QKeySequence(Qt::CTRL | Qt::Key_L));
-    mnuShowMeasurements = NewAction(mnuMeasurements, QStringLiteral("&Show Measurements"),
-                                    "mnuShowMeasurements", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuMeasurements = Named(menuBar()->addMenu(QStringLiteral("&Measurements")), "mnuMeasurements");
+    mnuLogMeasurements = NamedAction(mnuMeasurements, QStringLiteral("&Log Measurements"),
+                                     "mnuLogMeasurements", QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuShowMeasurements = NamedAction(mnuMeasurements, QStringLiteral("&Show Measurements"),
+                                      "mnuShowMeasurements", QKeySequence(Qt::CTRL | Qt::Key_S));
 
     mnuHelp = menuBar()->addAction(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
@@ -319,13 +295,13 @@ void Form2::createPopups() {
     mnuMainPopUp->addSeparator();
     mnuEndPts = NewCheckItem(mnuMainPopUp, QStringLiteral("&Endpoint Adjust"), "mnuEndPts", true);
     mnuEndPts->setEnabled(false);
-    mnuBaseline = NewCheckItem(mnuMainPopUp, QStringLiteral("&Baseline Adjust"), "mnuBaseline",
-                               false);
+    mnuBaseline =
+        NewCheckItem(mnuMainPopUp, QStringLiteral("&Baseline Adjust"), "mnuBaseline", false);
     mnuBaseline->setEnabled(false);
 
     mnuParameter = Named(new QMenu(this), "mnuParameter");
-    mnuCurve.push_back(NewAction(mnuParameter, QStringLiteral("Select file for parameter listing"),
-                                 "mnuCurve0"));
+    mnuCurve.push_back(NamedAction(
+        mnuParameter, QStringLiteral("Select file for parameter listing"), "mnuCurve0"));
 }
 
 // ---- Preparing for a new set
@@ -357,7 +333,9 @@ void Form2::PrepareCompositeGraph(bool fullCurve) {
     g.FullCurveShown = fullCurve;
 }
 
-void Form2::ResetForNewSet() { PrepareCompositeGraph(false); }
+void Form2::ResetForNewSet() {
+    PrepareCompositeGraph(false);
+}
 
 // ---- Drawing
 

@@ -27,20 +27,20 @@ class PictureBox;
 
 /// A legend sample: a short horizontal black line, solid or dashed, one or two pixels wide.
 class LegendLine : public QWidget {
-public:
+  public:
     LegendLine(Qt::PenStyle style, int width, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     Qt::PenStyle style_;
     int width_;
 };
 
 class Form2 : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit Form2(AppContext& ctx, QWidget* parent = nullptr);
 
     /// The loaders' preparation before a new set: the graph's flags for a new set, distance
@@ -149,16 +149,16 @@ public:
     QMenu* mnuParameter = nullptr;
     std::vector<QAction*> mnuCurve;
 
-signals:
+  signals:
     /// Every key pressed while the window or one of its controls has the focus, before the
     /// control sees it.
     void KeyPreview(int key);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void createControls();
     void createReadouts(QWidget* client);
     void createFrames(QWidget* client);

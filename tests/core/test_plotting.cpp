@@ -1,8 +1,8 @@
-#include "core/plotting.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "core/plotting.h"
 
 namespace kaldex {
 namespace {
@@ -57,14 +57,14 @@ TEST(OverlayEdges, SignRulesForReplacingAnEdge) {
         double edge, candidate;
         bool right, left;
     } cases[] = {
-        {100, 120, true, true},    // further, same sign: both edges take it
-        {100, 90, false, false},   // nearer to zero: neither
-        {-100, -120, true, true},  // further, same sign (negative)
-        {-100, 120, true, false},  // other sign: only the right edge, for a positive value
-        {100, -120, false, true},  // other sign: only the left edge, for a negative value
-        {0, 5, true, false},       // from zero: positive goes right
-        {0, -5, false, true},      // from zero: negative goes left
-        {100, -100, false, false}, // equally far: neither
+        {100, 120, true, true},     // further, same sign: both edges take it
+        {100, 90, false, false},    // nearer to zero: neither
+        {-100, -120, true, true},   // further, same sign (negative)
+        {-100, 120, true, false},   // other sign: only the right edge, for a positive value
+        {100, -120, false, true},   // other sign: only the left edge, for a negative value
+        {0, 5, true, false},        // from zero: positive goes right
+        {0, -5, false, true},       // from zero: negative goes left
+        {100, -100, false, false},  // equally far: neither
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TakesRightEdge(c.edge, c.candidate), c.right) << c.edge << " " << c.candidate;
@@ -104,8 +104,8 @@ TEST(PlanOverlay, OneRetractionCurve) {
 }
 
 TEST(PlanOverlay, AllPositivePositionsHalveTheLeftEdge) {
-    CurveStore s = SetOf({Ramp(128, 20, 1, 30, 1, -1), Ramp(128, 40, 1.5f, 30, 1, -1),
-                          Ramp(128, 30, 1, 30, 1, -1)});
+    CurveStore s = SetOf(
+        {Ramp(128, 20, 1, 30, 1, -1), Ramp(128, 40, 1.5f, 30, 1, -1), Ramp(128, 30, 1, 30, 1, -1)});
     PlotState p;
     ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
     // The first position furthest from zero on the same side wins, then it is halved.
@@ -114,8 +114,8 @@ TEST(PlanOverlay, AllPositivePositionsHalveTheLeftEdge) {
 }
 
 TEST(PlanOverlay, RegisteredMinimaWidenTheMostNegativeStart) {
-    CurveStore s = SetOf({Ramp(128, -50, 1, 30, 1, -1), Ramp(128, -80, 1, 30, 1, -1),
-                          Ramp(128, -20, 1, 30, 1, -1)});
+    CurveStore s = SetOf(
+        {Ramp(128, -50, 1, 30, 1, -1), Ramp(128, -80, 1, 30, 1, -1), Ramp(128, -20, 1, 30, 1, -1)});
     PlotState p;
     ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
     EXPECT_DOUBLE_EQ(p.PlotXMin, -80 * 1.2);
@@ -147,8 +147,8 @@ TEST(PlanOverlay, SkippedMiddleFileKeepsItsColumnAndLeavesTheMeans) {
 }
 
 TEST(PlanOverlay, MixedPointCountsFillEachColumnToItsOwnCount) {
-    CurveStore s = SetOf({Ramp(512, 0, 1, 30, 1, 0), Ramp(128, 0, 4, 30, 1, 0),
-                          Ramp(256, 0, 2, 30, 1, 0)});
+    CurveStore s =
+        SetOf({Ramp(512, 0, 1, 30, 1, 0), Ramp(128, 0, 4, 30, 1, 0), Ramp(256, 0, 2, 30, 1, 0)});
     PlotState p;
     ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
     const int counts[] = {512, 128, 256};
@@ -209,7 +209,7 @@ TEST(PlanFullCurve, BothTracesOnTheFirstTracesPositions) {
     s.PointCount = n;
     for (int j = 1; j <= n; ++j) {
         s.CurveTable.SetPoint(j, 0, -20.0f + j, 40.0f - j * 0.5f);  // first trace
-        s.CurveTable.SetPoint(n + j, 0, -20.0f + j, 30.0f - j);      // second trace
+        s.CurveTable.SetPoint(n + j, 0, -20.0f + j, 30.0f - j);     // second trace
     }
     PlotState p;
     ASSERT_EQ(PlanFullCurve(s, p), PlotStatus::Ok);
