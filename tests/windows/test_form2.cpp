@@ -68,6 +68,12 @@ class Form2Test : public AppFixture {
         }
         return {inside, black};
     }
+    /// Every point of the column inside the picture is black, and at least atLeast are inside.
+    void ExpectCurveDrawn(int column, int points, int atLeast) const {
+        const auto [inside, black] = BlackPoints(column, points);
+        EXPECT_GE(inside, atLeast) << "column " << column;
+        EXPECT_EQ(black, inside) << "column " << column;
+    }
     /// Separate black runs along the pixel row of user y.
     int BlackRunsOnRow(double y) const {
         const QImage& image = form2->Picture1->Image();
@@ -109,12 +115,8 @@ TEST_F(Form2Test, OverlayWithAFileThatIsNotAForceCurveDrawsTheOthers) {
     EXPECT_EQ(form2->lblDirectory->text(), form1->SourceFolder());
 
     // Both force curves are drawn in black along their points, each with its own count.
-    const auto [inA, blackA] = BlackPoints(0, 128);
-    const auto [inC, blackC] = BlackPoints(2, 256);
-    EXPECT_GT(inA, 100);
-    EXPECT_EQ(blackA, inA);
-    EXPECT_GT(inC, 200);
-    EXPECT_EQ(blackC, inC);
+    ExpectCurveDrawn(0, 128, 100);
+    ExpectCurveDrawn(2, 256, 200);
     EXPECT_EQ(data.store.PointCount, 256);
 
     // The skipped file draws nothing: the picture is the overlay of the other two alone.
@@ -169,12 +171,8 @@ TEST_F(Form2Test, SingleFullCurveListsBothTracesAndDatesTheComment) {
     EXPECT_EQ(Rows(form2->lstGraphFiles), (QStringList{"full.001-Ret", "full.001-Ext"}));
     EXPECT_EQ(form2->lblComments->text(), QStringLiteral("24/3/7"));
     EXPECT_EQ(data.store.CurveComments, "2024-03-07");
-    const auto [in1, black1] = BlackPoints(1, 256);
-    const auto [in2, black2] = BlackPoints(2, 256);
-    EXPECT_GT(in1, 200);
-    EXPECT_EQ(black1, in1);
-    EXPECT_GT(in2, 200);
-    EXPECT_EQ(black2, in2);
+    ExpectCurveDrawn(1, 256, 200);
+    ExpectCurveDrawn(2, 256, 200);
     // Full-curve display: relative offset offered, the line and box tools and Integrate not.
     EXPECT_TRUE(form2->mnuOffset->isEnabled());
     EXPECT_TRUE(form2->mnuLinear->isChecked());
@@ -399,9 +397,7 @@ TEST_F(Form2Test, ZoomRedrawsUnderTheNewScaleAndKeepsTheExtents) {
     EXPECT_EQ(form2->Picture1->ScaleRight(), midX);
     EXPECT_EQ(data.plot.PlotXMax, before.PlotXMax);
     EXPECT_EQ(data.plot.PlotYMin, before.PlotYMin);
-    const auto [inside, black] = BlackPoints(0, 512);
-    EXPECT_GT(inside, 50);
-    EXPECT_EQ(black, inside);
+    ExpectCurveDrawn(0, 512, 50);
     EXPECT_GT(BlackRunsOnRow(0), 10);  // the setpoint is drawn in a zoomed view
 
     // A zoom while a full curve is shown draws its two traces.
@@ -411,9 +407,7 @@ TEST_F(Form2Test, ZoomRedrawsUnderTheNewScaleAndKeepsTheExtents) {
     ASSERT_TRUE(data.graph.FullCurveShown);
     const PlotState full = data.plot;
     form2->ReplotZoom(full.PlotXMin, full.PlotYMax, full.PlotXMax, full.PlotYMin);
-    const auto [in2, black2] = BlackPoints(2, 512);
-    EXPECT_GT(in2, 400);
-    EXPECT_EQ(black2, in2);
+    ExpectCurveDrawn(2, 512, 400);
 }
 
 TEST_F(Form2Test, NothingIsShownWhenNoFileIsAForceCurve) {
