@@ -309,6 +309,10 @@ TEST_F(ConvertTest, TabFormatEndsEveryFieldWithATab) {
     EXPECT_EQ(lines[4], "Piezo1\tRetract1\tExtend1\t");
     EXPECT_EQ(std::count(lines[5].begin(), lines[5].end(), '\t'), 3);
     EXPECT_EQ(lines[5].find(','), std::string::npos);
+    // Registration is on at start: the retraction's lowest row sits at piezo position 0.
+    EXPECT_EQ(std::count_if(lines.begin() + 5, lines.end(),
+                            [](const std::string& line) { return line.rfind("0\t", 0) == 0; }),
+              1);
 }
 
 TEST_F(ConvertTest, MoreThanFiveFilesAreRefused) {
