@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
+#include "app/controls.h"
 #include "widgets/twips.h"
 
 namespace kaldex {
@@ -12,11 +13,10 @@ Form10::Form10(AppContext& ctx, QWidget* parent)
     setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Selected Browse Files"));
     setFont(ui::SansFont(8.25, true));
-    lstSelected = new QListWidget(this);
-    lstSelected->setObjectName(QStringLiteral("lstSelected"));
+    lstSelected = Named(new QListWidget(this), "lstSelected");
     lstSelected->setEnabled(false);
-    ui::Place(lstSelected, 0, 0, 3375, 2595);
-    ui::SetFixedTwipSize(this, 3615, 2880);
+    ui::Place(lstSelected, 120, 120, 3375, 2595);
+    SetFixedClientTwipSize(this, 3615, 2880);
 }
 
 void Form10::mousePressEvent(QMouseEvent* e) {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "app/controls.h"
 #include "app/form1.h"
 #include "app/form3.h"
 #include "app/form4.h"
@@ -40,22 +41,17 @@ constexpr int kPanelHeight = 2295;
 constexpr std::array<int, 3> kPanelLefts = {840, 4680, 8520};
 constexpr std::array<int, 2> kPanelTops = {1320, 4440};
 
+/// Names a control of an array: "picCurve" and 2 give "picCurve2".
 template <typename T>
-T* Named(T* object, const QString& name) {
-    object->setObjectName(name);
-    return object;
+T* Indexed(T* control, const char* name, int index) {
+    control->setObjectName(QString::fromLatin1(name) + QString::number(index));
+    return control;
 }
 
 QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text = {}) {
-    return Named(new QLabel(text, parent), name);
-}
-
-QAction* NamedAction(QMenu* menu, const QString& caption, const char* name,
-                     const QKeySequence& shortcut = {}) {
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-    return action;
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
 }
 
 QString Text(const std::string& s) {
@@ -71,9 +67,7 @@ Form5::Form5(AppContext& ctx, QWidget* parent)
     setFont(ui::SansFont(8.25, true));
     createControls();
     createMenus();
-    // The comment line ends at the bottom edge of the layout: the client area below the menu
-    // bar is made as tall as the layout so that it shows.
-    setFixedSize(ui::Px(kWidth) - 4, ui::Px(kHeight) + menuBar()->sizeHint().height());
+    SetFixedClientTwipSize(this, kWidth, kHeight, menuBar());
 
     BrowseState& browse = ctx_.data.browse;
     if (browse.SelectedTable.ColumnCount() != kMaxSelected)
@@ -106,21 +100,18 @@ Form5::Form5(AppContext& ctx, QWidget* parent)
 
 void Form5::createControls() {
     auto* client = new QWidget(this);
-    client->setAutoFillBackground(true);
-    QPalette grey = client->palette();
-    grey.setColor(QPalette::Window, ui::BgrColor(ui::kGrey));
-    client->setPalette(grey);
+    SetBackground(client, ui::kGrey);
     setCentralWidget(client);
 
     for (int p = 0; p < kPanels; ++p) createPanel(p, kPanelLefts[p % 3], kPanelTops[p / 3]);
 
     imgBrowseDown =
         Named(new ClickImage(ArrowPicture(ui::Px(660) - 2, ui::Px(375) - 2, false), true, client),
-              QStringLiteral("imgBrowseDown"));
+              "imgBrowseDown");
     ui::Place(imgBrowseDown, 10320, 0, 660, 375);
     imgBrowseUp =
         Named(new ClickImage(ArrowPicture(ui::Px(615) - 2, ui::Px(375) - 2, true), true, client),
-              QStringLiteral("imgBrowseUp"));
+              "imgBrowseUp");
     ui::Place(imgBrowseUp, 11040, 0, 615, 375);
 
     Label2 = NewLabel(client, QStringLiteral("Label2"), QStringLiteral("Tip - Piezo Coordinates"));
@@ -156,7 +147,7 @@ void Form5::createPanel(int p, int left, int top) {
     QWidget* client = centralWidget();
     const QString n = QString::number(p);
 
-    picCurve[p] = Named(new ui::PictureBox(client), QStringLiteral("picCurve") + n);
+    picCurve[p] = Indexed(new ui::PictureBox(client), "picCurve", p);
     ui::Place(picCurve[p], left, top, kPanelWidth, kPanelHeight);
     picCurve[p]->SetBackColor(Qt::white);
     picCurve[p]->SetForeColor(ui::BgrColor(ui::kBlue));
@@ -180,34 +171,33 @@ void Form5::createPanel(int p, int left, int top) {
     lblTitle[p] = NewLabel(client, QStringLiteral("lblTitle") + n);
     lblTitle[p]->setFont(ui::SansFont(8.25, true, true));
     const int titleLeft = left + 1290;
-    const int titleWidth = (p % 3 < 2) ? kPanelLefts[1] - kPanelLefts[0] : kWidth - 60 - titleLeft;
+    const int titleWidth = (p % 3 < 2) ? kPanelLefts[1] - kPanelLefts[0] : kWidth - titleLeft;
     ui::Place(lblTitle[p], titleLeft, top - 240, titleWidth, 255);
 
-    chkSelect[p] = Named(new QCheckBox(client), QStringLiteral("chkSelect") + n);
+    chkSelect[p] = Indexed(new QCheckBox(client), "chkSelect", p);
     ui::Place(chkSelect[p], left - 720, top + 720);
     chkSelect[p]->setEnabled(false);
     chkSelect[p]->installEventFilter(this);
 
-    imgParam[p] = Named(new ClickImage(QuestionPicture(ui::Px(255)), false, client),
-                        QStringLiteral("imgParam") + n);
+    imgParam[p] =
+        Indexed(new ClickImage(QuestionPicture(ui::Px(255)), false, client), "imgParam", p);
     ui::Place(imgParam[p], left - 720, top + 360, 255, 255);
 }
 
 void Form5::createMenus() {
     QMenuBar* bar = menuBar();
-    mnuFile = Named(bar->addMenu(QStringLiteral("&File")), QStringLiteral("mnuFile"));
+    mnuFile = Named(bar->addMenu(QStringLiteral("&File")), "mnuFile");
     mnuExit = NamedAction(mnuFile, QStringLiteral("E&xit to Main Menu"), "mnuExit",
                           QKeySequence(Qt::CTRL | Qt::Key_X));
 
-    mnuEdit = Named(bar->addMenu(QStringLiteral("&Edit")), QStringLiteral("mnuEdit"));
+    mnuEdit = Named(bar->addMenu(QStringLiteral("&Edit")), "mnuEdit");
     mnuCreateWordPad =
         NamedAction(mnuEdit, QStringLiteral("Create WordPad File"), "mnuCreateWordPad");
     mnuEditExisting =
         NamedAction(mnuEdit, QStringLiteral("Edit Existing WordPad File"), "mnuEditExisting");
     mnuComments = NamedAction(mnuEdit, QStringLiteral("Comments"), "mnuComments");
 
-    mnuCurveDisplay =
-        Named(bar->addMenu(QStringLiteral("&Curve Display")), QStringLiteral("mnuCurveDisplay"));
+    mnuCurveDisplay = Named(bar->addMenu(QStringLiteral("&Curve Display")), "mnuCurveDisplay");
     mnuDeflection = NamedAction(mnuCurveDisplay, QStringLiteral("&Deflection Units (nm)"),
                                 "mnuDeflection", QKeySequence(Qt::CTRL | Qt::Key_D));
     mnuForce = NamedAction(mnuCurveDisplay, QStringLiteral("&Force Units (nN)"), "mnuForce",
@@ -216,20 +206,18 @@ void Form5::createMenus() {
     mnuForce->setCheckable(true);
     ShowUnitChecks();
 
-    mnuOverlay =
-        Named(bar->addMenu(QStringLiteral("&Overlay Curves")), QStringLiteral("mnuOverlay"));
+    mnuOverlay = Named(bar->addMenu(QStringLiteral("&Overlay Curves")), "mnuOverlay");
     mnuOverlayAll = NamedAction(mnuOverlay, QStringLiteral("Overlay &All"), "mnuOverlayAll",
                                 QKeySequence(Qt::CTRL | Qt::Key_A));
     mnuOverlaySelected = NamedAction(mnuOverlay, QStringLiteral("Overlay &Selected"),
                                      "mnuOverlaySelected", QKeySequence(Qt::CTRL | Qt::Key_S));
 
-    mnuFullCurve =
-        Named(bar->addMenu(QStringLiteral("&Full Curve Analysis")), QStringLiteral("mnuFullCurve"));
+    mnuFullCurve = Named(bar->addMenu(QStringLiteral("&Full Curve Analysis")), "mnuFullCurve");
     mnuAnalyseSelected = NamedAction(mnuFullCurve, QStringLiteral("Analyse Selected"),
                                      "mnuAnalyseSelected", QKeySequence(Qt::CTRL | Qt::Key_T));
     SetFullCurveMenuEnabled(false);
 
-    mnuPrint = Named(bar->addMenu(QStringLiteral("&Print")), QStringLiteral("mnuPrint"));
+    mnuPrint = Named(bar->addMenu(QStringLiteral("&Print")), "mnuPrint");
     mnuPrintAll = NamedAction(mnuPrint, QStringLiteral("Print &All"), "mnuPrintAll",
                               QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuPrintSelected = NamedAction(mnuPrint, QStringLiteral("Print &Selected"), "mnuPrintSelected");
@@ -237,11 +225,9 @@ void Form5::createMenus() {
     mnuPrintSelected->setCheckable(true);
     mnuPrintAll->setChecked(true);
 
-    mnuBrowse = bar->addAction(QStringLiteral("&Selected Files"));
-    mnuBrowse->setObjectName(QStringLiteral("mnuBrowse"));
+    mnuBrowse = Named(bar->addAction(QStringLiteral("&Selected Files")), "mnuBrowse");
     mnuBrowse->setEnabled(false);
-    mnuHelp = bar->addAction(QStringLiteral("&Help"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelp = Named(bar->addAction(QStringLiteral("&Help")), "mnuHelp");
 }
 
 // ---- Panel plot ----

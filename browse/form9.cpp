@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
+#include "app/controls.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -22,19 +23,17 @@ Form9::Form9(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("Force Curve Parameters"));
     setFont(ui::SansFont(8.25, true));
     createControls();
-    ui::SetFixedTwipSize(this, 4485, 5085);
+    SetFixedClientTwipSize(this, 4485, 5085);
 
     connect(cmdOK, &QPushButton::clicked, this, &Form9::cmdOK_Click);
     connect(cmdCopy, &QPushButton::clicked, this, &Form9::cmdCopy_Click);
 }
 
 void Form9::createControls() {
-    lblFileName = new QLabel(this);
-    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    lblFileName = Named(new QLabel(this), "lblFileName");
     ui::Place(lblFileName, 120, 0, 4815, 255);
 
-    txtParameters = new QPlainTextEdit(this);
-    txtParameters->setObjectName(QStringLiteral("txtParameters"));
+    txtParameters = Named(new QPlainTextEdit(this), "txtParameters");
     txtParameters->setReadOnly(true);
     txtParameters->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtParameters->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -42,12 +41,10 @@ void Form9::createControls() {
     ui::Place(txtParameters, 120, 240, 4215, 4095);
 
     const QFont buttons = ui::SansFont(9.75, true, true);
-    cmdOK = new QPushButton(QStringLiteral("O.K."), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK = Named(new QPushButton(QStringLiteral("O.K."), this), "cmdOK");
     cmdOK->setFont(buttons);
     ui::Place(cmdOK, 240, 4560, 975, 375);
-    cmdCopy = new QPushButton(QStringLiteral("Copy to Clipboard"), this);
-    cmdCopy->setObjectName(QStringLiteral("cmdCopy"));
+    cmdCopy = Named(new QPushButton(QStringLiteral("Copy to Clipboard"), this), "cmdCopy");
     cmdCopy->setFont(buttons);
     ui::Place(cmdCopy, 1920, 4560, 2295, 375);
 }
