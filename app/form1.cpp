@@ -21,7 +21,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 #include "browse/form5.h"
 #include "graph/form2.h"
 #include "widgets/twips.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 #include "browse/form5.h"
 #include "graph/form2.h"
 #include "widgets/twips.h"

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 #include "core/numtext.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"

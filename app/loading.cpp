@@ -215,9 +215,12 @@ void Form1::mnuOverlay_Click() {
     ctx_.data.graph.Zoomed = false;
     ctx_.data.graph.FullCurveShown = false;
     wait.Restore();
-    if (!ctx_.form2->PlotOverlay())
+    if (!ctx_.form2->PlotOverlay()) {
+        const bool anyCurve = FirstLoadedColumn(store.CurveTable, store.CurveCount) >= 0;
         ctx_.dialogs.Message(this, kLoadError,
-                             QStringLiteral("None of the selected files is a force curve."));
+                             anyCurve ? QStringLiteral("The curves cannot be drawn.")
+                                      : QStringLiteral("None of the selected files is a force curve."));
+    }
 }
 
 void Form1::mnuProcess_Click() {

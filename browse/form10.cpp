@@ -3,7 +3,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 #include "widgets/twips.h"
 
 namespace kaldex {

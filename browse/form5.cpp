@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <algorithm>
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 #include "app/form1.h"
 #include "app/form3.h"
 #include "app/form4.h"
@@ -482,8 +482,9 @@ void Form5::HandOverToGraph() {
     hide();
     ctx_.form1->repaint();
     ui::WaitCursor wait;
+    // The browse tables hold retraction traces, whatever the main window's trace option says.
     // A set without a single force curve cannot be drawn: stay in the browse window.
-    if (!ctx_.form2->PlotOverlay()) show();
+    if (!ctx_.form2->PlotOverlay(true)) show();
 }
 
 void Form5::mnuOverlayAll_Click() {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 

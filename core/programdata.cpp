@@ -4,16 +4,20 @@
 
 namespace kaldex {
 
+std::string ShortDateText(const Date& d) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return text;
+}
+
 void ProgramData::Reset() {
     store = CurveStore{};
     plot = PlotState{};
     graph = GraphFlags{};
     browse = BrowseState{};
     ConvertAsCsv = true;
-    // The short date form; labels show it as "yy/m/d".
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", today.year, today.month, today.day);
-    store.CurveComments = text;
+    // Labels show the comment date as "yy/m/d".
+    store.CurveComments = ShortDateText(today);
 }
 
 }  // namespace kaldex

@@ -73,6 +73,9 @@ struct BrowseState {
     }
 };
 
+/// The short date text of the start-up comment ("2026-12-03").
+std::string ShortDateText(const Date& d);
+
 struct ProgramData {
     CurveStore store;
     PlotState plot;

@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 
 namespace kaldex {
 

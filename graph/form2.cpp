@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/controls.h"
+#include "widgets/controls.h"
 #include "app/form1.h"
 #include "app/form3.h"
 #include "app/form4.h"
@@ -83,13 +83,6 @@ QString Picture(double v, const char* picture) {
 QString MenuCaption(const QString& text) {
     QString caption = text;
     return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-// The platform's short date form, as the start-up comment is written.
-std::string ShortDate(const Date& d) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return text;
 }
 
 }  // namespace
@@ -451,7 +444,7 @@ bool Form2::PlotFullCurve() {
     lstGraphFiles->clear();
     lstGraphFiles->addItem(name + QStringLiteral("-Ret"));
     lstGraphFiles->addItem(name + QStringLiteral("-Ext"));
-    ctx_.data.store.CurveComments = ShortDate(ctx_.data.today);
+    ctx_.data.store.CurveComments = ShortDateText(ctx_.data.today);
     lblComments->setText(QString::fromStdString(FormatDate(ctx_.data.today, "yy/m/d")));
     ShowGraph();
     return true;

@@ -5,14 +5,6 @@
 
 namespace kaldex::ui {
 
-namespace {
-// The layouts give outer window sizes; the client area is what a fixed dialog border and a
-// caption leave of it. A menu bar, when the window has one, takes its height from the client
-// area (as on the platform the layouts were made for), so controls sit below it.
-constexpr int kFramePixels = 2;
-constexpr int kCaptionPixels = 20;
-}  // namespace
-
 QRect TwipRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
@@ -24,11 +16,6 @@ void Place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(Px(left), Px(top), pw, ph);
 }
 
-void SetFixedTwipSize(QWidget* window, int width, int height) {
-    const int w = std::max(1, Px(width) - 2 * kFramePixels);
-    const int h = std::max(1, Px(height) - 2 * kFramePixels - kCaptionPixels);
-    window->setFixedSize(w, h);
-}
 
 QFont SansFont(double pointSize, bool bold, bool italic) {
     QFont f(QStringLiteral("sans-serif"));

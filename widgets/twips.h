@@ -19,11 +19,6 @@ QRect TwipRect(int left, int top, int width, int height);
 
 /// Places a child at (left, top) twips; width and height < 0 keep the widget's size hint.
 void Place(QWidget* w, int left, int top, int width = -1, int height = -1);
-/// Fixes a top-level window's outer size in twips (title bar and menu bar included, as the
-/// original layouts give it): the client area is what remains after a nominal 2-pixel frame on
-/// each side and a 20-pixel caption. A QMainWindow's menu bar takes its height from that client
-/// area, so controls placed in the central widget sit below the menu as in the layouts.
-void SetFixedTwipSize(QWidget* window, int width, int height);
 
 /// The platform's sans-serif at the given size and weight.
 QFont SansFont(double pointSize, bool bold = false, bool italic = false);

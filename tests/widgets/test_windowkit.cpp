@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "widgets/dialogs.h"
+#include "widgets/controls.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -228,10 +229,11 @@ TEST(Twips, PixelsRectsAndColours) {
 TEST(Twips, PlaceAndWindowSize) {
     QMainWindow window;
     window.menuBar()->addMenu(QStringLiteral("&File"));
-    SetFixedTwipSize(&window, 9990, 6885);
-    // Outer 666 x 459 pixels less a 2-pixel frame each side and a 20-pixel caption.
-    EXPECT_EQ(window.minimumSize(), QSize(662, 435));
-    EXPECT_EQ(window.maximumSize(), QSize(662, 435));
+    kaldex::SetFixedClientTwipSize(&window, 9990, 6885, window.menuBar());
+    // The layout's 666 x 459 pixels are the client area; the menu bar comes on top.
+    const int menu = window.menuBar()->sizeHint().height();
+    EXPECT_EQ(window.minimumSize(), QSize(666, 459 + menu));
+    EXPECT_EQ(window.maximumSize(), QSize(666, 459 + menu));
 
     QWidget parent;
     auto* label = new QLabel(QStringLiteral("Some text"), &parent);

@@ -592,6 +592,12 @@ TEST_F(Form5Test, OverlaySelectedDrawsTheSetInListOrder) {
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 0)) << "the first trace only";
     EXPECT_FALSE(data.store.ForceConstantEntered);
     EXPECT_FALSE(data.graph.FullCurveShown);
+    // Browse curves are retraction traces even though the main window shows "Full": they are
+    // drawn as read, with a neutral piezo position.
+    float x = 0, y = 0;
+    ASSERT_TRUE(data.store.CurveTable.Split(1, 0, x, y));
+    EXPECT_EQ(data.plot.PlotY[0][1], y);
+    EXPECT_NE(data.plot.NeutralPiezoPosition, 0.0);
 }
 
 TEST_F(Form5Test, OverlayAllHandsOverThePagesPanels) {

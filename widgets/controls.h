@@ -1,4 +1,4 @@
-// Small helpers for building this folder's windows in code.
+// Small helpers for building windows in code.
 #pragma once
 
 #include <QAction>
