@@ -15,9 +15,11 @@ namespace kaldex {
 namespace {
 
 // Significant decimal digits of a finite value: d0.d1d2... x 10^exponent, no trailing zeros.
-// Zero has no digits.
+// Zero has no digits. The array past `count` holds '0's, so that the first eight can be taken
+// as one word of text whatever the count.
 struct Decimal {
-    char digits[24];
+    Decimal() { std::memset(digits, '0', sizeof digits); }
+    char digits[32];
     int count = 0;
     int exponent = 0;
 };
@@ -47,23 +49,65 @@ inline void WritePair(char* p, uint32_t v) {
     std::memcpy(p, kDigitPairs + 2 * v, 2);
 }
 
+// Where a * 10^k lies against whole + 1/2, in exact integer arithmetic, for a float a whose
+// scaled value is known to lie within 1e-8 of that half: -1 below, 0 on it, 1 above, 2 where this
+// does not tell. Exact halves occur only for k in -1..10: a * 10^k = (2 whole + 1) / 2 needs
+// 5^k to divide an odd number below 2e7 when k > 0, and a 24-bit significand when k < 0.
+int CompareWithHalf(double a, int k, uint32_t whole) {
+    static constexpr uint64_t kPow5[] = {1,     5,     25,     125,     625,    3125,
+                                         15625, 78125, 390625, 1953125, 9765625};
+    static constexpr uint64_t kPow10Int[] = {
+        1,        10,        100,        1000,        10000,        100000,       1000000,
+        10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000};
+    const uint64_t bits = std::bit_cast<uint64_t>(a);
+    // A float carries at most 24 significant bits: a = m * 2^e.
+    const uint64_t m = ((bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52)) >> 29;
+    const int e = int(bits >> 52) - 1075 + 29;
+    if (k >= 0 && k <= 10) {
+        // Compare 2 * a * 10^k = m * 5^k * 2^(e + k + 1) with 2 * whole + 1. Both sides are
+        // within a hair of each other and below 2^48, so shifting the smaller up cannot overflow.
+        uint64_t lhs = m * kPow5[k];
+        uint64_t rhs = 2 * uint64_t(whole) + 1;
+        const int t = e + k + 1;
+        if (t >= 0)
+            lhs <<= t;
+        else
+            rhs <<= -t;
+        return lhs < rhs ? -1 : lhs > rhs ? 1 : 0;
+    }
+    if (k < 0 && -k <= 12) {
+        // a >= 1e7 here, so it is an integer below 1e19.
+        const uint64_t ia = uint64_t(a);
+        const uint64_t p = kPow10Int[-k];
+        if (ia / p != whole) return 2;
+        const uint64_t twiceRest = 2 * (ia % p);
+        return twiceRest < p ? -1 : twiceRest > p ? 1 : 0;
+    }
+    return 2;
+}
+
 // Seven significant digits of a = |float value| (finite, non-zero) in double arithmetic:
-// n in [1e6, 1e7) and x with a rounding to n * 10^(x-6). The scaled value carries a relative
-// error below 2^-52 (one rounded power of ten, one rounded product), that is below 3e-9 at
-// 1e7; when it lies within 1e-8 of a rounding tie the digits are left to the exact route.
+// n in [1e6, 1e7) and x with a rounding to n * 10^(x-6), halves to even. The scaled value
+// carries a relative error below 2^-52 (one rounded power of ten, one rounded product), that
+// is below 3e-9 at 1e7; within 1e-8 of a half the exact comparison decides, and where even that
+// cannot tell the digits are left to the exact route.
 inline bool FastSevenDigits(double a, uint32_t& n, int& x) {
     const int e2 = int(std::bit_cast<uint64_t>(a) >> 52) - 1023;
     const int low = (e2 * 78913) >> 18;  // floor(e2 * log10(2)); the exponent is low or low + 1
-    int k = 5 - low;
-    double y = a * Pow10(k);
-    if (y < 1e6) {
-        ++k;
-        y = a * Pow10(k);
-    }
+    // A misjudged exponent (a within a rounding of a power of ten) only puts y a hair below 1e6
+    // or above 1e7, where the rounding below still gives the right seven digits.
+    int k = 6 - low - (a >= Pow10(low + 1));
+    const double y = a * Pow10(k);
     uint32_t whole = uint32_t(y);
     const double frac = y - double(whole);
-    if (std::fabs(frac - 0.5) < 1e-8) return false;
-    whole += frac > 0.5;
+    if (std::fabs(frac - 0.5) < 1e-8) {
+        // Stored piezo positions are often short binary fractions, which land on halves.
+        const int side = CompareWithHalf(a, k, whole);
+        if (side == 2) return false;
+        whole += side > 0 || (side == 0 && (whole & 1));
+    } else {
+        whole += frac > 0.5;
+    }
     if (whole == 10000000) {
         whole = 1000000;
         --k;
@@ -90,27 +134,68 @@ Decimal ExactDigits(double a, int precision) {
     return d;
 }
 
-Decimal SevenDigitsOf(float v) {
+// Eight characters kept in a word, the first in the lowest byte, so that they are built in
+// registers and stored at once.
+inline void StoreText(char* at, uint64_t text) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(at, &text, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) at[i] = char(text >> (8 * i));
+    }
+}
+
+inline uint64_t LoadText(const char* at) {
+    uint64_t text = 0;
+    for (int i = 7; i >= 0; --i) text = text << 8 | uint8_t(at[i]);
+    return text;
+}
+
+// The seven digits of n (1e6 <= n < 1e7) as text, with a padding '0' in the eighth byte;
+// `count` gets the number of digits up to the last non-zero one. Divides every lane of the
+// word at once: 4 + 4 digits, then 2 + 2, then 1 + 1.
+inline uint64_t DigitText(uint32_t n, int& count) {
+    const uint64_t v = uint64_t(n) * 10;
+    const uint64_t quads = (v / 10000) | ((v % 10000) << 32);
+    const uint64_t hundreds = ((quads * 10486) >> 20) & 0x0000007F0000007F;  // lane / 100
+    const uint64_t pairs = hundreds | ((quads - hundreds * 100) << 16);
+    const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;  // lane / 10
+    const uint64_t digits = tens | ((pairs - tens * 10) << 8);
+    count = 8 - std::countl_zero(digits) / 8;  // the padding and trailing zeros are zero bytes
+    return digits | 0x3030303030303030;
+}
+
+// Seven significant digits of a finite non-zero float as text (see DigitText).
+struct SevenDigits {
+    uint64_t text;
+    int count;
+    int exponent;
+};
+
+inline SevenDigits SevenDigitsOf(double a) {
+    SevenDigits s;
+    uint32_t n;
+    if (FastSevenDigits(a, n, s.exponent)) {
+        s.text = DigitText(n, s.count);
+        return s;
+    }
+    const Decimal d = ExactDigits(a, 7);
+    return {LoadText(d.digits), d.count, d.exponent};
+}
+
+Decimal DecimalOf(float v) {
     Decimal d;
     const double a = std::fabs(double(v));
     if (a == 0) return d;
-    uint32_t n;
-    int x;
-    if (!FastSevenDigits(a, n, x)) return ExactDigits(a, 7);
-    d.digits[0] = char('0' + n / 1000000);
-    uint32_t rest = n % 1000000;
-    WritePair(d.digits + 1, rest / 10000);
-    WritePair(d.digits + 3, rest / 100 % 100);
-    WritePair(d.digits + 5, rest % 100);
-    d.count = 7;
-    while (d.digits[d.count - 1] == '0') --d.count;
-    d.exponent = x;
+    const SevenDigits s = SevenDigitsOf(a);
+    StoreText(d.digits, s.text);
+    d.count = s.count;
+    d.exponent = s.exponent;
     return d;
 }
 
-Decimal DigitsOf(double v, int precision) {
+Decimal DecimalOf(double v) {
     const double a = std::fabs(v);
-    return a == 0 ? Decimal{} : ExactDigits(a, precision);
+    return a == 0 ? Decimal{} : ExactDigits(a, 15);
 }
 
 // Text of a value that is not finite: printf's spelling; a NaN has no sign.
@@ -119,51 +204,33 @@ const char* NonFiniteText(double v) {
     return v < 0 ? "-INF" : "INF";
 }
 
-// Writes the general text form of d (at most 36 + count characters) and returns the end.
-char* WriteGeneral(char* p, const Decimal& d, bool negative, int precision) {
-    if (d.count == 0) {
-        *p++ = '0';
-        return p;
-    }
-    if (negative) *p++ = '-';
-    const int x = d.exponent;
-    if (x < -4 || x >= precision) {
-        *p++ = d.digits[0];
-        if (d.count > 1) {
-            *p++ = '.';
-            std::memcpy(p, d.digits + 1, d.count - 1);
-            p += d.count - 1;
-        }
+// Writes the general text form of seven digits into p, which has room for 32 characters, and
+// returns the end. Whole words are stored and may run past the end.
+char* WriteSeven(char* p, const SevenDigits& s, bool negative) {
+    *p = '-';
+    p += negative;
+    const int x = s.exponent;
+    if (x < -4 || x >= 7) {
+        p[0] = char(s.text);
+        StoreText(p + 1, s.text);
+        p[1] = '.';
+        p += s.count > 1 ? s.count + 1 : 1;
         *p++ = 'E';
         *p++ = x < 0 ? '-' : '+';
-        const int e = x < 0 ? -x : x;
-        if (e >= 100) *p++ = char('0' + e / 100);
-        WritePair(p, e % 100);
+        WritePair(p, x < 0 ? -x : x);
         return p + 2;
     }
     if (x < 0) {
-        *p++ = '0';
-        *p++ = '.';
-        for (int i = -1; i > x; --i) *p++ = '0';
-        std::memcpy(p, d.digits, d.count);
-        return p + d.count;
+        std::memcpy(p, "0.000000", 8);
+        p += 1 - x;  // "0." and -x-1 zeros
+        StoreText(p, s.text);
+        return p + s.count;
     }
-    if (d.count <= x + 1) {
-        std::memcpy(p, d.digits, d.count);
-        p += d.count;
-        for (int i = d.count; i <= x; ++i) *p++ = '0';
-        return p;
-    }
-    std::memcpy(p, d.digits, x + 1);
-    p += x + 1;
-    *p++ = '.';
-    std::memcpy(p, d.digits + x + 1, d.count - x - 1);
-    return p + d.count - x - 1;
-}
-
-std::string GeneralFromDecimal(const Decimal& d, bool negative, int precision) {
-    char buf[64];
-    return std::string(buf, WriteGeneral(buf, d, negative, precision));
+    StoreText(p, s.text);
+    if (s.count <= x + 1) return p + x + 1;
+    p[x + 1] = '.';
+    StoreText(p + x + 2, s.text >> (8 * (x + 1)));
+    return p + s.count + 1;
 }
 
 // Rounds d to `decimals` places after the point, halves away from zero. The digits are an
@@ -172,10 +239,11 @@ void RoundToPlaces(Decimal& d, int decimals) {
     const int keep = d.exponent + decimals + 1;
     if (d.count <= keep) return;
     if (keep < 0) {
-        d.count = 0;
+        d = Decimal();
         return;
     }
     const bool up = d.digits[keep] >= '5';
+    std::memset(d.digits + keep, '0', sizeof d.digits - keep);
     d.count = keep;
     if (up) {
         int i = keep - 1;
@@ -292,7 +360,12 @@ std::string GeneralText(float v) {
 
 std::string GeneralText(double v) {
     if (!std::isfinite(v)) return NonFiniteText(v);
-    return GeneralFromDecimal(DigitsOf(v, 15), std::signbit(v), 15);
+    if (v == 0) return "0";
+    // The standard general format (as printf's) with a capital E.
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    std::replace(buf, r.ptr, 'e', 'E');
+    return std::string(buf, r.ptr);
 }
 
 void AppendGeneralText(std::string& out, float v) {
@@ -300,8 +373,12 @@ void AppendGeneralText(std::string& out, float v) {
         out += NonFiniteText(v);
         return;
     }
+    if (v == 0) {
+        out += '0';
+        return;
+    }
     char buf[32];
-    out.append(buf, WriteGeneral(buf, SevenDigitsOf(v), std::signbit(v), 7));
+    out.append(buf, WriteSeven(buf, SevenDigitsOf(std::fabs(double(v))), std::signbit(v)));
 }
 
 float RoundThroughText(float v) {
@@ -311,12 +388,14 @@ float RoundThroughText(float v) {
     uint32_t n;
     int x;
     if (a >= 0x1p-126 && FastSevenDigits(a, n, x)) {
-        // n * 10^(x-6) in double is off by at most 2^-52 relative, a few units in the last
-        // place; rounding it to float is exact unless the 29 bits that the float drops lie
-        // that close to a half, where a float rounding tie could lie between.
-        const double d = double(n) * Pow10(x - 6);
+        // n * 10^(x-6) is exact in double for x - 6 in 0..8; otherwise it is off by at most
+        // 2^-52 relative, a few units in the last place, and rounding it to float is exact
+        // unless the 29 bits that the float drops lie that close to a half, where a float
+        // rounding tie could lie between.
+        const int j = x - 6;
+        const double d = double(n) * Pow10(j);
         const int dropped = int(std::bit_cast<uint64_t>(d) & 0x1FFFFFFF);
-        if (d >= 0x1p-126 && std::abs(dropped - 0x10000000) > 16) {
+        if (d >= 0x1p-126 && ((j >= 0 && j <= 8) || std::abs(dropped - 0x10000000) > 16)) {
             const float f = float(d);
             return v < 0 ? -f : f;
         }
@@ -329,12 +408,12 @@ float RoundThroughText(float v) {
 
 std::string FormatPicture(double v, std::string_view picture) {
     if (!std::isfinite(v)) return NonFiniteText(v);
-    return FormatDecimal(DigitsOf(v, 15), std::signbit(v), picture);
+    return FormatDecimal(DecimalOf(v), std::signbit(v), picture);
 }
 
 std::string FormatPicture(float v, std::string_view picture) {
     if (!std::isfinite(v)) return NonFiniteText(v);
-    return FormatDecimal(SevenDigitsOf(v), std::signbit(v), picture);
+    return FormatDecimal(DecimalOf(v), std::signbit(v), picture);
 }
 
 std::string FormatText(std::string_view text, std::string_view picture) {

@@ -72,6 +72,11 @@ std::vector<float> AwkwardFloats() {
         out.push_back(float(m) + 0.5f);         // tie after the point
         out.push_back(float(m) / 8.0f + 0.5f);  // ties below 1e6
     }
+    for (int k = 1; k <= 4096; ++k) {  // piezo positions on binary steps: many exact halves
+        out.push_back(float(k * 2.34375));
+        out.push_back(float(k * 0.0146484375));
+        out.push_back(float(k * 1e-6 * 0x1p-3));
+    }
     for (uint32_t bits = 1; bits < 5000; ++bits) out.push_back(std::bit_cast<float>(bits));
     addAround(std::numeric_limits<float>::min(), 20);
     addAround(std::numeric_limits<float>::max(), 20);
@@ -101,6 +106,10 @@ TEST(GeneralText, FloatTable) {
         {-1.5f, "-1.5"},
         {0.1f, "0.1"},
         {123.456f, "123.456"},
+        {100.0f, "100"},
+        {1200000.0f, "1200000"},
+        {0.00012f, "0.00012"},
+        {2.5e-5f, "2.5E-05"},
         {1234567.0f, "1234567"},
         {9999999.0f, "9999999"},
         {12345678.0f, "1.234568E+07"},
@@ -199,6 +208,9 @@ TEST(RoundThroughText, MatchesReadingTheTextBack) {
 TEST(RoundThroughText, EdgeValues) {
     // "3.355445E+07" lies halfway between two floats; reading it rounds to the even one.
     EXPECT_EQ(RoundThroughText(33554452.0f), 33554448.0f);
+    // "7.038531E-26" lies so close to a float rounding tie that a product rounded in double
+    // would fall on the wrong side of it.
+    EXPECT_EQ(RoundThroughText(0x1.5c87fcp-84f), 0x1.5c87fap-84f);
     EXPECT_EQ(RoundThroughText(0.1f), 0.1f);
     EXPECT_EQ(RoundThroughText(12345678.0f), 12345680.0f);
     EXPECT_EQ(Bits(RoundThroughText(-0.0f)), Bits(0.0f));
