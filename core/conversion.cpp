@@ -1,9 +1,40 @@
 #include "core/conversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <thread>
 
 namespace kaldex {
+
+namespace {
+
+// One file read and its rows formatted as "x D r D e D" groups, one after another.
+struct FileGroups {
+    ReadResult read;
+    std::string text;
+    std::vector<std::uint32_t> ends;  // end of each row's group in text
+};
+
+void ReadAndFormat(const std::string& path, const ReadOptions& options, char d, FileGroups& f) {
+    f.read = ReadForceFile(path, options);
+    if (f.read.status != ReadStatus::Read) return;
+    const ForceCurve& c = f.read.curve;
+    f.text.reserve(static_cast<std::size_t>(c.pointCount) * 36);
+    f.ends.resize(c.pointCount);
+    for (int i = 0; i < c.pointCount; ++i) {
+        AppendGeneralText(f.text, c.positions[i]);
+        f.text += d;
+        AppendGeneralText(f.text, c.retract[i]);
+        f.text += d;
+        AppendGeneralText(f.text, c.extend[i]);
+        f.text += d;
+        f.ends[i] = static_cast<std::uint32_t>(f.text.size());
+    }
+    f.read.curve = ForceCurve{};  // the numbers are no longer needed
+}
+
+}  // namespace
 
 ConvertOutcome ConvertFiles(const ConvertRequest& request) {
     ConvertOutcome outcome;
@@ -11,15 +42,34 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
     options.traces = TraceChoice::Both;
     options.registerMinima = request.registerMinima;
     options.maxSamples = 512;
+    const char d = request.tab ? '\t' : ',';
 
-    std::vector<ForceCurve> curves;
-    for (std::size_t i = 0; i < request.files.size(); ++i) {
+    // Files are read and formatted on every core; the results are then taken in list order,
+    // so messages, the first error and the columns come out as a one-by-one run gives them.
+    const std::size_t count = request.files.size();
+    std::vector<FileGroups> files(count);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+            const std::string path = i < request.paths.size()
+                                         ? request.paths[i]
+                                         : JoinPath(request.sourceFolder, request.files[i]);
+            ReadAndFormat(path, options, d, files[i]);
+        }
+    };
+    const unsigned workers =
+        count < 64 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+
+    std::vector<const FileGroups*> converted;
+    for (std::size_t i = 0; i < count; ++i) {
         const std::string& name = request.files[i];
-        const std::string path = i < request.paths.size() ? request.paths[i]
-                                                          : JoinPath(request.sourceFolder, name);
-        ReadResult r = ReadForceFile(path, options);
+        const ReadResult& r = files[i].read;
         if (r.status == ReadStatus::Error) {
-            outcome.error = std::move(r.error);
+            outcome.error = r.error;
             outcome.converted.clear();
             return outcome;
         }
@@ -30,11 +80,10 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
             continue;
         }
         outcome.converted.push_back(name);
-        curves.push_back(std::move(r.curve));
+        converted.push_back(&files[i]);
     }
-    if (curves.empty()) return outcome;
+    if (converted.empty()) return outcome;
 
-    const char d = request.tab ? '\t' : ',';
     std::string& out = outcome.text;
     const auto line = [&out](std::string_view s) {
         out.append(s);
@@ -44,7 +93,7 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
     line("Converted Files");
     line(request.sourceFolder);
     for (const auto& name : outcome.converted) line(name);
-    for (std::size_t j = 1; j <= curves.size(); ++j) {
+    for (std::size_t j = 1; j <= converted.size(); ++j) {
         const std::string n = std::to_string(j);
         for (const char* word : {"Piezo", "Retract", "Extend"}) {
             out += word;
@@ -54,39 +103,21 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
     }
     out += "\r\n";
 
-    // Each file's groups are formatted once into a buffer of its own, then the rows are
-    // assembled from the buffers: the row-major output would otherwise touch every file's
-    // arrays for every row.
-    int rows = 0;
+    // Rows are assembled from each file's formatted groups.
+    std::size_t rows = 0;
     std::size_t total = out.size();
-    std::vector<std::string> groups(curves.size());
-    std::vector<std::vector<std::uint32_t>> ends(curves.size());
-    for (std::size_t f = 0; f < curves.size(); ++f) {
-        const ForceCurve& c = curves[f];
-        rows = std::max(rows, c.pointCount);
-        std::string& g = groups[f];
-        g.reserve(static_cast<std::size_t>(c.pointCount) * 36);
-        ends[f].resize(c.pointCount);
-        for (int i = 0; i < c.pointCount; ++i) {
-            AppendGeneralText(g, c.positions[i]);
-            g += d;
-            AppendGeneralText(g, c.retract[i]);
-            g += d;
-            AppendGeneralText(g, c.extend[i]);
-            g += d;
-            ends[f][i] = static_cast<std::uint32_t>(g.size());
-        }
-        total += g.size();
-        curves[f] = ForceCurve{};  // the numbers are no longer needed
+    for (const FileGroups* f : converted) {
+        rows = std::max(rows, f->ends.size());
+        total += f->text.size();
     }
-    const char empty[3] = {d, d, d};
-    total += static_cast<std::size_t>(rows) * 2 + curves.size() * 3 * rows;
+    total += rows * (2 + 3 * converted.size());
     out.reserve(total);
-    for (int i = 0; i < rows; ++i) {
-        for (std::size_t f = 0; f < groups.size(); ++f) {
-            if (i < static_cast<int>(ends[f].size())) {
-                const std::uint32_t from = i == 0 ? 0 : ends[f][i - 1];
-                out.append(groups[f], from, ends[f][i] - from);
+    const char empty[3] = {d, d, d};
+    for (std::size_t i = 0; i < rows; ++i) {
+        for (const FileGroups* f : converted) {
+            if (i < f->ends.size()) {
+                const std::uint32_t from = i == 0 ? 0 : f->ends[i - 1];
+                out.append(f->text, from, f->ends[i] - from);
             } else {
                 // Past this file's end: empty fields keep the later files' columns in place.
                 out.append(empty, 3);

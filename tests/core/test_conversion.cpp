@@ -143,6 +143,47 @@ TEST_F(ConversionTest, AnErrorConvertsNothing) {
     EXPECT_FALSE(o.HasOutput());
 }
 
+TEST_F(ConversionTest, ManyFilesComeOutInListOrder) {
+    // Enough files that they are read on several threads.
+    std::vector<std::string> names;
+    for (int i = 0; i < 80; ++i) {
+        const std::string name = "f" + std::to_string(i) + ".001";
+        if (i == 3) {
+            names.push_back(Image(name.c_str()));
+        } else {
+            names.push_back(Curve(name.c_str(), i % 2 ? 128 : 256, 5 + i));
+        }
+    }
+    std::vector<std::string> told;
+    ConvertRequest r = Request(names);
+    r.onNotForceCurve = [&](const std::string& n) { told.push_back(n); };
+    const ConvertOutcome o = ConvertFiles(r);
+    ASSERT_TRUE(o.HasOutput());
+    EXPECT_EQ(told, std::vector<std::string>{"f3.001"});
+    ASSERT_EQ(o.converted.size(), 79u);
+    const auto lines = SplitLines(o.text);
+    ASSERT_EQ(lines.size(), 3u + 79 + 1 + 256);
+    const auto row1 = Fields(lines[3 + 79 + 1], ',');
+    for (int k : {0, 2, 3, 50, 78}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(lines[3 + k], o.converted[k]);
+        const auto alone = SplitLines(ConvertFiles(Request({o.converted[k]})).text);
+        const auto want = Fields(alone[5], ',');
+        EXPECT_EQ(std::vector<std::string>(row1.begin() + 3 * k, row1.begin() + 3 * k + 3), want);
+    }
+
+    // An error anywhere converts nothing, after the messages of the files before it.
+    names[70] = "missing.001";
+    told.clear();
+    r = Request(names);
+    r.onNotForceCurve = [&](const std::string& n) { told.push_back(n); };
+    const ConvertOutcome failed = ConvertFiles(r);
+    ASSERT_TRUE(failed.error);
+    EXPECT_NE(failed.error->file.find("missing.001"), std::string::npos);
+    EXPECT_EQ(told, std::vector<std::string>{"f3.001"});
+    EXPECT_FALSE(failed.HasOutput());
+}
+
 // kaldex-convert, the batch converter, run as a user's script would.
 class ConvertToolTest : public ConversionTest {
 protected:
