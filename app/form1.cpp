@@ -54,8 +54,7 @@ QStringList Ancestry(const QString& folder) {
 }  // namespace
 
 Form1::Form1(AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowMinimizeButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ctx_(ctx) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KALDEX - Force Curve Conversion "));
@@ -215,7 +214,7 @@ void Form1::createHints() {
 
 void Form1::StartUp() {
     ctx_.data.Reset();
-    const QString date = QString::fromStdString(FormatDate(ctx_.data.today, "yy/m/d"));
+    const QString date = QString::fromStdString(FormatDate(ctx_.data.CurrentDate(), "yy/m/d"));
     if (ctx_.form2) ctx_.form2->lblComments->setText(date);
     if (ctx_.form5) ctx_.form5->lblBrowseComments->setText(date);
 }

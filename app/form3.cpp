@@ -30,8 +30,10 @@ void Form3::createControls() {
     txtComments = Named(new QLineEdit(this), "txtComments");
     ui::Place(txtComments, 0, 240, 8535, 285);
     Command1 = Named(new QPushButton(QStringLiteral("O.K."), this), "Command1");
+    Command1->setAutoDefault(false);  // no default button: Enter in the comment does nothing
     ui::Place(Command1, 1560, 600, 855, 375);
     Command2 = Named(new QPushButton(QStringLiteral("Cancel"), this), "Command2");
+    Command2->setAutoDefault(false);
     ui::Place(Command2, 5400, 600, 1215, 375);
 }
 

@@ -1,5 +1,7 @@
 #include "app/form4.h"
 
+#include <cmath>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,12 +43,14 @@ void Form4::Ask(std::function<void()> whenHidden) {
 
 void Form4::Command1_Click() {
     const std::string text = txtForceConstant->text().toStdString();
-    if (!StrictNumber(text)) {
+    // No range test: zero and negative constants are taken as typed; only a number the
+    // single-precision constant cannot hold is refused.
+    const float value = static_cast<float>(LeadingNumber(text));
+    if (!StrictNumber(text) || !std::isfinite(value)) {
         ctx_.dialogs.Message(this, QStringLiteral("Enter valid value"));
         return;
     }
-    // No range test: zero and negative constants are taken as typed.
-    ctx_.data.store.ForceConstant = static_cast<float>(LeadingNumber(text));
+    ctx_.data.store.ForceConstant = value;
     ctx_.data.store.ForceConstantEntered = true;
     hide();
 }

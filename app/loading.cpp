@@ -69,7 +69,8 @@ std::string Form1::SourcePath(const QString& name) const {
 void Form1::BrowseFromFirstSelected() {
     optFull->setChecked(true);
     const int count = File1->count();
-    if (count == 0) return;
+    // A page needs two files at least; one alone would open as a full curve instead.
+    if (count < 2) return;
     int first = 0;
     for (int i = 0; i < count; ++i) {
         if (File1->item(i)->isSelected()) {
@@ -218,8 +219,9 @@ void Form1::mnuOverlay_Click() {
     if (!ctx_.form2->PlotOverlay()) {
         const bool anyCurve = FirstLoadedColumn(store.CurveTable, store.CurveCount) >= 0;
         ctx_.dialogs.Message(this, kLoadError,
-                             anyCurve ? QStringLiteral("The curves cannot be drawn.")
-                                      : QStringLiteral("None of the selected files is a force curve."));
+                             files == 0 ? QStringLiteral("No file is selected.")
+                             : anyCurve ? QStringLiteral("The curves cannot be drawn.")
+                                        : QStringLiteral("None of the selected files is a force curve."));
     }
 }
 
@@ -242,7 +244,7 @@ void Form1::mnuProcess_Click() {
     for (const QString& name : SelectedNames()) request.files.push_back(name.toStdString());
     request.tab = !ctx_.data.ConvertAsCsv;
     request.registerMinima = CurveMinimaOn->isChecked();
-    request.date = ctx_.data.today;
+    request.date = ctx_.data.CurrentDate();
     request.onNotForceCurve = [&](const std::string& name) {
         wait.reset();
         ctx_.dialogs.Message(

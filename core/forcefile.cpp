@@ -253,10 +253,27 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
 ReadResult ReadForceFile(const std::string& path, const ReadOptions& options) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(errno));
+    // A folder may hold large files of other kinds: read up to the end of the first line to
+    // tell, and of a force curve no more than any header and its samples can need.
+    constexpr std::size_t kChunk = 16384;
+    constexpr std::size_t kMostBytes = std::size_t{16} << 20;
     std::string bytes;
-    char buffer[16384];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+    bool firstLineDone = false;
+    bool ended = false;
+    while (!ended && bytes.size() < kMostBytes) {
+        const std::size_t had = bytes.size();
+        bytes.resize(had + kChunk);
+        const std::size_t got = std::fread(bytes.data() + had, 1, kChunk, f);
+        bytes.resize(had + got);
+        ended = got < kChunk;
+        if (!firstLineDone && (ended || bytes.find('\r', had) != std::string::npos)) {
+            firstLineDone = true;
+            const std::size_t cr = bytes.find('\r');
+            const std::string_view first =
+                std::string_view(bytes).substr(0, cr == std::string::npos ? bytes.size() : cr);
+            if (first.find(kForceMark) == std::string_view::npos) break;
+        }
+    }
     const bool failed = std::ferror(f) != 0;
     const int err = errno;
     std::fclose(f);

@@ -17,7 +17,7 @@ void ProgramData::Reset() {
     browse = BrowseState{};
     ConvertAsCsv = true;
     // Labels show the comment date as "yy/m/d".
-    store.CurveComments = ShortDateText(today);
+    store.CurveComments = ShortDateText(CurrentDate());
 }
 
 }  // namespace kaldex

@@ -1,6 +1,7 @@
 // The program-wide data: one instance is made in main and handed to every window.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct PlotState {
 /// State flags of the composite graph and its tools.
 struct GraphFlags {
     bool FullCurveShown = false;
+    /// The overlay shown holds retraction traces (browse overlays always do, whatever the
+    /// main window's trace option says).
+    bool RetractionSet = false;
     bool AverageShown = false;
     bool IntegrateMode = false;
     bool PullOffOption = true;
@@ -83,8 +87,10 @@ struct ProgramData {
     BrowseState browse;
     /// Conversion output is comma-delimited (true) or tab-delimited.
     bool ConvertAsCsv = true;
-    /// Today's date; tests set their own.
-    Date today = Today();
+    /// A fixed date for tests; otherwise the date is read from the clock whenever it is needed,
+    /// so a program left running past midnight writes the new day.
+    std::optional<Date> fixedDate;
+    Date CurrentDate() const { return fixedDate ? *fixedDate : Today(); }
 
     /// Start-up values: empty tables, comment = today's date, flags as the program starts.
     void Reset();

@@ -431,6 +431,7 @@ bool Form2::PlotOverlay() {
 
 bool Form2::PlotOverlay(bool retractionSet) {
     if (!DrawOverlay(retractionSet)) return false;
+    ctx_.data.graph.RetractionSet = retractionSet;
     FillFileLists();
     ShowGraph();
     return true;
@@ -444,8 +445,9 @@ bool Form2::PlotFullCurve() {
     lstGraphFiles->clear();
     lstGraphFiles->addItem(name + QStringLiteral("-Ret"));
     lstGraphFiles->addItem(name + QStringLiteral("-Ext"));
-    ctx_.data.store.CurveComments = ShortDateText(ctx_.data.today);
-    lblComments->setText(QString::fromStdString(FormatDate(ctx_.data.today, "yy/m/d")));
+    const Date today = ctx_.data.CurrentDate();
+    ctx_.data.store.CurveComments = ShortDateText(today);
+    lblComments->setText(QString::fromStdString(FormatDate(today, "yy/m/d")));
     ShowGraph();
     return true;
 }

@@ -241,6 +241,22 @@ TEST(ForceFileReader, ReadsFromDiskAndReportsUnreadableFiles) {
     ASSERT_EQ(r.status, ReadStatus::Read);
     EXPECT_EQ(r.curve.pointCount, 256);
 
+    // A large file of another kind is told apart by its first line; a force-curve header
+    // that does not end within the first 16 MB is refused.
+    {
+        std::ofstream big(dir / "movie.avi", std::ios::binary);
+        big << "RIFF\r" << std::string(17u << 20, 'x');
+    }
+    EXPECT_EQ(ReadForceFile((dir / "movie.avi").string(), Browse()).status,
+              ReadStatus::NotForceCurve);
+    {
+        std::ofstream big(dir / "huge.001", std::ios::binary);
+        big << "\\*Force file list\r" << std::string(17u << 20, 'x');
+    }
+    const ReadResult huge = ReadForceFile((dir / "huge.001").string(), Browse());
+    ASSERT_EQ(huge.status, ReadStatus::Error);
+    EXPECT_EQ(huge.error.code, ReadErrorCode::HeaderTruncated);
+
     const ReadResult missing = ReadForceFile((dir / "absent.001").string(), Browse());
     ASSERT_EQ(missing.status, ReadStatus::Error);
     EXPECT_EQ(missing.error.code, ReadErrorCode::CannotOpen);

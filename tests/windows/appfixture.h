@@ -26,7 +26,7 @@ class AppFixture : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(source.isValid());
         ASSERT_TRUE(destination.isValid());
-        data.today = Date{2024, 3, 7};
+        data.fixedDate = Date{2024, 3, 7};
         CreateWindows(ctx);
         form1 = ctx.form1;
     }

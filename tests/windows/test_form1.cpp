@@ -41,6 +41,7 @@ TEST_F(Form1Test, StartsWithItsDefaults) {
     EXPECT_EQ(form1->windowTitle(), "KALDEX - Force Curve Conversion ");
     EXPECT_FALSE(form1->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form1->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(form1->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(form1->txtConvFileName->text(), "KALDEX.dat");
     EXPECT_TRUE(form1->optRetract->isChecked());
     EXPECT_TRUE(form1->CurveMinimaOn->isChecked());

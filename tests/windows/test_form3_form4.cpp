@@ -36,6 +36,7 @@ TEST_F(Form4Test, OkTakesANumberAndRefusesTheRest) {
     const std::vector<Case> cases = {
         {"0.12", true, 0.12f}, {" 2.5 ", true, 2.5f}, {"0", true, 0.0f},    {"-3", true, -3.0f},
         {"1e-2", true, 0.01f}, {"", false, 0.0f},     {"abc", false, 0.0f}, {"0.1x", false, 0.0f},
+        {"1e39", false, 0.0f},  // past what a single-precision constant holds
     };
     for (const Case& c : cases) {
         data.store.ForceConstant = 7;
@@ -111,6 +112,14 @@ TEST_F(Form3Test, OkSetsTheCommentAndBothLabels) {
     EXPECT_EQ(ctx.form5->lblBrowseComments->text(), " mica, 2 nN setpoint");
     EXPECT_FALSE(ctx.form3->isVisible());
     EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(Form3Test, EnterInTheCommentDoesNotCloseTheDialog) {
+    ctx.form3->Ask();
+    ctx.form3->txtComments->setText("typed");
+    QTest::keyClick(ctx.form3->txtComments, Qt::Key_Return);
+    EXPECT_TRUE(ctx.form3->isVisible());
+    EXPECT_EQ(data.store.CurveComments, "2024-03-07");
 }
 
 TEST_F(Form3Test, CancelChangesNothingButTheBoxKeepsItsText) {

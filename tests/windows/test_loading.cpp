@@ -231,6 +231,24 @@ TEST_F(LoadingTest, OverlayReadsTheChosenTraceWithTheChosenRegistration) {
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
 }
 
+TEST_F(LoadingTest, BrowseOfOneFileOpensNothing) {
+    WriteCurves(1);
+    OpenFolders();
+    form1->mnuBrowse->trigger();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_FALSE(ctx.form5->isVisible());
+    EXPECT_FALSE(ctx.form2->isVisible());
+}
+
+TEST_F(LoadingTest, OverlayOfNothingShowsTheMessage) {
+    OpenFolders();
+    form1->mnuOverlay->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "Sorry, a file conversion error has occurred. Please check file format");
+    EXPECT_EQ(dialogs.shown[0].detail, "No file is selected.");
+}
+
 TEST_F(LoadingTest, OverlayErrorsShowTheMessage) {
     struct Case {
         const char* name;
