@@ -88,6 +88,17 @@ class Form2Test : public AppFixture {
         }
         return runs;
     }
+    /// Pixel columns that are black over at least nine tenths of the picture's height.
+    int FullHeightColumns() const {
+        const QImage& image = form2->Picture1->Image();
+        int columns = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            int black = 0;
+            for (int y = 0; y < image.height(); ++y) black += image.pixelColor(x, y) == Qt::black;
+            columns += black * 10 >= image.height() * 9;
+        }
+        return columns;
+    }
     static QStringList Captions(const QMenu* menu) {
         QStringList captions;
         for (const QAction* a : menu->actions()) captions << a->text();
@@ -143,6 +154,23 @@ TEST_F(Form2Test, RetractionOverlayShowsTheNeutralPiezoLineAndTheSetpoint) {
         for (int x = column - 1; x <= column + 1; ++x)
             black += form2->Picture1->Image().pixelColor(x, y) == Qt::black;
     EXPECT_GT(black, 2 * rows * 9 / 10);
+}
+
+TEST_F(Form2Test, ExtensionOverlayHasNoNeutralLineAndItsTailsMeetTheZeroLevel) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteCurve(QStringLiteral("b.001"), 128, 3);
+    Overlay({QStringLiteral("a.001"), QStringLiteral("b.001")});
+    EXPECT_GE(FullHeightColumns(), 1) << "the retraction set's neutral line";
+    form2->mnuExit->trigger();
+
+    Overlay({QStringLiteral("a.001"), QStringLiteral("b.001")}, false);
+    ASSERT_TRUE(form2->isVisible());
+    const PlotState& p = data.plot;
+    EXPECT_EQ(p.NeutralPiezoPosition, 0);
+    EXPECT_EQ(FullHeightColumns(), 0);
+    // Each curve is shifted so that its last point sits on the zero deflection line.
+    for (int column : {0, 1})
+        EXPECT_NEAR(p.PlotY[column][128], p.ZeroDeflectionLevel, 1e-4) << column;
 }
 
 TEST_F(Form2Test, SetpointLineOnlyWhenTheBottomEdgeIsNegative) {
