@@ -1,9 +1,11 @@
 #include "core/forcefile.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "core/numtext.h"
@@ -257,20 +259,28 @@ ReadResult ReadForceFile(const std::string& path, const ReadOptions& options) {
     // tell, and of a force curve no more than any header and its samples can need.
     constexpr std::size_t kChunk = 16384;
     constexpr std::size_t kMostBytes = std::size_t{16} << 20;
-    std::string bytes;
+    // One buffer per thread, kept between files: reading many files allocates nothing.
+    thread_local std::unique_ptr<char[]> buffer;
+    thread_local std::size_t capacity = 0;
+    std::size_t size = 0;
     bool firstLineDone = false;
     bool ended = false;
-    while (!ended && bytes.size() < kMostBytes) {
-        const std::size_t had = bytes.size();
-        bytes.resize(had + kChunk);
-        const std::size_t got = std::fread(bytes.data() + had, 1, kChunk, f);
-        bytes.resize(had + got);
+    while (!ended && size < kMostBytes) {
+        if (capacity < size + kChunk) {
+            const std::size_t grown = std::max(size + kChunk, 2 * capacity);
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            if (size) std::memcpy(bigger.get(), buffer.get(), size);
+            buffer = std::move(bigger);
+            capacity = grown;
+        }
+        const std::size_t got = std::fread(buffer.get() + size, 1, kChunk, f);
+        const std::string_view had(buffer.get(), size);
+        size += got;
         ended = got < kChunk;
-        if (!firstLineDone && (ended || bytes.find('\r', had) != std::string::npos)) {
+        const std::string_view bytes(buffer.get(), size);
+        if (!firstLineDone && (ended || bytes.find('\r', had.size()) != std::string_view::npos)) {
             firstLineDone = true;
-            const std::size_t cr = bytes.find('\r');
-            const std::string_view first =
-                std::string_view(bytes).substr(0, cr == std::string::npos ? bytes.size() : cr);
+            const std::string_view first = bytes.substr(0, bytes.find('\r'));
             if (first.find(kForceMark) == std::string_view::npos) break;
         }
     }
@@ -278,7 +288,7 @@ ReadResult ReadForceFile(const std::string& path, const ReadOptions& options) {
     const int err = errno;
     std::fclose(f);
     if (failed) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(err));
-    return ParseForceFile(bytes, path, options);
+    return ParseForceFile(std::string_view(buffer.get(), size), path, options);
 }
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
