@@ -20,32 +20,62 @@ std::string TempNameBeside(const std::string& path) {
 
 }  // namespace
 
-WriteStatus WriteFileAtomically(const std::string& path, std::string_view text) {
-    if (path.empty()) return {false, "no file name"};
-    std::string temp;
-    std::FILE* f = nullptr;
-    for (int attempt = 0; attempt < 16 && !f; ++attempt) {
-        temp = TempNameBeside(path);
-        f = std::fopen(temp.c_str(), "wbx");  // exclusive: never reuse someone's file
-        if (!f && errno != EEXIST) break;
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
+    if (path_.empty()) {
+        status_ = {false, "no file name"};
+        return;
     }
-    if (!f) return {false, std::strerror(errno)};
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const int writeErr = errno;
-    const bool flushed = std::fflush(f) == 0;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !flushed || !closed) {
-        const std::string reason = std::strerror(written ? errno : writeErr);
-        std::remove(temp.c_str());
-        return {false, reason};
+    for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
+        temp_ = TempNameBeside(path_);
+        file_ = std::fopen(temp_.c_str(), "wbx");  // exclusive: never reuse someone's file
+        if (!file_ && errno != EEXIST) break;
+    }
+    if (!file_) status_ = {false, std::strerror(errno)};
+}
+
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+
+void AtomicFileWriter::Discard() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+        std::remove(temp_.c_str());
+    }
+}
+
+bool AtomicFileWriter::Write(std::string_view text) {
+    if (!status_.ok) return false;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        status_ = {false, std::strerror(errno)};
+    return status_.ok;
+}
+
+WriteStatus AtomicFileWriter::Commit() {
+    if (!status_.ok) {
+        Discard();
+        return status_;
+    }
+    const bool flushed = std::fflush(file_) == 0;
+    const int err = errno;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!flushed || !closed) {
+        std::remove(temp_.c_str());
+        return status_ = {false, std::strerror(flushed ? errno : err)};
     }
     std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
+    std::filesystem::rename(temp_, path_, ec);
     if (ec) {
-        std::remove(temp.c_str());
-        return {false, ec.message()};
+        std::remove(temp_.c_str());
+        return status_ = {false, ec.message()};
     }
-    return {};
+    return status_;
+}
+
+WriteStatus WriteFileAtomically(const std::string& path, std::string_view text) {
+    AtomicFileWriter writer(path);
+    writer.Write(text);
+    return writer.Commit();
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {

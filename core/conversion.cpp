@@ -37,6 +37,17 @@ void ReadAndFormat(const std::string& path, const ReadOptions& options, char d, 
 }  // namespace
 
 ConvertOutcome ConvertFiles(const ConvertRequest& request) {
+    std::string text;
+    ConvertOutcome outcome = ConvertFiles(request, [&text](std::string_view piece) {
+        text.append(piece);
+        return true;
+    });
+    outcome.text = std::move(text);
+    return outcome;
+}
+
+ConvertOutcome ConvertFiles(const ConvertRequest& request,
+                            const std::function<bool(std::string_view)>& sink) {
     ConvertOutcome outcome;
     ReadOptions options;
     options.traces = TraceChoice::Both;
@@ -84,7 +95,9 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
     }
     if (converted.empty()) return outcome;
 
-    std::string& out = outcome.text;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string out;
+    out.reserve(2 * kPiece);
     const auto line = [&out](std::string_view s) {
         out.append(s);
         out += "\r\n";
@@ -103,15 +116,9 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
     }
     out += "\r\n";
 
-    // Rows are assembled from each file's formatted groups.
+    // Rows are assembled from each file's formatted groups and handed on in pieces.
     std::size_t rows = 0;
-    std::size_t total = out.size();
-    for (const FileGroups* f : converted) {
-        rows = std::max(rows, f->ends.size());
-        total += f->text.size();
-    }
-    total += rows * (2 + 3 * converted.size());
-    out.reserve(total);
+    for (const FileGroups* f : converted) rows = std::max(rows, f->ends.size());
     const char empty[3] = {d, d, d};
     for (std::size_t i = 0; i < rows; ++i) {
         for (const FileGroups* f : converted) {
@@ -124,7 +131,12 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
             }
         }
         out += "\r\n";
+        if (out.size() >= kPiece) {
+            if (!sink(out)) return outcome;
+            out.clear();
+        }
     }
+    sink(out);
     return outcome;
 }
 

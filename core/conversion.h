@@ -37,5 +37,10 @@ struct ConvertOutcome {
 /// Files that are not force curves are left out of names, heading and data. Rows past a
 /// shorter file's end carry empty fields, so columns stay aligned.
 ConvertOutcome ConvertFiles(const ConvertRequest& request);
+/// The same conversion, handing the text to sink in pieces as it is made (outcome.text stays
+/// empty), so a large conversion is never held whole. The sink is called only once every file
+/// has been read without error; it returns false to stop (a failed write).
+ConvertOutcome ConvertFiles(const ConvertRequest& request,
+                            const std::function<bool(std::string_view)>& sink);
 
 }  // namespace kaldex

@@ -1,6 +1,7 @@
 // kaldex-convert: force-curve files to one comma- or tab-delimited text file, for scripts.
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,17 @@ int main(int argc, char** argv) {
     }
     request.date = kaldex::Today();
 
-    const kaldex::ConvertOutcome outcome = kaldex::ConvertFiles(request);
+    // The text goes out in pieces as it is made: to a temporary file beside OUTPUT, renamed
+    // over it once complete, or to standard output.
+    std::optional<kaldex::AtomicFileWriter> file;
+    if (toFile) file.emplace(output);
+    bool written = true;
+    const kaldex::ConvertOutcome outcome =
+        kaldex::ConvertFiles(request, [&](std::string_view piece) {
+            written = file ? file->Write(piece)
+                           : std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size();
+            return written;
+        });
     if (outcome.error) {
         std::fprintf(stderr, "kaldex-convert: %s\n", outcome.error->Describe().c_str());
         return 2;
@@ -91,20 +102,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kaldex-convert: nothing converted\n");
         return 1;
     }
-    if (toFile) {
-        const kaldex::WriteStatus written = kaldex::WriteFileAtomically(output, outcome.text);
-        if (!written) {
+    if (file) {
+        const kaldex::WriteStatus status = file->Commit();
+        if (!status) {
             std::fprintf(stderr, "kaldex-convert: %s: cannot be written (%s)\n", output.c_str(),
-                         written.reason.c_str());
+                         status.reason.c_str());
             return 2;
         }
-    } else {
-        if (std::fwrite(outcome.text.data(), 1, outcome.text.size(), stdout) !=
-                outcome.text.size() ||
-            std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "kaldex-convert: cannot write to standard output\n");
-            return 2;
-        }
+    } else if (!written || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "kaldex-convert: cannot write to standard output\n");
+        return 2;
     }
     return outcome.notForceCurve.empty() ? 0 : 1;
 }

@@ -227,6 +227,9 @@ TEST_F(ConvertToolTest, ExitStatusAndUntouchedOutput) {
     std::string kept;
     ASSERT_TRUE(ReadWholeFile(P("keep.txt"), kept));
     EXPECT_EQ(kept, "precious");
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+            << "a temporary file was left behind: " << entry.path();
 
     EXPECT_EQ(Run("--help > /dev/null"), 0);
     EXPECT_EQ(Run("--version > /dev/null"), 0);
