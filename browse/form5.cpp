@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <algorithm>
 
-#include "widgets/controls.h"
 #include "app/form1.h"
 #include "app/form3.h"
 #include "app/form4.h"
@@ -21,6 +20,7 @@
 #include "core/forcefile.h"
 #include "core/selection.h"
 #include "graph/form2.h"
+#include "widgets/controls.h"
 #include "widgets/picturebox.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
@@ -327,12 +327,13 @@ void Form5::ChangePage(bool next) {
     const int savedCount = browse.SelectedCount;
 
     for (QCheckBox* box : chkSelect) box->setChecked(false);
-    browse.BrowsePageFirst = next ? NextPageFirst(browse.BrowsePageFirst, files)
-                                  : PreviousPageFirst(browse.BrowsePageFirst, files);
-    browse.BrowsePageLast = browse.BrowsePageFirst + kPanels - 1;
-    main.SelectFileRange(browse.BrowsePageFirst, PageLastFile(browse.BrowsePageFirst, files), true);
+    const int first = next ? NextPageFirst(browse.BrowsePageFirst, files)
+                           : PreviousPageFirst(browse.BrowsePageFirst, files);
+    // The main window's own Browse loads the page (the lowest selected file is its first), so
+    // it also shows "Full" with Show enabled, whatever option the user chose meanwhile.
+    main.SelectFileRange(first, first + kPanels - 1, true);
     paging_ = true;
-    main.cmdShowFull_Click();
+    main.BrowseFromFirstSelected();
     paging_ = false;
 
     // The set is the same as before the page change, paths and curves.

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <cmath>
 
@@ -675,6 +676,28 @@ TEST_F(Form5Test, CommentsOpenTheCommentDialog) {
     QTest::mouseDClick(form5->lblBrowseComments, Qt::LeftButton);
     EXPECT_TRUE(ctx.form3->isVisible());
     ctx.form3->Command2->click();
+}
+
+TEST_F(Form5Test, PagingRunsTheMainWindowsBrowse) {
+    WriteNumbered(12);
+    OpenFolders();
+    BrowseFrom(Numbered(0));
+    // Meanwhile the user chose Retraction and picked another file on the main window.
+    form1->optRetract->click();
+    form1->File1->item(1)->setSelected(true);
+    ASSERT_FALSE(form1->optFull->isChecked());
+    ASSERT_FALSE(form1->cmdShowFull->isEnabled());
+
+    form5->NextPage();
+    EXPECT_TRUE(form1->optFull->isChecked());
+    EXPECT_TRUE(form1->cmdShowFull->isEnabled());
+    EXPECT_EQ(data.browse.BrowsePageFirst, 6);
+    EXPECT_EQ(data.browse.BrowsePageLast, 11);
+    EXPECT_EQ(Titles(), NumberedPaths(6, 11));
+    QStringList names;
+    for (int i = 6; i <= 11; ++i) names << Numbered(i);
+    EXPECT_EQ(SelectedRows(form1->File1), names);
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
 }  // namespace
