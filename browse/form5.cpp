@@ -378,9 +378,10 @@ void Form5::SelectPanel(int i) {
     const int k = SortedPlace(paths, path);
     ctx_.form10->lstSelected->insertItem(k, QString::fromStdString(path));
     // The panel's own rows go over, whatever the point count of the page's last file.
+    const CurveGrid& page = ctx_.data.store.BrowseTable;
     browse.SelectedTable.InsertColumn(k);
     browse.SelectedTable.RemoveColumn(kMaxSelected);
-    browse.SelectedTable.CopyRows(ctx_.data.store.BrowseTable, i, k, 1, kLastRow);
+    browse.SelectedTable.CopyRows(page, i, k, 1, 2 * TwoTraceCount(page, i));
     ++browse.SelectedCount;
 }
 
@@ -499,7 +500,7 @@ void Form5::mnuOverlayAll_Click() {
             continue;
         }
         // Each panel's first trace, by its own point count.
-        const int n = InferTwoTraceCount(store.BrowseTable, i);
+        const int n = TwoTraceCount(store.BrowseTable, i);
         store.CurveTable.CopyRows(store.BrowseTable, i, i, 1, n);
     }
     HandOverToGraph();
@@ -519,7 +520,7 @@ void Form5::mnuOverlaySelected_Click() {
     for (int k = 0; k < store.CurveCount; ++k) {
         names->addItem(Text(NameInFolder(paths[k], folder)));
         store.CurveTable.SetCell(0, k, paths[k]);
-        const int n = InferTwoTraceCount(browse.SelectedTable, k);
+        const int n = TwoTraceCount(browse.SelectedTable, k);
         store.PointCount = n;
         store.CurveTable.CopyRows(browse.SelectedTable, k, k, 1, n);
     }

@@ -69,6 +69,12 @@ int PreviousPageFirst(int first, int /*fileCount*/) {
     return std::max(first - kBrowsePanels, 0);
 }
 
+int TwoTraceCount(const CurveGrid& grid, int col) {
+    int firstEmpty = 1;
+    while (firstEmpty <= kLastRow && !grid.IsEmpty(firstEmpty, col)) ++firstEmpty;
+    return (firstEmpty - 1) / 2;
+}
+
 int PageLastFile(int first, int fileCount) {
     return std::min(first + kBrowsePanels - 1, fileCount - 1);
 }

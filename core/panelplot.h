@@ -39,6 +39,11 @@ struct PanelCurve {
 /// its first trace only. False when n < 1 or a cell does not hold two numbers.
 bool ReadPanelCurve(const CurveGrid& grid, int col, int n, PanelCurve& out);
 
+/// Points per trace of a two-trace column: its filled rows from row 1 up to the first empty
+/// one, halved. For 128, 256 and 512 points this is what InferTwoTraceCount gives; other
+/// counts (64, say) come out as they are instead of running both traces into one curve.
+int TwoTraceCount(const CurveGrid& grid, int col);
+
 /// Leaves the panel's numbers in the shared plot state: extents, zero level, and point tables
 /// of rows 0..N and columns 0..2 (column 1 the first trace, column 2 the second).
 void SetPanelPlotState(const PanelCurve& curve, PlotState& plot);

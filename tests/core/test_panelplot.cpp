@@ -89,6 +89,28 @@ TEST(PanelCurve, LeavesItsNumbersInThePlotState) {
     EXPECT_EQ(plot.PlotY[0][1], 0) << "column 0 is not used";
 }
 
+TEST(TwoTraceCount, CountsTheFilledRows) {
+    struct Case {
+        int filledRows, points;
+    };
+    // 64 points fill rows 1..128: the row-257 rule would call that 128 and take both traces.
+    const Case cases[] = {{0, 0},     {2, 1},      {128, 64}, {256, 128},
+                          {512, 256}, {1024, 512}, {200, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filledRows);
+        CurveGrid g;
+        g.Size(2);
+        for (int r = 1; r <= c.filledRows; ++r) g.SetPoint(r, 1, static_cast<float>(r), 1);
+        g.SetPoint(c.filledRows + 2, 1, 1, 1);  // a cell past the first gap does not count
+        EXPECT_EQ(TwoTraceCount(g, 1), c.points);
+        if (c.points == 128 || c.points == 256 || c.points == 512) {
+            EXPECT_EQ(TwoTraceCount(g, 1), InferTwoTraceCount(g, 1));
+        }
+        EXPECT_EQ(TwoTraceCount(g, 0), 0) << "an empty column";
+        EXPECT_EQ(TwoTraceCount(g, 5), 0) << "a column outside the table";
+    }
+}
+
 TEST(RangeLabel, UsesTheRangePicture) {
     const std::pair<double, const char*> cases[] = {
         {12.345, "12.35"}, {0.5, ".5"}, {-0.5, "-.5"}, {0, "."}, {1234.5, "1234.5"}, {-6, "-6."},

@@ -700,5 +700,29 @@ TEST_F(Form5Test, PagingRunsTheMainWindowsBrowse) {
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
+TEST_F(Form5Test, CurvesOfOtherPointCountsHandOverOneTrace) {
+    WriteCurve("a.001", 64, 1);
+    WriteCurve("b.001", 64, 2);
+    OpenFolders();
+    Show({"a.001", "b.001"});
+    ASSERT_EQ(data.store.PointCount, 64);
+    ASSERT_FALSE(data.store.BrowseTable.IsEmpty(128, 1));
+
+    form5->mnuOverlayAll->trigger();
+    for (int c : {0, 1}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(data.store.CurveTable.Cell(64, c), data.store.BrowseTable.Cell(64, c));
+        EXPECT_TRUE(data.store.CurveTable.IsEmpty(65, c)) << "the first trace only";
+    }
+    ctx.form2->hide();
+
+    form5->show();
+    form5->chkSelect[1]->click();
+    EXPECT_EQ(Column(data.browse.SelectedTable, 0), Column(data.store.BrowseTable, 1));
+    form5->mnuOverlaySelected->trigger();
+    EXPECT_EQ(data.store.CurveTable.Cell(64, 0), data.store.BrowseTable.Cell(64, 1));
+    EXPECT_TRUE(data.store.CurveTable.IsEmpty(65, 0));
+}
+
 }  // namespace
 }  // namespace kaldex
