@@ -235,6 +235,8 @@ void Form5::createMenus() {
 bool Form5::DrawPanel(int p) {
     if (p < 0 || p >= kPanels) return false;
     CurveStore& store = ctx_.data.store;
+    // The loader has just kept this file's header lines.
+    pageHeaders_[p] = p < static_cast<int>(store.HeaderText.size()) ? store.HeaderText[p] : "";
     if (!ReadPanelCurve(store.CurveTable, 0, store.PointCount, scratch_)) return false;
 
     BrowseState& browse = ctx_.data.browse;
@@ -280,6 +282,7 @@ void Form5::ClearPanel(int p) {
     picCurve[p]->Cls();
     for (auto* labels : {&lblMaxY, &lblMinY, &lblMinX, &lblMaxX}) (*labels)[p]->clear();
     forceLabels_[p] = false;
+    pageHeaders_[p].clear();
 }
 
 bool Form5::PanelHoldsCurve(int p) const {
@@ -298,6 +301,7 @@ void Form5::AfterPageLoad() {
     if (!paging_) {
         // A load from the main window starts a new set; the loader empties its list.
         ctx_.data.browse.SelectedTable.Size(kMaxSelected - 1);
+        ctx_.data.browse.SelectedHeaders.clear();
         mnuBrowse->setEnabled(false);
     }
     if (forceUnits_) LabelsToForce(true);
@@ -382,6 +386,9 @@ void Form5::SelectPanel(int i) {
     browse.SelectedTable.InsertColumn(k);
     browse.SelectedTable.RemoveColumn(kMaxSelected);
     browse.SelectedTable.CopyRows(page, i, k, 1, 2 * TwoTraceCount(page, i));
+    auto& headers = browse.SelectedHeaders;
+    if (static_cast<int>(headers.size()) < k) headers.resize(k);
+    headers.insert(headers.begin() + k, pageHeaders_[i]);
     ++browse.SelectedCount;
 }
 
@@ -392,6 +399,8 @@ void Form5::UnselectPanel(int i) {
     delete ctx_.form10->lstSelected->takeItem(k);
     browse.SelectedTable.RemoveColumn(k);
     browse.SelectedTable.InsertColumn(kMaxSelected - 1);
+    if (k < static_cast<int>(browse.SelectedHeaders.size()))
+        browse.SelectedHeaders.erase(browse.SelectedHeaders.begin() + k);
     --browse.SelectedCount;
     if (browse.SelectedCount <= 0) mnuBrowse->setEnabled(false);
 }
@@ -494,7 +503,9 @@ void Form5::mnuOverlayAll_Click() {
     const int files = std::min(ctx_.form1->lstSelectedFiles->count(), kPanels);
     store.CurveCount = files;
     store.CurveTable.Size(kPanels);
+    store.SizeHeaderText(files);
     for (int i = 0; i < files; ++i) {
+        store.HeaderText[i] = pageHeaders_[i];
         if (!PanelHoldsCurve(i)) {
             store.CurveTable.SetCell(0, i, kNotForceCurveMarker);
             continue;
@@ -517,9 +528,13 @@ void Form5::mnuOverlaySelected_Click() {
     store.CurveCount = std::min<int>(browse.SelectedCount, static_cast<int>(paths.size()));
     if (store.CurveCount == 0) return;
     const std::string folder = ctx_.form1->SourceFolder().toStdString();
+    // The graph's parameter listing reads each curve's header lines by its place in the list.
+    store.SizeHeaderText(store.CurveCount);
     for (int k = 0; k < store.CurveCount; ++k) {
         names->addItem(Text(NameInFolder(paths[k], folder)));
         store.CurveTable.SetCell(0, k, paths[k]);
+        if (k < static_cast<int>(browse.SelectedHeaders.size()))
+            store.HeaderText[k] = browse.SelectedHeaders[k];
         const int n = TwoTraceCount(browse.SelectedTable, k);
         store.PointCount = n;
         store.CurveTable.CopyRows(browse.SelectedTable, k, k, 1, n);
@@ -564,10 +579,11 @@ void Form5::mnuBrowse_Click() {
 }
 
 void Form5::imgParam_Click(int i) {
-    const auto& headers = ctx_.data.store.HeaderText;
-    const bool holdsFile = i < static_cast<int>(headers.size()) && !lblTitle[i]->text().isEmpty();
-    ctx_.form9->ShowListing(lblTitle[i]->text(),
-                            holdsFile ? QString::fromStdString(headers[i]) : QString());
+    // The header is the file's own bytes: Latin-1, as the graph's listing reads it.
+    const std::string& header = pageHeaders_[i];
+    ctx_.form9->ShowListing(
+        lblTitle[i]->text(),
+        QString::fromLatin1(header.data(), static_cast<qsizetype>(header.size())));
 }
 
 // ---- Keys and double-clicks ----

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <string>
 
 #include "app/appcontext.h"
 #include "core/panelplot.h"
@@ -133,6 +134,9 @@ class Form5 : public QMainWindow {
     /// Per panel: its range labels show nN.
     std::array<bool, kPanels> forceLabels_{};
     bool paging_ = false;
+    /// Per panel: the header lines of its file, kept apart from HeaderText, which a main
+    /// window overlay rewrites while this window is open.
+    std::array<std::string, kPanels> pageHeaders_{};
     PanelCurve scratch_;
 };
 

@@ -69,6 +69,8 @@ struct BrowseState {
     int SelectedCount = 0;
     /// Curves of the selected set, one column per entry, in the set's list order.
     CurveGrid SelectedTable;
+    /// Header lines of the selected set's files, parallel to SelectedTable.
+    std::vector<std::string> SelectedHeaders;
     std::vector<double> PanelMinX, PanelMaxX, PanelMaxY, PanelMinY, PanelZeroLevel;
 
     void SizePanels(int lastPanel) {

@@ -64,6 +64,28 @@ class Form5Test : public AppFixture {
     void WriteNumbered(int count) {
         for (int i = 0; i < count; ++i) WriteCurve(Numbered(i), 128, static_cast<unsigned>(i + 1));
     }
+    /// Like WriteNumbered, but each header carries the line "\Note: <name>".
+    void WriteNoted(int count) {
+        for (int i = 0; i < count; ++i) {
+            ForceFileSpec spec;
+            MakeSyntheticSamples(
+                SyntheticCurve{.points = 128, .seed = static_cast<unsigned>(i + 1)}, spec.retract,
+                spec.extend);
+            spec.extraLines = {Note(i).toStdString()};
+            WriteSpec(Numbered(i), spec);
+        }
+    }
+    static QString Note(int i) { return QStringLiteral("\\Note: ") + Numbered(i); }
+    /// The notes found in the header texts, in order ("-" for a text without one).
+    static QStringList Notes(const std::vector<std::string>& headers) {
+        QStringList notes;
+        for (const std::string& h : headers) {
+            const QString text = QString::fromLatin1(h.c_str());
+            const int at = text.indexOf(QStringLiteral("\\Note: "));
+            notes << (at < 0 ? QStringLiteral("-") : text.mid(at).section(QLatin1Char('\r'), 0, 0));
+        }
+        return notes;
+    }
     static QString Numbered(int i) {
         return QStringLiteral("c%1.001").arg(i, 2, 10, QLatin1Char('0'));
     }
@@ -612,6 +634,9 @@ TEST_F(Form5Test, OverlayAllHandsOverThePagesPanels) {
     EXPECT_EQ(data.store.CurveTable.Cell(128, 2), data.store.BrowseTable.Cell(128, 2));
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 2));
     EXPECT_EQ(Rows(ctx.form2->lstGraphFiles), (QStringList{"a.001", "b.001", "c.001"}));
+    ASSERT_EQ(data.store.HeaderText.size(), 4u);
+    EXPECT_TRUE(QString::fromStdString(data.store.HeaderText[2]).contains("\\Data type: FORCE"));
+    EXPECT_TRUE(data.store.HeaderText[1].empty()) << "not a force curve";
 }
 
 TEST_F(Form5Test, ExitClearsTheBoxesAndTheSet) {
@@ -698,6 +723,58 @@ TEST_F(Form5Test, PagingRunsTheMainWindowsBrowse) {
     for (int i = 6; i <= 11; ++i) names << Numbered(i);
     EXPECT_EQ(SelectedRows(form1->File1), names);
     EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST_F(Form5Test, OverlaySelectedListsEachFilesOwnHeader) {
+    WriteNoted(12);
+    OpenFolders();
+    BrowseFrom(Numbered(0));
+    form5->chkSelect[4]->click();
+    form5->chkSelect[2]->click();
+    form5->chkSelect[3]->click();
+    form5->chkSelect[3]->click();  // in and out again between the other two
+    form5->NextPage();
+    form5->chkSelect[1]->click();  // c07
+    ASSERT_EQ(SetRows(), (QStringList{Path(Numbered(2)), Path(Numbered(4)), Path(Numbered(7))}));
+    EXPECT_EQ(Notes(data.browse.SelectedHeaders), (QStringList{Note(2), Note(4), Note(7)}));
+
+    form5->mnuOverlaySelected->trigger();
+    ASSERT_TRUE(ctx.form2->isVisible());
+    ASSERT_GE(data.store.HeaderText.size(), 3u);
+    EXPECT_EQ(Notes({data.store.HeaderText.begin(), data.store.HeaderText.begin() + 3}),
+              (QStringList{Note(2), Note(4), Note(7)}));
+    // The graph's parameter menu lists the second curve's own header.
+    ASSERT_GE(ctx.form2->mnuCurve.size(), 3u);
+    ctx.form2->mnuCurve[2]->trigger();
+    ASSERT_TRUE(ctx.form9->isVisible());
+    EXPECT_EQ(ctx.form9->lblFileName->text(), Numbered(4));
+    EXPECT_TRUE(ctx.form9->txtParameters->toPlainText().contains(Note(4)));
+    EXPECT_FALSE(ctx.form9->txtParameters->toPlainText().contains(Note(3)));
+}
+
+TEST_F(Form5Test, AMainWindowOverlayLeavesThePanelsHeaders) {
+    WriteNoted(8);
+    OpenFolders();
+    BrowseFrom(Numbered(0));
+    SelectNames({Numbered(7)});
+    form1->mnuOverlay_Click();
+    ASSERT_TRUE(ctx.form2->isVisible());
+    ASSERT_EQ(Notes({data.store.HeaderText.front()}), QStringList{Note(7)});
+    ctx.form2->hide();
+
+    QTest::mouseClick(form5->imgParam[2], Qt::LeftButton);
+    ASSERT_TRUE(ctx.form9->isVisible());
+    EXPECT_EQ(ctx.form9->lblFileName->text(), Path(Numbered(2)));
+    EXPECT_TRUE(ctx.form9->txtParameters->toPlainText().contains(Note(2)));
+    EXPECT_FALSE(ctx.form9->txtParameters->toPlainText().contains(Note(7)));
+    ctx.form9->cmdOK->click();
+
+    // A box checked now takes its own panel's header into the set.
+    form5->chkSelect[2]->click();
+    EXPECT_EQ(Notes(data.browse.SelectedHeaders), QStringList{Note(2)});
+    form5->mnuOverlaySelected->trigger();
+    ASSERT_FALSE(data.store.HeaderText.empty());
+    EXPECT_EQ(Notes({data.store.HeaderText.front()}), QStringList{Note(2)});
 }
 
 TEST_F(Form5Test, CurvesOfOtherPointCountsHandOverOneTrace) {

@@ -4,11 +4,15 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "appfixture.h"
+#include "browse/clickimage.h"
+#include "browse/form5.h"
 #include "browse/form9.h"
+#include "graph/form2.h"
 
 namespace kaldex {
 namespace {
@@ -75,6 +79,35 @@ TEST_F(Form9Test, AnEmptyListingCopiesNothing) {
     EXPECT_EQ(form9->txtParameters->toPlainText(), "");
     form9->cmdCopy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+}
+
+TEST_F(Form9Test, BrowsePanelAndGraphListTheHeaderBytesAlike) {
+    // A header line in the file's own 8-bit text: u-umlaut and micro sign.
+    ForceFileSpec spec;
+    MakeSyntheticSamples(SyntheticCurve{.points = 128}, spec.retract, spec.extend);
+    spec.extraLines = {"\\Operator: J\xFCrgen, tip 5 \xB5m"};
+    WriteSpec("a.001", spec);
+    WriteSpec("b.001", spec);
+    OpenFolders();
+    SelectNames({"a.001", "b.001"});
+    form1->cmdShowFull_Click();
+    ASSERT_TRUE(ctx.form5->isVisible());
+    const QString line = QStringLiteral("\\Operator: J\u00FCrgen, tip 5 \u00B5m");
+
+    QTest::mouseClick(ctx.form5->imgParam[0], Qt::LeftButton);
+    ASSERT_TRUE(form9->isVisible());
+    const QString fromBrowse = form9->txtParameters->toPlainText();
+    EXPECT_TRUE(fromBrowse.contains(line)) << fromBrowse.toStdString();
+    form9->cmdOK->click();
+
+    ctx.form5->mnuOverlayAll->trigger();
+    ASSERT_TRUE(ctx.form2->isVisible());
+    ASSERT_GE(ctx.form2->mnuCurve.size(), 2u);
+    ctx.form2->mnuCurve[1]->trigger();
+    ASSERT_TRUE(form9->isVisible());
+    EXPECT_EQ(form9->txtParameters->toPlainText(), fromBrowse);
+    ctx.form2->hide();
+    ctx.form5->hide();
 }
 
 }  // namespace
