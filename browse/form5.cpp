@@ -237,6 +237,10 @@ bool Form5::DrawPanel(int p) {
     CurveStore& store = ctx_.data.store;
     // The loader has just kept this file's header lines.
     pageHeaders_[p] = p < static_cast<int>(store.HeaderText.size()) ? store.HeaderText[p] : "";
+    drawn_[p] = false;
+    // A curve that cannot be drawn cannot be selected either.
+    chkSelect[p]->setChecked(false);
+    chkSelect[p]->setEnabled(false);
     if (!ReadPanelCurve(store.CurveTable, 0, store.PointCount, scratch_)) return false;
 
     BrowseState& browse = ctx_.data.browse;
@@ -274,6 +278,8 @@ bool Form5::DrawPanel(int p) {
     const auto& x = scratch_.x;
     for (const auto* y : {&scratch_.y1, &scratch_.y2})
         for (std::size_t j = 1; j < x.size(); ++j) pic->Line(x[j - 1], (*y)[j - 1], x[j], (*y)[j]);
+    drawn_[p] = true;
+    chkSelect[p]->setEnabled(true);
     return true;
 }
 
@@ -282,11 +288,25 @@ void Form5::ClearPanel(int p) {
     picCurve[p]->Cls();
     for (auto* labels : {&lblMaxY, &lblMinY, &lblMinX, &lblMaxX}) (*labels)[p]->clear();
     forceLabels_[p] = false;
+    drawn_[p] = false;
     pageHeaders_[p].clear();
+    // Display only: a box checked for the panel's previous file goes blank with it.
+    chkSelect[p]->setChecked(false);
+    chkSelect[p]->setEnabled(false);
 }
 
 bool Form5::PanelHoldsCurve(int p) const {
-    return p >= 0 && p < kPanels && !ctx_.data.store.BrowseTable.IsEmpty(1, p);
+    // A failed load empties BrowseTable past the failing file; those panels keep their old
+    // titles but hold nothing.
+    return p >= 0 && p < kPanels && drawn_[p] && !ctx_.data.store.BrowseTable.IsEmpty(1, p);
+}
+
+void Form5::DisableEmptyBoxes() {
+    for (int p = 0; p < kPanels; ++p) {
+        if (PanelHoldsCurve(p)) continue;
+        chkSelect[p]->setChecked(false);
+        chkSelect[p]->setEnabled(false);
+    }
 }
 
 void Form5::AfterPageLoad() {
@@ -295,8 +315,6 @@ void Form5::AfterPageLoad() {
     for (int p = files; p < kPanels; ++p) {
         ClearPanel(p);
         lblTitle[p]->clear();
-        chkSelect[p]->setChecked(false);
-        chkSelect[p]->setEnabled(false);
     }
     if (!paging_) {
         // A load from the main window starts a new set; the loader empties its list.
@@ -344,8 +362,9 @@ void Form5::ChangePage(bool next) {
     ctx_.form10->lstSelected->clear();
     ctx_.form10->lstSelected->addItems(savedSelection);
     browse.SelectedCount = savedCount;
+    DisableEmptyBoxes();
     for (int p = 0; p < kPanels; ++p)
-        if (chkSelect[p]->isEnabled() && savedSelection.contains(lblTitle[p]->text()))
+        if (PanelHoldsCurve(p) && savedSelection.contains(lblTitle[p]->text()))
             chkSelect[p]->setChecked(true);
     if (!savedSelection.isEmpty()) mnuBrowse->setEnabled(true);
     if (forceUnits_) LabelsToForce(true);
@@ -370,6 +389,12 @@ void Form5::chkSelect_Click(int i) {
 
 void Form5::SelectPanel(int i) {
     BrowseState& browse = ctx_.data.browse;
+    // A panel without a curve (a stale title after a failed load) has nothing to select.
+    if (!PanelHoldsCurve(i)) {
+        chkSelect[i]->setChecked(false);
+        chkSelect[i]->setEnabled(false);
+        return;
+    }
     if (browse.SelectedCount >= kMaxSelected) {
         ctx_.dialogs.Message(this, kTooManySelected);
         return;

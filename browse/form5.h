@@ -30,7 +30,8 @@ class Form5 : public QMainWindow {
     /// panel p, writes its range labels in nm and keeps its ranges. False when the ranges
     /// cannot be set or a cell does not hold two numbers.
     bool DrawPanel(int p);
-    /// Clears panel p and its range labels: the panel holds no curve.
+    /// Clears panel p and its range labels, and clears and disables its box: the panel holds
+    /// no curve.
     void ClearPanel(int p);
     /// After a page load: panels past the page's files hold nothing, force units convert the
     /// new labels, and a load from the main window starts a new selected set.
@@ -40,7 +41,8 @@ class Form5 : public QMainWindow {
     void NextPage();
     void PreviousPage();
 
-    /// Whether panel p shows a force curve of the current page.
+    /// Whether panel p shows a force curve of the current page (its column of BrowseTable is
+    /// filled and the curve was drawn).
     bool PanelHoldsCurve(int p) const;
     /// Whether the y labels show forces (nN).
     bool ForceUnits() const { return forceUnits_; }
@@ -124,6 +126,8 @@ class Form5 : public QMainWindow {
     void LabelsToForce(bool afterLoad);
     void ShowUnitChecks();
     void SetFullCurveMenuEnabled(bool on);
+    /// Clears and disables the boxes of panels that hold no curve.
+    void DisableEmptyBoxes();
     std::vector<std::string> SetPaths() const;
     /// Hides this window and shows the composite graph for the set now in CurveTable.
     void HandOverToGraph();
@@ -134,6 +138,8 @@ class Form5 : public QMainWindow {
     /// Per panel: its range labels show nN.
     std::array<bool, kPanels> forceLabels_{};
     bool paging_ = false;
+    /// Per panel: its curve was drawn by the last load that reached it.
+    std::array<bool, kPanels> drawn_{};
     /// Per panel: the header lines of its file, kept apart from HeaderText, which a main
     /// window overlay rewrites while this window is open.
     std::array<std::string, kPanels> pageHeaders_{};

@@ -331,6 +331,9 @@ TEST_F(Form5Test, AFlatCurveCannotBeDrawn) {
     EXPECT_EQ(dialogs.Texts(), QStringList{"Error browsing files"});
     EXPECT_EQ(form5->lblTitle[0]->text(), Path("a.001")) << "the panel drawn before keeps it";
     EXPECT_FALSE(form5->isVisible());
+    EXPECT_TRUE(form5->chkSelect[0]->isEnabled());
+    EXPECT_FALSE(form5->chkSelect[1]->isEnabled()) << "a curve not drawn cannot be selected";
+    EXPECT_FALSE(form5->PanelHoldsCurve(1));
 }
 
 TEST_F(Form5Test, TheSetListsItsFilesAlphabetically) {
@@ -777,6 +780,42 @@ TEST_F(Form5Test, AMainWindowOverlayLeavesThePanelsHeaders) {
     EXPECT_EQ(Notes({data.store.HeaderText.front()}), QStringList{Note(2)});
 }
 
+TEST_F(Form5Test, APanelWithoutACurveCannotBeSelected) {
+    WriteNumbered(12);
+    WriteTruncated(Numbered(7));
+    OpenFolders();
+    BrowseFrom(Numbered(0));
+    // Page 6..11 fails at c07: panels 1..5 are left from the page before, with no curve.
+    form5->NextPage();
+    ASSERT_EQ(dialogs.Texts(), QStringList{"Error browsing files"});
+    EXPECT_TRUE(form5->chkSelect[0]->isEnabled());
+    for (int p = 1; p < Form5::kPanels; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_FALSE(form5->PanelHoldsCurve(p));
+        EXPECT_FALSE(form5->chkSelect[p]->isEnabled());
+        form5->chkSelect[p]->click();
+        EXPECT_FALSE(form5->chkSelect[p]->isChecked());
+    }
+    EXPECT_TRUE(SetRows().isEmpty());
+
+    // A failed load from the main window leaves enabled boxes behind: a click does nothing.
+    WriteCurve("x.001", 128, 3);
+    WriteTruncated("y.001");
+    ASSERT_TRUE(form1->SetSourceFolder(source.path()));
+    BrowseFrom(Numbered(0));
+    SelectNames({"x.001", "y.001"});
+    form1->cmdShowFull_Click();
+    ASSERT_EQ(dialogs.Texts().size(), 2);
+    ASSERT_TRUE(form5->chkSelect[3]->isEnabled());
+    ASSERT_EQ(form5->lblTitle[3]->text(), Path(Numbered(3)));
+    form5->chkSelect[3]->click();
+    EXPECT_FALSE(form5->chkSelect[3]->isChecked());
+    EXPECT_FALSE(form5->chkSelect[3]->isEnabled());
+    EXPECT_TRUE(SetRows().isEmpty());
+    EXPECT_EQ(data.browse.SelectedCount, 0);
+    EXPECT_EQ(dialogs.Texts().size(), 2);
+}
+
 TEST_F(Form5Test, CurvesOfOtherPointCountsHandOverOneTrace) {
     WriteCurve("a.001", 64, 1);
     WriteCurve("b.001", 64, 2);
@@ -799,6 +838,23 @@ TEST_F(Form5Test, CurvesOfOtherPointCountsHandOverOneTrace) {
     form5->mnuOverlaySelected->trigger();
     EXPECT_EQ(data.store.CurveTable.Cell(64, 0), data.store.BrowseTable.Cell(64, 1));
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(65, 0));
+}
+
+TEST_F(Form5Test, ANotForceCurveFileClearsItsPanelsBox) {
+    WriteCurve("a.001", 128, 1);
+    WriteCurve("b.001", 128, 2);
+    WriteImage("c.001");
+    OpenFolders();
+    Show({"a.001", "b.001"});
+    form5->chkSelect[1]->click();
+    ASSERT_EQ(SetRows(), QStringList{Path("b.001")});
+
+    Show({"a.001", "c.001"});
+    EXPECT_EQ(form5->lblTitle[1]->text(), "Not a force curve file");
+    EXPECT_FALSE(form5->chkSelect[1]->isChecked());
+    EXPECT_FALSE(form5->chkSelect[1]->isEnabled());
+    EXPECT_TRUE(SetRows().isEmpty());
+    EXPECT_EQ(data.browse.SelectedCount, 0);
 }
 
 }  // namespace
