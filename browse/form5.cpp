@@ -311,6 +311,9 @@ void Form5::DisableEmptyBoxes() {
 
 void Form5::AfterPageLoad() {
     const int files = std::min(ctx_.form1->lstSelectedFiles->count(), kPanels);
+    // The page's names, for Overlay All even after the main window loads something else.
+    pageNames_.clear();
+    for (int i = 0; i < files; ++i) pageNames_ << ctx_.form1->lstSelectedFiles->item(i)->text();
     // A short page: the panels past its files hold nothing.
     for (int p = files; p < kPanels; ++p) {
         ClearPanel(p);
@@ -525,7 +528,9 @@ void Form5::HandOverToGraph() {
 
 void Form5::mnuOverlayAll_Click() {
     CurveStore& store = ctx_.data.store;
-    const int files = std::min(ctx_.form1->lstSelectedFiles->count(), kPanels);
+    ctx_.form1->lstSelectedFiles->clear();
+    ctx_.form1->lstSelectedFiles->addItems(pageNames_);
+    const int files = std::min(static_cast<int>(pageNames_.size()), kPanels);
     store.CurveCount = files;
     store.CurveTable.Size(kPanels);
     store.SizeHeaderText(files);

@@ -143,6 +143,7 @@ class Form5 : public QMainWindow {
     /// Per panel: the header lines of its file, kept apart from HeaderText, which a main
     /// window overlay rewrites while this window is open.
     std::array<std::string, kPanels> pageHeaders_{};
+    QStringList pageNames_;  // the page's file names, in panel order
     PanelCurve scratch_;
 };
 

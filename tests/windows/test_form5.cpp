@@ -780,6 +780,24 @@ TEST_F(Form5Test, AMainWindowOverlayLeavesThePanelsHeaders) {
     EXPECT_EQ(Notes({data.store.HeaderText.front()}), QStringList{Note(2)});
 }
 
+TEST_F(Form5Test, OverlayAllNamesThePageAfterAMainWindowOverlay) {
+    WriteNoted(8);
+    OpenFolders();
+    BrowseFrom(Numbered(0));
+    SelectNames({Numbered(7)});
+    form1->mnuOverlay_Click();
+    ASSERT_TRUE(ctx.form2->isVisible());
+    ctx.form2->hide();
+
+    form5->mnuOverlayAll->trigger();
+    ASSERT_TRUE(ctx.form2->isVisible());
+    EXPECT_EQ(data.store.CurveCount, 6);
+    QStringList page;
+    for (int i = 0; i < 6; ++i) page << Numbered(i);
+    EXPECT_EQ(Rows(ctx.form2->lstGraphFiles), page);
+    EXPECT_EQ(Rows(form1->lstSelectedFiles), page);
+}
+
 TEST_F(Form5Test, APanelWithoutACurveCannotBeSelected) {
     WriteNumbered(12);
     WriteTruncated(Numbered(7));
