@@ -30,11 +30,11 @@ const fs::path& Folder() {
             const fs::path path = dir / FileName(i);
             if (fs::exists(path) && fs::file_size(path) == kaldex::kSampleOffset + 4 * 512)
                 continue;
-            kaldex::ForceFileSpec spec;
+            kaldex::ForceFileLayout layout;
             curve.seed = static_cast<unsigned>(i);
             curve.adhesion = 0.05 + 0.01 * (i % 20);
-            kaldex::MakeSyntheticSamples(curve, spec.retract, spec.extend);
-            kaldex::WriteForceFile(path.string(), spec);
+            kaldex::MakeSyntheticSamples(curve, layout.retract, layout.extend);
+            kaldex::WriteForceFile(path.string(), layout);
         }
         return dir;
     }();

@@ -20,13 +20,13 @@ void BM_BrowsePageChange(benchmark::State& state) {
     const int points = static_cast<int>(state.range(0));
     QTemporaryDir folder;
     for (int i = 0; i < 12; ++i) {
-        ForceFileSpec spec;
+        ForceFileLayout layout;
         SyntheticCurve shape;
         shape.points = points;
         shape.seed = static_cast<unsigned>(i + 1);
-        MakeSyntheticSamples(shape, spec.retract, spec.extend);
+        MakeSyntheticSamples(shape, layout.retract, layout.extend);
         WriteForceFile(QDir(folder.path()).filePath(QStringLiteral("c%1.001").arg(i)).toStdString(),
-                       spec);
+                       layout);
     }
     ProgramData data;
     ui::ScriptedDialogs dialogs;

@@ -72,44 +72,44 @@ std::string DefaultPointCountLine(std::size_t n) {
 
 }  // namespace
 
-std::string ForceFileBytes(const ForceFileSpec& spec) {
+std::string ForceFileBytes(const ForceFileLayout& layout) {
     std::string out;
-    out.reserve(kSampleOffset + 2 * (spec.retract.size() + spec.extend.size()));
-    AppendLine(out, spec.firstLine);
-    for (const std::string& line : spec.extraLines) AppendLine(out, line);
-    if (spec.withForceCal) {
+    out.reserve(kSampleOffset + 2 * (layout.retract.size() + layout.extend.size()));
+    AppendLine(out, layout.firstLine);
+    for (const std::string& line : layout.extraLines) AppendLine(out, line);
+    if (layout.withForceCal) {
         AppendLine(out, kForceCalKey);
         AppendLine(out, kForceCalSkipped);
-        AppendLine(out, spec.forceCalValue);
+        AppendLine(out, layout.forceCalValue);
     }
-    if (spec.withFeedback) {
+    if (layout.withFeedback) {
         AppendLine(out, kFeedbackKey);
-        AppendLine(out, spec.feedbackValue);
+        AppendLine(out, layout.feedbackValue);
     }
-    if (spec.withPiezoSize) {
+    if (layout.withPiezoSize) {
         AppendLine(out, kPiezoSizeKey);
-        AppendLine(out, spec.piezoSizeValue);
+        AppendLine(out, layout.piezoSizeValue);
     }
-    if (spec.withYArg) {
+    if (layout.withYArg) {
         AppendLine(out, kYArgKey);
-        AppendLine(out, spec.yArgValue);
+        AppendLine(out, layout.yArgValue);
     }
-    if (spec.withAttenuation) AppendLine(out, std::string(kAttenuationKey) + spec.attenuation);
-    if (spec.withDataType) {
+    if (layout.withAttenuation) AppendLine(out, std::string(kAttenuationKey) + layout.attenuation);
+    if (layout.withDataType) {
         AppendLine(out, kDataTypeKey);
-        AppendLine(out, spec.pointCountValue.empty() ? DefaultPointCountLine(spec.retract.size())
-                                                     : spec.pointCountValue);
+        AppendLine(out, layout.pointCountValue.empty() ? DefaultPointCountLine(layout.retract.size())
+                                                     : layout.pointCountValue);
         AppendLine(out, kHeaderEnd);
     }
-    if (spec.padHeader && out.size() < kSampleOffset) out.resize(kSampleOffset, ' ');
-    AppendSamples(out, spec.retract);
-    AppendSamples(out, spec.extend);
-    out.resize(out.size() - std::min(spec.truncateBy, out.size()));
+    if (layout.padHeader && out.size() < kSampleOffset) out.resize(kSampleOffset, ' ');
+    AppendSamples(out, layout.retract);
+    AppendSamples(out, layout.extend);
+    out.resize(out.size() - std::min(layout.truncateBy, out.size()));
     return out;
 }
 
-bool WriteForceFile(const std::string& path, const ForceFileSpec& spec) {
-    const std::string bytes = ForceFileBytes(spec);
+bool WriteForceFile(const std::string& path, const ForceFileLayout& layout) {
+    const std::string bytes = ForceFileBytes(layout);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return false;
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -10,7 +10,7 @@ namespace kaldex {
 
 /// Header values of a synthetic force-curve file. Each value is written as the text of its
 /// line, so tests can state odd values ("  16", "abc", a long line) as they are.
-struct ForceFileSpec {
+struct ForceFileLayout {
     std::string firstLine = "\\*Force file list";
     std::string forceCalValue = "\\@Z scan start: 4096";  // two lines below "\*Force cal. list"
     std::string feedbackValue = "\\Feedback value: 10";   // line below "\Feedback type:"
@@ -32,9 +32,9 @@ struct ForceFileSpec {
 };
 
 /// The file's bytes. Lines end with CR LF.
-std::string ForceFileBytes(const ForceFileSpec& spec);
+std::string ForceFileBytes(const ForceFileLayout& layout);
 /// Writes the file; false when it cannot be written.
-bool WriteForceFile(const std::string& path, const ForceFileSpec& spec);
+bool WriteForceFile(const std::string& path, const ForceFileLayout& layout);
 
 /// A realistic synthetic curve: approach with a contact region, retraction with an adhesion
 /// dip and snap-off, and noise, as raw samples. Deterministic for a given seed. Row 1 is the

@@ -89,7 +89,7 @@ std::vector<std::int16_t> MakeImage(unsigned seed) {
 
 int main(int argc, char** argv) {
     kaldex::SyntheticCurve curve;
-    kaldex::ForceFileSpec spec;
+    kaldex::ForceFileLayout layout;
     bool image = false;
     std::vector<std::string> outputs;
 
@@ -129,15 +129,15 @@ int main(int argc, char** argv) {
             } else if (arg == "--baseline") {
                 ok = ParseDouble(value, curve.baseline);
             } else if (arg == "--forcecal") {
-                spec.forceCalValue = std::string("\\@Z scan start: ") + value;
+                layout.forceCalValue = std::string("\\@Z scan start: ") + value;
             } else if (arg == "--piezo-size") {
-                spec.piezoSizeValue = std::string("\\Piezo value: ") + value;
+                layout.piezoSizeValue = std::string("\\Piezo value: ") + value;
             } else if (arg == "--yarg") {
-                spec.yArgValue = std::string("\\Y value: ") + value;
+                layout.yArgValue = std::string("\\Y value: ") + value;
             } else if (arg == "--attenuation") {
-                spec.attenuation = std::string(" ") + value;
+                layout.attenuation = std::string(" ") + value;
             } else if (arg == "--feedback") {
-                spec.feedbackValue = std::string("\\Feedback value: ") + value;
+                layout.feedbackValue = std::string("\\Feedback value: ") + value;
             } else {
                 std::fprintf(stderr, "kaldex-mkcurve: unknown option %s\n%s", argv[i - 1], kUsage);
                 return 2;
@@ -159,20 +159,20 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         curve.seed = firstSeed + static_cast<unsigned>(k);
         if (image) {
-            spec.firstLine = "\\*File list";
-            spec.extraLines = {"\\*Image list",        "\\Description: height image",
+            layout.firstLine = "\\*File list";
+            layout.extraLines = {"\\*Image list",        "\\Description: height image",
                                "\\Samps/line: 64",     "\\Number of lines: 64",
                                "\\Scan size: 2000 nm", "\\Data type: HEIGHT",
                                "\\*File list end"};
-            spec.withForceCal = spec.withFeedback = spec.withPiezoSize = spec.withYArg =
-                spec.withAttenuation = spec.withDataType = false;
-            spec.retract = MakeImage(curve.seed);
+            layout.withForceCal = layout.withFeedback = layout.withPiezoSize = layout.withYArg =
+                layout.withAttenuation = layout.withDataType = false;
+            layout.retract = MakeImage(curve.seed);
         } else {
-            spec.extraLines = {"\\Description: synthetic force curve, seed " +
+            layout.extraLines = {"\\Description: synthetic force curve, seed " +
                                std::to_string(curve.seed)};
-            kaldex::MakeSyntheticSamples(curve, spec.retract, spec.extend);
+            kaldex::MakeSyntheticSamples(curve, layout.retract, layout.extend);
         }
-        if (!kaldex::WriteForceFile(outputs[k], spec)) {
+        if (!kaldex::WriteForceFile(outputs[k], layout)) {
             std::fprintf(stderr, "kaldex-mkcurve: cannot write %s\n", outputs[k].c_str());
             return 1;
         }

@@ -26,7 +26,7 @@ protected:
 
     // A force curve of n points whose retraction has its lowest sample at row low + 1.
     std::string Curve(const char* name, int n, int low = 10) {
-        ForceFileSpec s;
+        ForceFileLayout s;
         s.retract.resize(n);
         s.extend.resize(n);
         for (int k = 0; k < n; ++k) {
@@ -132,7 +132,7 @@ TEST_F(ConversionTest, ShorterFilesKeepTheColumnsAligned) {
 }
 
 TEST_F(ConversionTest, AnErrorConvertsNothing) {
-    ForceFileSpec bad;
+    ForceFileLayout bad;
     bad.retract.assign(128, 0);
     bad.extend.assign(128, 0);
     bad.truncateBy = 2;

@@ -13,8 +13,8 @@ namespace {
 
 // A 512-point file whose travel is 4096 / (65536 / (20 * 440)) = 550 nm and whose sample
 // 16384 reads as 16384 * (20 * 2) * 1 / (65536 * 10) = 1 nm.
-ForceFileSpec BaseSpec(int n = 512) {
-    ForceFileSpec s;
+ForceFileLayout BaseSpec(int n = 512) {
+    ForceFileLayout s;
     s.forceCalValue = "\\@Z scan start: 4096";
     s.piezoSizeValue = "\\Piezo value: 20";
     s.yArgValue = "\\Y value: 2";
@@ -30,7 +30,7 @@ ReadOptions Browse() { return {TraceChoice::Both, false, false, true, 512, {}}; 
 ReadOptions Overlay(TraceChoice t, bool minima) { return {t, minima, true, true, 1024, {}}; }
 ReadOptions Conversion(bool minima) { return {TraceChoice::Both, minima, false, false, 512, {}}; }
 
-ReadResult Parse(const ForceFileSpec& s, const ReadOptions& o) {
+ReadResult Parse(const ForceFileLayout& s, const ReadOptions& o) {
     return ParseForceFile(ForceFileBytes(s), "fixture.001", o);
 }
 
@@ -49,7 +49,7 @@ TEST(ForceFileReader, TravelStepAndPositions) {
 }
 
 TEST(ForceFileReader, DeflectionScalingAndTraceChoice) {
-    ForceFileSpec s = BaseSpec(128);
+    ForceFileLayout s = BaseSpec(128);
     s.retract[0] = 16384;
     s.retract[1] = -16384;
     s.extend[0] = 8192;
@@ -71,7 +71,7 @@ TEST(ForceFileReader, DeflectionScalingAndTraceChoice) {
 TEST(ForceFileReader, ValueLinesAreCutBeforeTheColonSplit) {
     struct Case {
         const char* what;
-        void (*edit)(ForceFileSpec&);
+        void (*edit)(ForceFileLayout&);
         ReadOptions options;
         int points;
         float firstDeflection;  // of a sample 16384
@@ -79,25 +79,25 @@ TEST(ForceFileReader, ValueLinesAreCutBeforeTheColonSplit) {
     const Case cases[] = {
         // The line below "\Y arg:" counts whatever key it carries; blanks before the number
         // do not matter.
-        {"y arg any key", [](ForceFileSpec& s) { s.yArgValue = "\\Other key:    4"; }, Browse(),
+        {"y arg any key", [](ForceFileLayout& s) { s.yArgValue = "\\Other key:    4"; }, Browse(),
          128, 2.0f},
         // A point-count line of 17 characters loses its last digit: 1024 becomes 102.
-        {"point count cut", [](ForceFileSpec& s) { s.pointCountValue = "\\Samps/line: 1024"; },
+        {"point count cut", [](ForceFileLayout& s) { s.pointCountValue = "\\Samps/line: 1024"; },
          Overlay(TraceChoice::Retract, false), 102, 1.0f},
         // " 16": the overlay keeps " 1" (A = 1), the other callers all of it (A = 16).
-        {"attenuation overlay", [](ForceFileSpec& s) { s.attenuation = " 16"; },
+        {"attenuation overlay", [](ForceFileLayout& s) { s.attenuation = " 16"; },
          Overlay(TraceChoice::Retract, false), 128, 1.0f},
-        {"attenuation browse", [](ForceFileSpec& s) { s.attenuation = " 16"; }, Browse(), 128,
+        {"attenuation browse", [](ForceFileLayout& s) { s.attenuation = " 16"; }, Browse(), 128,
          16.0f},
-        {"attenuation conversion", [](ForceFileSpec& s) { s.attenuation = " 16"; },
+        {"attenuation conversion", [](ForceFileLayout& s) { s.attenuation = " 16"; },
          Conversion(false), 128, 16.0f},
         // A feedback value with text after its number still scales by the number.
-        {"feedback leading number", [](ForceFileSpec& s) { s.feedbackValue = "\\Gain: 20 V"; },
+        {"feedback leading number", [](ForceFileLayout& s) { s.feedbackValue = "\\Gain: 20 V"; },
          Browse(), 128, 0.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ForceFileSpec s = BaseSpec(128);
+        ForceFileLayout s = BaseSpec(128);
         s.retract.assign(1024, 0);
         s.extend.assign(1024, 0);
         s.retract[0] = 16384;
@@ -110,7 +110,7 @@ TEST(ForceFileReader, ValueLinesAreCutBeforeTheColonSplit) {
 }
 
 TEST(ForceFileReader, ForceCalValueLongerThanTheFieldLosesItsEnd) {
-    ForceFileSpec s = BaseSpec(128);
+    ForceFileLayout s = BaseSpec(128);
     s.forceCalValue = "\\@Z scan start: 4096.123456789";  // 25 characters keep "4096.1234"
     const ReadResult r = Parse(s, Browse());
     ASSERT_EQ(r.status, ReadStatus::Read);
@@ -118,7 +118,7 @@ TEST(ForceFileReader, ForceCalValueLongerThanTheFieldLosesItsEnd) {
 }
 
 TEST(ForceFileReader, MinimaRegistration) {
-    ForceFileSpec s = BaseSpec(128);
+    ForceFileLayout s = BaseSpec(128);
     for (int k = 0; k < 128; ++k) s.retract[k] = static_cast<std::int16_t>(1000 - k);
     s.retract[40] = -500;
     s.retract[90] = -500;  // a tie keeps the earlier row
@@ -136,13 +136,13 @@ TEST(ForceFileReader, MinimaRegistration) {
     EXPECT_FLOAT_EQ(Parse(s, Browse()).curve.positions[0], static_cast<float>(step));
 
     // A curve whose lowest sample is the first is shifted by one step: row 1 lands at 0.
-    ForceFileSpec first = BaseSpec(128);
+    ForceFileLayout first = BaseSpec(128);
     first.retract[0] = -100;
     EXPECT_FLOAT_EQ(Parse(first, Overlay(TraceChoice::Retract, true)).curve.positions[0], 0.0f);
 }
 
 TEST(ForceFileReader, NotAForceCurve) {
-    ForceFileSpec s = BaseSpec(128);
+    ForceFileLayout s = BaseSpec(128);
     s.firstLine = "\\*File list";  // the rest is a perfectly good force file
     bool told = false;
     ReadOptions o = Browse();
@@ -155,7 +155,7 @@ TEST(ForceFileReader, NotAForceCurve) {
 }
 
 TEST(ForceFileReader, HeaderKeepsScannedLinesButNotValueLines) {
-    ForceFileSpec s = BaseSpec(128);
+    ForceFileLayout s = BaseSpec(128);
     s.extraLines = {"\\Scan size: 1 um"};
     const ReadResult r = Parse(s, Browse());
     ASSERT_EQ(r.status, ReadStatus::Read);
@@ -171,50 +171,50 @@ TEST(ForceFileReader, HeaderKeepsScannedLinesButNotValueLines) {
 TEST(ForceFileReader, Errors) {
     struct Case {
         const char* what;
-        void (*edit)(ForceFileSpec&);
+        void (*edit)(ForceFileLayout&);
         ReadOptions options;
         ReadErrorCode code;
         const char* inDetail;
     };
     const Case cases[] = {
-        {"no force cal", [](ForceFileSpec& s) { s.withForceCal = false; }, Browse(),
+        {"no force cal", [](ForceFileLayout& s) { s.withForceCal = false; }, Browse(),
          ReadErrorCode::MissingKey, "\\*Force cal. list"},
-        {"no feedback", [](ForceFileSpec& s) { s.withFeedback = false; }, Browse(),
+        {"no feedback", [](ForceFileLayout& s) { s.withFeedback = false; }, Browse(),
          ReadErrorCode::MissingKey, "\\Feedback type:"},
-        {"no piezo size", [](ForceFileSpec& s) { s.withPiezoSize = false; }, Browse(),
+        {"no piezo size", [](ForceFileLayout& s) { s.withPiezoSize = false; }, Browse(),
          ReadErrorCode::MissingKey, "\\Piezo size:"},
-        {"no y arg", [](ForceFileSpec& s) { s.withYArg = false; }, Browse(),
+        {"no y arg", [](ForceFileLayout& s) { s.withYArg = false; }, Browse(),
          ReadErrorCode::MissingKey, "\\Y arg:"},
-        {"no attenuation", [](ForceFileSpec& s) { s.withAttenuation = false; }, Browse(),
+        {"no attenuation", [](ForceFileLayout& s) { s.withAttenuation = false; }, Browse(),
          ReadErrorCode::MissingKey, "\\Input attenuation mode:"},
-        {"no data type", [](ForceFileSpec& s) { s.withDataType = false; }, Browse(),
+        {"no data type", [](ForceFileLayout& s) { s.withDataType = false; }, Browse(),
          ReadErrorCode::HeaderTruncated, "Data type"},
-        {"travel not a number", [](ForceFileSpec& s) { s.forceCalValue = "\\Z: 40x96"; },
+        {"travel not a number", [](ForceFileLayout& s) { s.forceCalValue = "\\Z: 40x96"; },
          Browse(), ReadErrorCode::BadNumber, "40x96"},
-        {"piezo size not a number", [](ForceFileSpec& s) { s.piezoSizeValue = "\\P: big"; },
+        {"piezo size not a number", [](ForceFileLayout& s) { s.piezoSizeValue = "\\P: big"; },
          Browse(), ReadErrorCode::BadNumber, "big"},
-        {"count not a number", [](ForceFileSpec& s) { s.pointCountValue = "\\S: many"; },
+        {"count not a number", [](ForceFileLayout& s) { s.pointCountValue = "\\S: many"; },
          Browse(), ReadErrorCode::BadNumber, "many"},
-        {"piezo size 0", [](ForceFileSpec& s) { s.piezoSizeValue = "\\P: 0"; }, Browse(),
+        {"piezo size 0", [](ForceFileLayout& s) { s.piezoSizeValue = "\\P: 0"; }, Browse(),
          ReadErrorCode::DivisionByZero, "Piezo size"},
-        {"count 0", [](ForceFileSpec& s) { s.pointCountValue = "\\S: 0"; }, Browse(),
+        {"count 0", [](ForceFileLayout& s) { s.pointCountValue = "\\S: 0"; }, Browse(),
          ReadErrorCode::DivisionByZero, "Data type"},
-        {"feedback 0", [](ForceFileSpec& s) { s.feedbackValue = "\\F: none"; }, Browse(),
+        {"feedback 0", [](ForceFileLayout& s) { s.feedbackValue = "\\F: none"; }, Browse(),
          ReadErrorCode::DivisionByZero, "Feedback"},
-        {"negative count", [](ForceFileSpec& s) { s.pointCountValue = "\\S: -4"; }, Browse(),
+        {"negative count", [](ForceFileLayout& s) { s.pointCountValue = "\\S: -4"; }, Browse(),
          ReadErrorCode::BadPointCount, "-4"},
-        {"count past 16 bits", [](ForceFileSpec& s) { s.pointCountValue = "\\S: 40000"; },
+        {"count past 16 bits", [](ForceFileLayout& s) { s.pointCountValue = "\\S: 40000"; },
          Overlay(TraceChoice::Retract, false), ReadErrorCode::BadPointCount, "40000"},
-        {"513 for browse", [](ForceFileSpec& s) { s.pointCountValue = "\\S: 513"; }, Browse(),
+        {"513 for browse", [](ForceFileLayout& s) { s.pointCountValue = "\\S: 513"; }, Browse(),
          ReadErrorCode::TooManySamples, "513 samples"},
-        {"1025 for overlay", [](ForceFileSpec& s) { s.pointCountValue = "\\S: 1025"; },
+        {"1025 for overlay", [](ForceFileLayout& s) { s.pointCountValue = "\\S: 1025"; },
          Overlay(TraceChoice::Retract, false), ReadErrorCode::TooManySamples, "at most 1024"},
-        {"short file", [](ForceFileSpec& s) { s.truncateBy = 1; }, Browse(),
+        {"short file", [](ForceFileLayout& s) { s.truncateBy = 1; }, Browse(),
          ReadErrorCode::FileTooShort, "10239 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ForceFileSpec s = BaseSpec(512);
+        ForceFileLayout s = BaseSpec(512);
         c.edit(s);
         const ReadResult r = Parse(s, c.options);
         ASSERT_EQ(r.status, ReadStatus::Error);
@@ -226,7 +226,7 @@ TEST(ForceFileReader, Errors) {
 }
 
 TEST(ForceFileReader, OverlayTakesUpTo1024Samples) {
-    ForceFileSpec s = BaseSpec(1024);
+    ForceFileLayout s = BaseSpec(1024);
     const ReadResult r = Parse(s, Overlay(TraceChoice::Extend, false));
     ASSERT_EQ(r.status, ReadStatus::Read);
     EXPECT_EQ(r.curve.pointCount, 1024);

@@ -15,7 +15,7 @@
 namespace {
 
 using kaldex::ForceFileBytes;
-using kaldex::ForceFileSpec;
+using kaldex::ForceFileLayout;
 using kaldex::kSampleOffset;
 
 std::int16_t SampleAt(const std::string& bytes, std::size_t offset) {
@@ -35,23 +35,23 @@ std::vector<std::string> HeaderLines(const std::string& bytes) {
     return lines;
 }
 
-ForceFileSpec ThreeSamples() {
-    ForceFileSpec spec;
-    spec.retract = {0x1234, -2, 32767};
-    spec.extend = {-32768, 1, 0};
-    return spec;
+ForceFileLayout ThreeSamples() {
+    ForceFileLayout layout;
+    layout.retract = {0x1234, -2, 32767};
+    layout.extend = {-32768, 1, 0};
+    return layout;
 }
 
 TEST(ForceFileWriter, HeaderLinesInReaderOrder) {
-    ForceFileSpec spec = ThreeSamples();
-    spec.extraLines = {"\\Version: 1"};
+    ForceFileLayout layout = ThreeSamples();
+    layout.extraLines = {"\\Version: 1"};
     const std::vector<std::string> expected = {
         "\\*Force file list",   "\\Version: 1",          "\\*Force cal. list",
         "\\@Sens. Zscan: V 1",  "\\@Z scan start: 4096", "\\Feedback type: Deflection",
         "\\Feedback value: 10", "\\Piezo size: 1",       "\\Piezo value: 20",
         "\\Y arg: Deflection",  "\\Y value: 2",          "\\Input attenuation mode: 1",
         "\\Data type: FORCE",   "\\Samps/line: 3",       "\\*File list end"};
-    EXPECT_EQ(HeaderLines(ForceFileBytes(spec)), expected);
+    EXPECT_EQ(HeaderLines(ForceFileBytes(layout)), expected);
 }
 
 // The reader finds keys by substring: each key must sit in its own line and nowhere else.
@@ -83,16 +83,16 @@ TEST(ForceFileWriter, SamplesFromByte8192LittleEndianRetractThenExtend) {
 }
 
 TEST(ForceFileWriter, UnpaddedOrLongHeaderPutsSamplesRightAfterIt) {
-    ForceFileSpec spec = ThreeSamples();
-    spec.padHeader = false;
-    std::string bytes = ForceFileBytes(spec);
+    ForceFileLayout layout = ThreeSamples();
+    layout.padHeader = false;
+    std::string bytes = ForceFileBytes(layout);
     std::size_t header = bytes.find("\\*File list end\r\n") + 17;
     EXPECT_EQ(bytes.size(), header + 12);
     EXPECT_EQ(SampleAt(bytes, header), 0x1234);
 
-    spec = ThreeSamples();
-    spec.extraLines.assign(400, std::string(30, 'x'));  // about 12,800 bytes of header
-    bytes = ForceFileBytes(spec);
+    layout = ThreeSamples();
+    layout.extraLines.assign(400, std::string(30, 'x'));  // about 12,800 bytes of header
+    bytes = ForceFileBytes(layout);
     header = bytes.find("\\*File list end\r\n") + 17;
     ASSERT_GT(header, kSampleOffset);
     EXPECT_EQ(bytes.size(), header + 12);
@@ -101,26 +101,26 @@ TEST(ForceFileWriter, UnpaddedOrLongHeaderPutsSamplesRightAfterIt) {
 
 TEST(ForceFileWriter, TruncateByDropsTheEnd) {
     const std::string whole = ForceFileBytes(ThreeSamples());
-    ForceFileSpec spec = ThreeSamples();
-    spec.truncateBy = 5;
-    EXPECT_EQ(ForceFileBytes(spec), whole.substr(0, whole.size() - 5));
-    spec.truncateBy = whole.size() + 100;
-    EXPECT_EQ(ForceFileBytes(spec), "");
+    ForceFileLayout layout = ThreeSamples();
+    layout.truncateBy = 5;
+    EXPECT_EQ(ForceFileBytes(layout), whole.substr(0, whole.size() - 5));
+    layout.truncateBy = whole.size() + 100;
+    EXPECT_EQ(ForceFileBytes(layout), "");
 }
 
 TEST(ForceFileWriter, FlagsLeaveOutKeysAndValuesAreWrittenAsGiven) {
-    ForceFileSpec spec = ThreeSamples();
-    spec.withForceCal = spec.withFeedback = spec.withPiezoSize = false;
-    spec.withYArg = spec.withAttenuation = false;
-    spec.pointCountValue = "\\Samps/line: 51200";
-    const std::vector<std::string> lines = HeaderLines(ForceFileBytes(spec));
+    ForceFileLayout layout = ThreeSamples();
+    layout.withForceCal = layout.withFeedback = layout.withPiezoSize = false;
+    layout.withYArg = layout.withAttenuation = false;
+    layout.pointCountValue = "\\Samps/line: 51200";
+    const std::vector<std::string> lines = HeaderLines(ForceFileBytes(layout));
     EXPECT_EQ(lines, (std::vector<std::string>{"\\*Force file list", "\\Data type: FORCE",
                                                "\\Samps/line: 51200", "\\*File list end"}));
 
-    spec.withDataType = false;
-    spec.attenuation = "  16";
-    spec.withAttenuation = true;
-    EXPECT_EQ(HeaderLines(ForceFileBytes(spec)),
+    layout.withDataType = false;
+    layout.attenuation = "  16";
+    layout.withAttenuation = true;
+    EXPECT_EQ(HeaderLines(ForceFileBytes(layout)),
               (std::vector<std::string>{"\\*Force file list", "\\Input attenuation mode:  16"}));
 }
 
@@ -128,26 +128,26 @@ TEST(ForceFileWriter, DefaultPointCountLineFitsSixteenCharacters) {
     const std::pair<std::size_t, const char*> cases[] = {
         {3, "\\Samps/line: 3"}, {512, "\\Samps/line: 512"}, {1024, "\\Samps/line:1024"}};
     for (const auto& [n, line] : cases) {
-        ForceFileSpec spec;
-        spec.retract.assign(n, 0);
-        spec.extend.assign(n, 0);
-        EXPECT_EQ(HeaderLines(ForceFileBytes(spec))[12], line);
+        ForceFileLayout layout;
+        layout.retract.assign(n, 0);
+        layout.extend.assign(n, 0);
+        EXPECT_EQ(HeaderLines(ForceFileBytes(layout))[12], line);
     }
 }
 
 TEST(ForceFileWriter, WriteForceFileWritesTheBytesOrReportsFailure) {
     const std::filesystem::path path =
         std::filesystem::path(testing::TempDir()) / "writer_roundtrip.001";
-    const ForceFileSpec spec = ThreeSamples();
-    ASSERT_TRUE(kaldex::WriteForceFile(path.string(), spec));
+    const ForceFileLayout layout = ThreeSamples();
+    ASSERT_TRUE(kaldex::WriteForceFile(path.string(), layout));
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
-    EXPECT_EQ(s.str(), ForceFileBytes(spec));
+    EXPECT_EQ(s.str(), ForceFileBytes(layout));
     std::filesystem::remove(path);
 
     EXPECT_FALSE(
-        kaldex::WriteForceFile((path.parent_path() / "no-such-dir" / "x.001").string(), spec));
+        kaldex::WriteForceFile((path.parent_path() / "no-such-dir" / "x.001").string(), layout));
 }
 
 TEST(SyntheticCurve, DeterministicPerSeed) {

@@ -34,15 +34,15 @@ class AppFixture : public ::testing::Test {
 
     /// A force-curve file of the given samples per trace; seed varies its shape.
     void WriteCurve(const QString& name, int points = 128, unsigned seed = 1) {
-        ForceFileSpec spec;
+        ForceFileLayout layout;
         SyntheticCurve shape;
         shape.points = points;
         shape.seed = seed;
-        MakeSyntheticSamples(shape, spec.retract, spec.extend);
-        WriteSpec(name, spec);
+        MakeSyntheticSamples(shape, layout.retract, layout.extend);
+        WriteSpec(name, layout);
     }
-    void WriteSpec(const QString& name, const ForceFileSpec& spec) {
-        ASSERT_TRUE(WriteForceFile(SourcePath(name), spec)) << name.toStdString();
+    void WriteSpec(const QString& name, const ForceFileLayout& layout) {
+        ASSERT_TRUE(WriteForceFile(SourcePath(name), layout)) << name.toStdString();
     }
     /// A file whose first line is not a force-curve header.
     void WriteImage(const QString& name) {
@@ -52,10 +52,10 @@ class AppFixture : public ::testing::Test {
     }
     /// A force curve cut short of its samples: the reader's error.
     void WriteTruncated(const QString& name) {
-        ForceFileSpec spec;
-        MakeSyntheticSamples(SyntheticCurve{.points = 128}, spec.retract, spec.extend);
-        spec.truncateBy = 100;
-        WriteSpec(name, spec);
+        ForceFileLayout layout;
+        MakeSyntheticSamples(SyntheticCurve{.points = 128}, layout.retract, layout.extend);
+        layout.truncateBy = 100;
+        WriteSpec(name, layout);
     }
     std::string SourcePath(const QString& name) const {
         return QDir(source.path()).filePath(name).toStdString();

@@ -40,13 +40,13 @@ class Form2Test : public AppFixture {
     }
     /// Retraction samples falling from `top` by `fall` per point to `base` (raw units).
     void WriteRamp(const QString& name, int top, int fall, int base, int points = 128) {
-        ForceFileSpec spec;
+        ForceFileLayout layout;
         for (int j = 0; j < points; ++j) {
             const int v = std::max(top - fall * j, base);
-            spec.retract.push_back(static_cast<std::int16_t>(v));
-            spec.extend.push_back(static_cast<std::int16_t>(v));
+            layout.retract.push_back(static_cast<std::int16_t>(v));
+            layout.extend.push_back(static_cast<std::int16_t>(v));
         }
-        WriteSpec(name, spec);
+        WriteSpec(name, layout);
     }
 
     QColor PixelAt(double x, double y) const {

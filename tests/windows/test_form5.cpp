@@ -32,19 +32,19 @@ constexpr QRgb kBlue = 0xFF0000FFu;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 
 // Deflections in nm: with this Y value a sample of 1000 reads as 1 nm.
-ForceFileSpec LevelSpec(int n, double first, double minimum, double zero) {
-    ForceFileSpec spec;
-    spec.yArgValue = "\\Y value: 32.768";
+ForceFileLayout LevelSpec(int n, double first, double minimum, double zero) {
+    ForceFileLayout layout;
+    layout.yArgValue = "\\Y value: 32.768";
     auto sample = [](double nm) { return static_cast<std::int16_t>(std::lround(nm * 1000)); };
     const int half = n / 2;
     for (int j = 0; j < n; ++j) {
         // Down from the first value to the minimum, then up to the zero level.
         const double y = j < half ? first + (minimum - first) * j / (half - 1)
                                   : minimum + (zero - minimum) * (j - half + 1) / (n - half);
-        spec.retract.push_back(sample(y));
-        spec.extend.push_back(sample(zero));
+        layout.retract.push_back(sample(y));
+        layout.extend.push_back(sample(zero));
     }
-    return spec;
+    return layout;
 }
 
 class Form5Test : public AppFixture {
@@ -67,12 +67,12 @@ class Form5Test : public AppFixture {
     /// Like WriteNumbered, but each header carries the line "\Note: <name>".
     void WriteNoted(int count) {
         for (int i = 0; i < count; ++i) {
-            ForceFileSpec spec;
+            ForceFileLayout layout;
             MakeSyntheticSamples(
-                SyntheticCurve{.points = 128, .seed = static_cast<unsigned>(i + 1)}, spec.retract,
-                spec.extend);
-            spec.extraLines = {Note(i).toStdString()};
-            WriteSpec(Numbered(i), spec);
+                SyntheticCurve{.points = 128, .seed = static_cast<unsigned>(i + 1)}, layout.retract,
+                layout.extend);
+            layout.extraLines = {Note(i).toStdString()};
+            WriteSpec(Numbered(i), layout);
         }
     }
     static QString Note(int i) { return QStringLiteral("\\Note: ") + Numbered(i); }

@@ -83,11 +83,11 @@ TEST_F(Form9Test, AnEmptyListingCopiesNothing) {
 
 TEST_F(Form9Test, BrowsePanelAndGraphListTheHeaderBytesAlike) {
     // A header line in the file's own 8-bit text: u-umlaut and micro sign.
-    ForceFileSpec spec;
-    MakeSyntheticSamples(SyntheticCurve{.points = 128}, spec.retract, spec.extend);
-    spec.extraLines = {"\\Operator: J\xFCrgen, tip 5 \xB5m"};
-    WriteSpec("a.001", spec);
-    WriteSpec("b.001", spec);
+    ForceFileLayout layout;
+    MakeSyntheticSamples(SyntheticCurve{.points = 128}, layout.retract, layout.extend);
+    layout.extraLines = {"\\Operator: J\xFCrgen, tip 5 \xB5m"};
+    WriteSpec("a.001", layout);
+    WriteSpec("b.001", layout);
     OpenFolders();
     SelectNames({"a.001", "b.001"});
     form1->cmdShowFull_Click();
