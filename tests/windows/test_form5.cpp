@@ -116,6 +116,11 @@ class Form5Test : public AppFixture {
         for (QLabel* t : form5->lblTitle) titles << t->text();
         return titles;
     }
+    QStringList NumberedNames(int first, int last) const {
+        QStringList names;
+        for (int i = first; i <= last; ++i) names << Numbered(i);
+        return names;
+    }
     QStringList NumberedPaths(int first, int last) const {
         QStringList paths;
         for (int i = first; i <= last; ++i) paths << Path(Numbered(i));
@@ -239,9 +244,7 @@ TEST_F(Form5Test, PagesFollowThePageTable) {
         EXPECT_EQ(data.browse.BrowsePageFirst, step.first);
         EXPECT_EQ(data.browse.BrowsePageLast, step.first + 5);
         EXPECT_EQ(Titles(), NumberedPaths(step.first, step.first + 5));
-        QStringList names;
-        for (int i = step.first; i <= step.first + 5; ++i) names << Numbered(i);
-        EXPECT_EQ(SelectedRows(form1->File1), names);
+        EXPECT_EQ(SelectedRows(form1->File1), NumberedNames(step.first, step.first + 5));
     }
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
@@ -722,9 +725,7 @@ TEST_F(Form5Test, PagingRunsTheMainWindowsBrowse) {
     EXPECT_EQ(data.browse.BrowsePageFirst, 6);
     EXPECT_EQ(data.browse.BrowsePageLast, 11);
     EXPECT_EQ(Titles(), NumberedPaths(6, 11));
-    QStringList names;
-    for (int i = 6; i <= 11; ++i) names << Numbered(i);
-    EXPECT_EQ(SelectedRows(form1->File1), names);
+    EXPECT_EQ(SelectedRows(form1->File1), NumberedNames(6, 11));
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
@@ -792,10 +793,8 @@ TEST_F(Form5Test, OverlayAllNamesThePageAfterAMainWindowOverlay) {
     form5->mnuOverlayAll->trigger();
     ASSERT_TRUE(ctx.form2->isVisible());
     EXPECT_EQ(data.store.CurveCount, 6);
-    QStringList page;
-    for (int i = 0; i < 6; ++i) page << Numbered(i);
-    EXPECT_EQ(Rows(ctx.form2->lstGraphFiles), page);
-    EXPECT_EQ(Rows(form1->lstSelectedFiles), page);
+    EXPECT_EQ(Rows(ctx.form2->lstGraphFiles), NumberedNames(0, 5));
+    EXPECT_EQ(Rows(form1->lstSelectedFiles), NumberedNames(0, 5));
 }
 
 TEST_F(Form5Test, APanelWithoutACurveCannotBeSelected) {
