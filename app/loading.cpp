@@ -111,10 +111,7 @@ void Form1::BrowseLoad(int files) {
     for (int k = 0; k < files; ++k) {
         store.CurveTable.Size(1);
         const std::string path = SourcePath(lstSelectedFiles->item(k)->text());
-        ReadOptions options;
-        options.traces = TraceChoice::Both;
-        options.keepHeader = true;
-        options.maxSamples = 512;
+        ReadOptions options = BrowseReadOptions();
         options.onForceCurve = [&] {
             browse.lblTitle[k]->setText(QString::fromStdString(path));
             browse.chkSelect[k]->setEnabled(true);
@@ -161,10 +158,8 @@ void Form1::ShowFullCurve() {
     ui::WaitCursor wait;
     CurveStore& store = ctx_.data.store;
     store.CurveTable.Size(1);
-    ReadOptions options;
-    options.traces = TraceChoice::Both;
-    options.maxSamples = 512;
-    const ReadResult read = ReadForceFile(SourcePath(lstSelectedFiles->item(0)->text()), options);
+    const ReadResult read =
+        ReadForceFile(SourcePath(lstSelectedFiles->item(0)->text()), FullCurveReadOptions());
     if (read.status == ReadStatus::NotForceCurve) return;
     if (read.status == ReadStatus::Error) {
         wait.Restore();
@@ -189,12 +184,8 @@ void Form1::mnuOverlay_Click() {
     store.CurveTable.Size(files);
     store.SizeHeaderText(files);
     store.CurveCount = files;
-    ReadOptions options;
-    options.traces = optRetract->isChecked() ? TraceChoice::Retract : TraceChoice::Extend;
-    options.registerMinima = CurveMinimaOn->isChecked();
-    options.attenuationTwoChars = true;
-    options.keepHeader = true;
-    options.maxSamples = kLastRow;
+    const ReadOptions options =
+        OverlayReadOptions(optRetract->isChecked(), CurveMinimaOn->isChecked());
     for (int j = 0; j < files; ++j) {
         const ReadResult read =
             ReadForceFile(SourcePath(lstSelectedFiles->item(j)->text()), options);

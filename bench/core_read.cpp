@@ -12,12 +12,6 @@ namespace {
 const std::string kFile = std::string(KALDEX_SAMPLES_DIR) + "/silica01.001";
 
 // traces, registerMinima, attenuationTwoChars, keepHeader, maxSamples
-kaldex::ReadOptions OverlayOptions() {
-    return {kaldex::TraceChoice::Retract, true, true, true, 1024, {}};
-}
-kaldex::ReadOptions BrowseOptions() {
-    return {kaldex::TraceChoice::Both, false, false, true, 512, {}};
-}
 
 std::string FileBytes() {
     std::ifstream in(kFile, std::ios::binary);
@@ -53,16 +47,16 @@ void Read(benchmark::State& state, const kaldex::ReadOptions& options) {
 }
 
 void BM_ParseOverlay(benchmark::State& state) {
-    Parse(state, OverlayOptions());
+    Parse(state, kaldex::OverlayReadOptions(true, true));
 }
 void BM_ParseBrowse(benchmark::State& state) {
-    Parse(state, BrowseOptions());
+    Parse(state, kaldex::BrowseReadOptions());
 }
 void BM_ReadOverlay(benchmark::State& state) {
-    Read(state, OverlayOptions());
+    Read(state, kaldex::OverlayReadOptions(true, true));
 }
 void BM_ReadBrowse(benchmark::State& state) {
-    Read(state, BrowseOptions());
+    Read(state, kaldex::BrowseReadOptions());
 }
 
 BENCHMARK(BM_ParseOverlay);

@@ -49,10 +49,7 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
 ConvertOutcome ConvertFiles(const ConvertRequest& request,
                             const std::function<bool(std::string_view)>& sink) {
     ConvertOutcome outcome;
-    ReadOptions options;
-    options.traces = TraceChoice::Both;
-    options.registerMinima = request.registerMinima;
-    options.maxSamples = 512;
+    const ReadOptions options = ConversionReadOptions(request.registerMinima);
     const char d = request.tab ? '\t' : ',';
 
     // Files are read and formatted on every core; the results are then taken in list order,

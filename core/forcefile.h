@@ -14,10 +14,7 @@ inline constexpr std::size_t kSampleOffset = 8192;
 
 enum class TraceChoice { Both, Retract, Extend };
 
-/// What the caller wants read; the four callers of the program use these settings:
-/// browse panel {Both, no minima, keepHeader, max 512}; single full curve {Both, max 512};
-/// overlay {Retract or Extend, minima by the main window, attenuationTwoChars, keepHeader,
-/// max 1024}; conversion {Both, minima by the main window, searched in the retraction, max 512}.
+/// What the caller wants read; the program's four callers take the settings below.
 struct ReadOptions {
     TraceChoice traces = TraceChoice::Both;
     /// Shift the piezo positions so the lowest sample of the retraction (Both) or of the
@@ -32,6 +29,23 @@ struct ReadOptions {
     /// Called once the first line has passed the force-curve test, before the rest is read.
     std::function<void()> onForceCurve;
 };
+
+/// Browse panel: both traces and the header lines, at most 512 samples.
+inline ReadOptions BrowseReadOptions() { return {TraceChoice::Both, false, false, true, 512, {}}; }
+/// Single full curve: both traces, at most 512 samples.
+inline ReadOptions FullCurveReadOptions() {
+    return {TraceChoice::Both, false, false, false, 512, {}};
+}
+/// Overlay column: one trace, the attenuation's first two characters, the header lines, at
+/// most 1024 samples.
+inline ReadOptions OverlayReadOptions(bool retraction, bool registerMinima) {
+    return {retraction ? TraceChoice::Retract : TraceChoice::Extend, registerMinima, true, true,
+            1024, {}};
+}
+/// Conversion: both traces, minima searched in the retraction, at most 512 samples.
+inline ReadOptions ConversionReadOptions(bool registerMinima) {
+    return {TraceChoice::Both, registerMinima, false, false, 512, {}};
+}
 
 enum class ReadErrorCode {
     CannotOpen,      // the file cannot be opened or read

@@ -9,15 +9,14 @@
 
 namespace {
 
-using kaldex::TraceChoice;
 
 // traces, registerMinima, attenuationTwoChars, keepHeader, maxSamples
 const kaldex::ReadOptions kCallers[] = {
-    {TraceChoice::Both, false, false, true, 512, {}},    // browse panel
-    {TraceChoice::Both, false, false, false, 512, {}},   // single full curve
-    {TraceChoice::Retract, true, true, true, 1024, {}},  // overlay of retractions
-    {TraceChoice::Extend, false, true, true, 1024, {}},  // overlay of extensions
-    {TraceChoice::Both, true, false, false, 512, {}},    // conversion
+    kaldex::BrowseReadOptions(),
+    kaldex::FullCurveReadOptions(),
+    kaldex::OverlayReadOptions(true, true),
+    kaldex::OverlayReadOptions(false, false),
+    kaldex::ConversionReadOptions(true),
 };
 
 void Check(std::string_view bytes, const kaldex::ReadOptions& options) {

@@ -26,9 +26,11 @@ ForceFileLayout BaseSpec(int n = 512) {
     return s;
 }
 
-ReadOptions Browse() { return {TraceChoice::Both, false, false, true, 512, {}}; }
-ReadOptions Overlay(TraceChoice t, bool minima) { return {t, minima, true, true, 1024, {}}; }
-ReadOptions Conversion(bool minima) { return {TraceChoice::Both, minima, false, false, 512, {}}; }
+ReadOptions Browse() { return BrowseReadOptions(); }
+ReadOptions Overlay(TraceChoice t, bool minima) {
+    return OverlayReadOptions(t == TraceChoice::Retract, minima);
+}
+ReadOptions Conversion(bool minima) { return ConversionReadOptions(minima); }
 
 ReadResult Parse(const ForceFileLayout& s, const ReadOptions& o) {
     return ParseForceFile(ForceFileBytes(s), "fixture.001", o);
