@@ -65,6 +65,12 @@ case "${1:-}" in
       -max_len=20000 -print_final_stats=1 "$top/build-checked/corpus" > "$top/build-checked/fuzz.log" 2>&1 \
       || { status=1; tail -n 40 "$top/build-checked/fuzz.log"; }
     grep -E '^Done|stat::number_of_executed_units' "$top/build-checked/fuzz.log" || true
+    instance_seconds=$(( ${KALDEX_FUZZ_SECONDS:-60} / 3 + 1 ))
+    echo "== fuzzing the single-instance request reader for $instance_seconds s"
+    "$top/build-checked/fuzz/fuzz_instance_message" -max_total_time="$instance_seconds" \
+      -max_len=20000 -print_final_stats=1 > "$top/build-checked/fuzz-instance.log" 2>&1 \
+      || { status=1; tail -n 40 "$top/build-checked/fuzz-instance.log"; }
+    grep -E '^Done' "$top/build-checked/fuzz-instance.log" || true
     # One closing line for both test runs.
     total=$(grep -Eo 'tests failed out of [0-9]+' "$log" | awk '{s += $5} END {print s + 0}')
     failed=$(grep -Eo '[0-9]+ tests failed out of' "$log" | awk '{s += $1} END {print s + 0}')

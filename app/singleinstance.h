@@ -1,38 +1,72 @@
 // One running copy per user: a later start hands over to the first one and ends.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QLocalServer;
 class QLocalSocket;
 
 namespace kaldex {
 
+/// Trust only a peer of the same user; a peer whose user is unknown is not trusted.
+bool TrustedPeer(std::optional<unsigned> peerUid, unsigned ownUid);
+
+/// The caps of the running copy's listener, and the user it trusts.
+struct InstanceOptions {
+    /// Connections held at once; more are closed as they arrive.
+    int maxConnections = 8;
+    /// A connection must deliver its whole request within this time.
+    int deadlineMs = 1000;
+    /// The user whose copies may talk to each other (the real user unless a test says else).
+    unsigned ownUid;
+    InstanceOptions();
+};
+
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
-    /// name: the rendezvous shared by every copy of one user, e.g. DefaultName().
+    /// name: the rendezvous shared by every copy of one user, e.g. DefaultName(); a relative
+    /// name lies in the temporary folder. An empty name: no hand-over, every start runs.
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
+    SingleInstance(const QString& name, const InstanceOptions& options, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    /// "kaldex-" followed by the user's name.
+    /// The socket in the user's private runtime folder (SocketPathIn with XDG_RUNTIME_DIR and
+    /// the temporary folder); empty when the user has no private folder.
     static QString DefaultName();
+    /// runtimeDir when it is a folder of the user's own that no one else may enter, else the
+    /// folder "kaldex-UID" in fallbackBase (made 0700 if missing) under the same test; empty
+    /// when neither holds.
+    static QString SocketPathIn(const QString& runtimeDir, const QString& fallbackBase);
 
-    /// True when this process is now the running copy. False when another copy answered:
-    /// it has been asked to come forward and this process should end.
-    bool Claim();
+    /// True when this process is now the running copy (or runs without one). False when a
+    /// copy of the same user answered: it has been asked to come forward (and to show path,
+    /// when one is given) and this process should end.
+    bool Claim(const QByteArray& path = {});
+
+    /// Whether this copy listens for later starts.
+    bool Listening() const;
+    /// Connections of later starts held open now.
+    int OpenConnections() const { return open_; }
 
   signals:
     /// A later start asked this (running) copy to come forward.
     void ActivateRequested();
+    /// A later start asked this copy to show a file (after ActivateRequested); raw bytes.
+    void OpenRequested(const QByteArray& path);
 
   private:
     void AcceptConnections();
-    void ReadRequest(QLocalSocket* socket);
+    void Hold(QLocalSocket* socket);
+    void ReadRequest(QLocalSocket* socket, QByteArray& received);
 
     QString name_;
+    InstanceOptions options_;
     QLocalServer* server_ = nullptr;
+    int open_ = 0;
 };
 
 }  // namespace kaldex

@@ -1,0 +1,55 @@
+#include "help/helpwindow.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "help/helptext.h"
+#include "widgets/controls.h"
+#include "widgets/twips.h"
+
+namespace kaldex::help {
+
+namespace {
+constexpr int kMargin = 120;
+constexpr int kButtonWidth = 1215;
+constexpr int kButtonHeight = 375;
+}  // namespace
+
+HelpWindow::HelpWindow(const HelpWindowLayout& layout, QWidget* parent)
+    : QDialog(parent), layout_(layout) {
+    setObjectName(QString::fromLatin1(layout.objectName));
+    setWindowTitle(QString::fromLatin1(layout.caption));
+    createControls();
+    SetFixedClientTwipSize(this, layout.width, layout.height);
+    connect(cmdOK, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void HelpWindow::createControls() {
+    const int buttonTop = layout_.height - kMargin - kButtonHeight;
+    text = Named(new QPlainTextEdit(this), layout_.textName);
+    ui::Place(text, kMargin, kMargin, layout_.width - 2 * kMargin, buttonTop - 2 * kMargin);
+    if (layout_.about) {
+        text->setEnabled(false);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    } else {
+        text->setReadOnly(true);
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    cmdOK = Named(new QPushButton(QStringLiteral("O.K."), this), "cmdOK");
+    ui::Place(cmdOK, (layout_.width - kButtonWidth) / 2, buttonTop, kButtonWidth, kButtonHeight);
+}
+
+void HelpWindow::showEvent(QShowEvent* event) {
+    // Replaced, never appended: the box shows the text once however often the window opens.
+    // The box takes line feeds; the text's own lines end in carriage return + line feed.
+    text->setPlainText(HelpText(QString::fromLatin1(layout_.resource))
+                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    text->moveCursor(QTextCursor::Start);
+    QDialog::showEvent(event);
+}
+
+}  // namespace kaldex::help
