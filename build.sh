@@ -9,7 +9,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(g++ clang cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-x11-0 qt6-qpa-plugins
-  fonts-dejavu-core fonts-liberation xvfb xauth x11-utils imagemagick)
+  fonts-dejavu-core fonts-liberation xvfb xauth x11-utils imagemagick poppler-utils)
 
 install_missing() {
   local missing=()

@@ -1,0 +1,34 @@
+// A stand-in for report documents in window tests: keeps each call, answers as told.
+#pragma once
+
+#include <vector>
+
+#include "reports/reportdocument.h"
+
+namespace kaldex {
+
+class FakeReportDocuments : public ReportDocuments {
+  public:
+    struct CreateCall {
+        QImage image;
+        QString comment;
+        QString folder;
+    };
+
+    ReportResult CreateReport(const QImage& image, const QString& comment,
+                              const QString& folder) override {
+        creates.push_back({image, comment, folder});
+        return createResult;
+    }
+    bool OpenInWordProcessor(const QString& path) override {
+        opened.push_back(path);
+        return openResult;
+    }
+
+    std::vector<CreateCall> creates;
+    std::vector<QString> opened;
+    ReportResult createResult{QStringLiteral("/reports/report-1.rtf"), {}};
+    bool openResult = true;
+};
+
+}  // namespace kaldex

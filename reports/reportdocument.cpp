@@ -1,0 +1,88 @@
+#include "reports/reportdocument.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "core/atomicfile.h"
+#include "core/rtf.h"
+#include "widgets/twips.h"
+
+namespace kaldex {
+namespace {
+
+constexpr int kMaxNameTries = 1000;
+
+std::vector<std::uint8_t> PngBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return {bytes.begin(), bytes.end()};
+}
+
+}  // namespace
+
+std::vector<WordProcessor> DesktopReportDocuments::DefaultWordProcessors() {
+    return {{"libreoffice", {"--writer"}},
+            {"soffice", {"--writer"}},
+            {"abiword", {}},
+            {"xdg-open", {}}};
+}
+
+ReportResult DesktopReportDocuments::CreateReport(const QImage& image, const QString& comment,
+                                                  const QString& folder) {
+    const QString where = QDir::toNativeSeparators(folder);
+    if (!QFileInfo(folder).isDir())
+        return {{}, QStringLiteral("Cannot create a report in %1: no such folder.").arg(where)};
+
+    RtfDocument doc;
+    doc.text = comment.toStdString();
+    if (!image.isNull()) {
+        doc.png = PngBytes(image);
+        doc.widthTwips = image.width() * ui::kTwipsPerPixel;
+        doc.heightTwips = image.height() * ui::kTwipsPerPixel;
+    }
+    const std::optional<std::string> rtf = BuildRtf(doc);
+    if (!rtf) return {{}, QStringLiteral("Cannot create a report: the picture cannot be stored.")};
+
+    // The name is claimed by creating the file exclusively, so no existing file is replaced;
+    // the content then replaces the empty claim in one rename.
+    const QString stem = QDir(folder).filePath(
+        QStringLiteral("report-%1").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss")));
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+        const QString path =
+            n == 1 ? stem + QStringLiteral(".rtf") : QStringLiteral("%1-%2.rtf").arg(stem).arg(n);
+        QFile claim(path);
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path)) continue;
+            return {{},
+                    QStringLiteral("Cannot create %1: %2")
+                        .arg(QDir::toNativeSeparators(path), claim.errorString())};
+        }
+        claim.close();
+        const WriteStatus written = WriteFileAtomically(path.toStdString(), *rtf);
+        if (!written) {
+            QFile::remove(path);
+            return {
+                {},
+                QStringLiteral("Cannot write %1: %2")
+                    .arg(QDir::toNativeSeparators(path), QString::fromStdString(written.reason))};
+        }
+        return {path, {}};
+    }
+    return {{}, QStringLiteral("Cannot create a report in %1: too many reports.").arg(where)};
+}
+
+bool DesktopReportDocuments::OpenInWordProcessor(const QString& path) {
+    if (!QFileInfo(path).isFile()) return false;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    for (const WordProcessor& p : processors_)
+        if (QProcess::startDetached(p.program, p.arguments + QStringList{absolute})) return true;
+    return false;
+}
+
+}  // namespace kaldex
