@@ -59,9 +59,12 @@ int EntryColumn(bool fullCurveShown, int entry) {
 
 int PlotColumnPointCount(const PlotState& plot, int col) {
     if (!HasRows(plot.PlotX, col, 0) || !HasRows(plot.PlotY, col, 0)) return 0;
-    if (RowUnfilled(plot, col, 129)) return 128;
-    if (RowUnfilled(plot, col, 257)) return 256;
-    return 512;
+    const int inferred = RowUnfilled(plot, col, 129)   ? 128
+                         : RowUnfilled(plot, col, 257) ? 256
+                                                       : 512;
+    // A table that ends earlier (a short full curve) holds no more rows than it has.
+    const int rows = static_cast<int>(std::min(plot.PlotX[col].size(), plot.PlotY[col].size()));
+    return std::min(inferred, rows - 1);
 }
 
 std::optional<PickedPoint> NearestPoint(const PlotState& plot, int col, int pointCount, double x) {

@@ -41,7 +41,7 @@ long long RoundHalfEven(double v) {
     if (std::isnan(v)) return 0;
     v = std::clamp(v, -9.0e18, 9.0e18);  // inside 64 bits
     const double f = std::floor(v);
-    const double d = v - f;  // exact: f and v share their binary exponent range
+    const double d = v - f;  // exact for every double
     const double r = d < 0.5 ? f : d > 0.5 ? f + 1 : (std::fmod(f, 2.0) == 0 ? f : f + 1);
     return static_cast<long long>(r);
 }

@@ -148,6 +148,8 @@ TEST(PlotColumnPointCount, InferredFromTheFirstUnfilledRow) {
     // Full-curve tables end at row N: rows past the end count as unfilled.
     const PlotState full = TablesOf({Column{}, Even(128, 1, 1, ones), Even(128, 1, 1, ones)}, 128);
     EXPECT_EQ(PlotColumnPointCount(full, 2), 128);
+    const PlotState shortFull = TablesOf({Column{}, Even(64, 1, 1, ones)}, 64);
+    EXPECT_EQ(PlotColumnPointCount(shortFull, 1), 64);
     EXPECT_EQ(EntryColumn(true, 1), 2);
     EXPECT_EQ(EntryColumn(false, 1), 1);
 }
