@@ -104,14 +104,14 @@ TEST(NearestPoint, TakesTheFloorOfTheEvenlySpacedRow) {
         double x;
         int row;
     } cases[] = {
-        {256, 255},  // 512 x 255 / 511 is about 255.499
-        {0, 1},      // below the first point
-        {-100, 1},   // far below
-        {1, 1},      // on the first point: floor 0 is held to 1
-        {512, 512},  // on the last point
-        {600, 512},  // beyond the last
-        {2, 1},      // 512 / 511 is just above 1
-        {3, 2},
+        {256, 255},                // 512 x 255 / 511 is about 255.499
+        {0, 1},                    // below the first point
+        {-100, 1},                 // far below
+        {1, 1},                    // on the first point: floor 0 is held to 1
+        {512, 512},                // on the last point
+        {600, 512},                // beyond the last
+        {2, 1},                    // 512 / 511 is just above 1
+        {3, 2},     {200.6, 199},  // 199.99...: the floor, not the nearest row
     };
     for (const auto& c : cases) {
         const auto p = NearestPoint(plot, 0, 512, c.x);
