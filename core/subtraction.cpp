@@ -7,6 +7,23 @@
 
 namespace kaldex {
 
+CurveChoice ChooseTwoCurves(const std::vector<bool>& selected) {
+    CurveChoice c;
+    int chosen = 0;
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+        if (!selected[i]) continue;
+        ++chosen;
+        if (chosen == 1) c.first = static_cast<int>(i);
+        if (chosen == 2) c.second = static_cast<int>(i);
+        if (chosen == 3) {
+            c.outcome = CurveChoice::Outcome::TooMany;
+            return c;
+        }
+    }
+    c.outcome = chosen == 2 ? CurveChoice::Outcome::Chosen : CurveChoice::Outcome::TooFew;
+    return c;
+}
+
 SubtractionSlot SlotFromPlot(const PlotState& plot, int col, int pointCount, std::string name,
                              bool hasPoints) {
     SubtractionSlot s;

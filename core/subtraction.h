@@ -20,6 +20,22 @@ struct SubtractionSlot {
     bool operator==(const SubtractionSlot&) const = default;
 };
 
+/// The message shown when more than two curves are chosen.
+inline constexpr const char* kOnlyTwoCurvesMessage = "Please select only 2 curves for subtraction";
+
+/// The outcome of O.K. in the curve listing: the first two chosen rows in list order.
+struct CurveChoice {
+    enum class Outcome {
+        Chosen,   // exactly two rows: first and second
+        TooFew,   // none or one: the dialog stays open, silently
+        TooMany,  // a third row: kOnlyTwoCurvesMessage, the dialog stays open
+    };
+    Outcome outcome = Outcome::TooFew;
+    int first = -1, second = -1;
+};
+/// Which rows of the listing (selected[i] for row i) the subtraction takes.
+CurveChoice ChooseTwoCurves(const std::vector<bool>& selected);
+
 /// Rows 1..pointCount of column col of the point tables, named `name`. A file that is not a
 /// force curve (hasPoints false), or a column outside the tables, gives a slot without points.
 SubtractionSlot SlotFromPlot(const PlotState& plot, int col, int pointCount, std::string name,

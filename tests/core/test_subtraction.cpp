@@ -29,6 +29,28 @@ SubtractionTable Chosen(const PlotState& p, int first, int second) {
             SlotFromPlot(p, second, 4, "c" + std::to_string(second), true)};
 }
 
+TEST(Subtraction, ExactlyTwoRowsAreChosen) {
+    using O = CurveChoice::Outcome;
+    const struct {
+        std::vector<bool> selected;
+        O outcome;
+        int first, second;
+    } cases[] = {
+        {{false, true, false, true}, O::Chosen, 1, 3},
+        {{true, true}, O::Chosen, 0, 1},
+        {{false, true, false}, O::TooFew, 1, -1},
+        {{false, false}, O::TooFew, -1, -1},
+        {{}, O::TooFew, -1, -1},
+        {{true, true, true, true}, O::TooMany, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const CurveChoice choice = ChooseTwoCurves(c.selected);
+        EXPECT_EQ(choice.outcome, c.outcome);
+        EXPECT_EQ(choice.first, c.first);
+        EXPECT_EQ(choice.second, c.second);
+    }
+}
+
 TEST(Subtraction, TopCurveMinusFactorTimesMiddleCurve) {
     const PlotState p = TwoCurves();
     const SubtractionTable t = Chosen(p, 0, 1);
