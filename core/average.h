@@ -31,7 +31,8 @@ struct AverageCurve {
 /// without columns, or when a column is outside the tables or shorter than pointCount.
 std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<int>& columns,
                                       int pointCount);
-/// Puts the average into its column of the point tables, curveCount + 1, rows 1..N.
+/// Puts the average into its column of the point tables, curveCount + 1, rows 1..N (as far as
+/// the tables reach).
 void StoreAverage(PlotState& plot, int curveCount, const AverageCurve& avg);
 
 /// The rows of lstStatistics: "Piezo(nm),Average(nm),Std.Dev (nm)", then per point the three
