@@ -1,5 +1,6 @@
 #include "core/plotting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -34,6 +35,28 @@ double WidenBottom(double yMin) {
 }
 double WidenTop(double yMax) {
     return yMax * 1.2;
+}
+
+long long RoundHalfEven(double v) {
+    if (std::isnan(v)) return 0;
+    v = std::clamp(v, -9.0e18, 9.0e18);  // inside 64 bits
+    const double f = std::floor(v);
+    const double d = v - f;  // exact for every double
+    const double r = d < 0.5 ? f : d > 0.5 ? f + 1 : (std::fmod(f, 2.0) == 0 ? f : f + 1);
+    return static_cast<long long>(r);
+}
+
+void SpanFlatRange(double& low, double& high) {
+    if (low != high) return;
+    const double v = low;
+    low = v - 0.5;
+    high = v + 0.5;
+}
+
+PlotEdges SpanFlatEdges(PlotEdges e) {
+    SpanFlatRange(e.left, e.right);
+    SpanFlatRange(e.bottom, e.top);
+    return e;
 }
 
 namespace {

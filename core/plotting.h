@@ -25,6 +25,22 @@ double WidenRight(double xMax);   // x 0.5 when negative, else x 1.2
 double WidenBottom(double yMin);  // x 1.2 when negative, else x 0.5
 double WidenTop(double yMax);     // x 1.2
 
+/// A picture cannot take a scale whose two edges coincide: when low equals high (a flat curve,
+/// a single piezo position), both move half a unit away from that value, so the range becomes
+/// the unit span around it. Any other range, reversed ones included, is left as it is.
+void SpanFlatRange(double& low, double& high);
+
+/// v rounded to the nearest whole number, a half to the even neighbour (2.5 -> 2, -0.5 -> 0).
+/// NaN gives 0; magnitudes beyond 9e18 are clamped to it.
+long long RoundHalfEven(double v);
+
+/// The four edges of a picture's user scale.
+struct PlotEdges {
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+/// Both axes of edges through SpanFlatRange.
+PlotEdges SpanFlatEdges(PlotEdges edges);
+
 enum class PlotStatus {
     Ok,
     /// No column of the set holds a force curve.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "core/plotting.h"
@@ -86,6 +87,38 @@ TEST(OverlayEdges, WideningBySignOfEachEdge) {
         EXPECT_DOUBLE_EQ(WidenBottom(c.v), c.bottom);
         EXPECT_DOUBLE_EQ(WidenTop(c.v), c.top);
     }
+}
+
+TEST(PlotRanges, RoundHalfEvenSendsHalvesToTheEvenNeighbour) {
+    const struct {
+        double v;
+        long long expected;
+    } cases[] = {{0.5, 0},  {1.5, 2},  {2.5, 2},   {-0.5, 0}, {-1.5, -2},
+                 {0.49, 0}, {0.51, 1}, {-2.6, -3}, {7, 7},    {1e30, 9000000000000000000LL}};
+    for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.v), c.expected) << c.v;
+    EXPECT_EQ(RoundHalfEven(std::nan("")), 0);
+}
+
+TEST(PlotRanges, AFlatRangeBecomesTheUnitSpanAroundItsValue) {
+    const struct {
+        double low, high, expectLow, expectHigh;
+    } cases[] = {
+        {3, 3, 2.5, 3.5},   // flat: unit span around 3
+        {0, 0, -0.5, 0.5},  // a flat zero curve
+        {-2, 5, -2, 5},     // a real range is kept
+        {5, -2, 5, -2},     // so is a mirrored one
+    };
+    for (const auto& c : cases) {
+        double low = c.low, high = c.high;
+        SpanFlatRange(low, high);
+        EXPECT_EQ(low, c.expectLow);
+        EXPECT_EQ(high, c.expectHigh);
+    }
+    const PlotEdges e = SpanFlatEdges(PlotEdges{10, 4, 10, 4});
+    EXPECT_EQ(e.left, 9.5);
+    EXPECT_EQ(e.right, 10.5);
+    EXPECT_EQ(e.top, 4.5);
+    EXPECT_EQ(e.bottom, 3.5);
 }
 
 TEST(PlanOverlay, OneRetractionCurve) {

@@ -1,0 +1,48 @@
+// Arithmetic of the average curve and its statistics.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/curvestore.h"
+#include "core/datalist.h"
+#include "core/numtext.h"
+#include "core/programdata.h"
+
+namespace kaldex {
+
+/// Whether "&Average" draws an average: the set has at least two files.
+bool AverageApplies(int curveCount);
+
+/// Columns 0..curveCount-1 of table that hold force curves (row 0 is not "*").
+std::vector<int> ForceCurveColumns(const CurveGrid& table, int curveCount);
+
+/// The average of some columns: index k - 1 holds point k.
+struct AverageCurve {
+    std::vector<float> meanX, meanY;
+    /// Population standard deviation (divisor n) of the piezo positions about meanX.
+    std::vector<double> deviation;
+    bool operator==(const AverageCurve&) const = default;
+};
+/// Averages rows 1..pointCount over the given columns of PlotX/PlotY, sums and squares in
+/// single precision, the deviation sqrt(Q / n) in double. The divisor n is the number of
+/// columns, so files that are not force curves, left out of `columns`, count nowhere. Nothing
+/// without columns, or when a column is outside the tables or shorter than pointCount.
+std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<int>& columns,
+                                      int pointCount);
+/// Puts the average into its column of the point tables, curveCount + 1, rows 1..N (as far as
+/// the tables reach).
+void StoreAverage(PlotState& plot, int curveCount, const AverageCurve& avg);
+
+/// The rows of lstStatistics: "Piezo(nm),Average(nm),Std.Dev (nm)", then per point the three
+/// values "###0.00", each right-aligned in 7 characters, joined by ",".
+std::vector<std::string> StatisticsRows(const AverageCurve& avg);
+
+/// An exported statistics file: "Statistics Data File", "Date : " + date, "Statistics for
+/// following files: ", the graph's list rows, then the heading and per point the three values
+/// "###0.00" joined by "," in the data-list frame.
+DataList StatisticsFile(const Date& date, const std::vector<std::string>& graphFiles,
+                        const AverageCurve& avg);
+
+}  // namespace kaldex

@@ -1,0 +1,296 @@
+#include "core/measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace kaldex {
+
+namespace {
+
+bool HasRows(const std::vector<std::vector<float>>& table, int col, int lastRow) {
+    return col >= 0 && col < static_cast<int>(table.size()) &&
+           lastRow < static_cast<int>(table[col].size());
+}
+
+bool RowUnfilled(const PlotState& plot, int col, int row) {
+    return !HasRows(plot.PlotX, col, row) || !HasRows(plot.PlotY, col, row) ||
+           (plot.PlotX[col][row] == 0 && plot.PlotY[col][row] == 0);
+}
+
+std::string Fixed2(double v) {
+    return FormatPicture(v, "0.00");
+}
+
+}  // namespace
+
+double ReadoutFactor(bool forceConstantEntered, float forceConstant) {
+    return forceConstantEntered ? static_cast<double>(forceConstant) : 1.0;
+}
+
+LineReadouts LineReadoutTexts(double anchorX, double anchorY, double x, double y, double k) {
+    LineReadouts r;
+    r.relPiezo = Fixed2(std::fabs(x - anchorX));
+    r.relTip = Fixed2(std::fabs(y - anchorY) * k);
+    if (x != anchorX) r.tipPiezo = Fixed2((y - anchorY) * k / (x - anchorX));
+    return r;
+}
+
+std::string CoordinateReadout(double v) {
+    return Fixed2(v);
+}
+
+bool BoxZooms(double anchorX, double anchorY, double endX, double endY) {
+    return RoundHalfEven(std::fabs(anchorX - endX)) != 0 && std::fabs(anchorY - endY) > 0;
+}
+
+PlotEdges ZoomScale(double anchorX, double anchorY, double endX, double endY) {
+    return PlotEdges{anchorX, anchorY, endX, endY};
+}
+
+PlotEdges FullScale(const PlotState& plot) {
+    return SpanFlatEdges(PlotEdges{plot.PlotXMin, plot.PlotYMax, plot.PlotXMax, plot.PlotYMin});
+}
+
+int EntryColumn(bool fullCurveShown, int entry) {
+    return fullCurveShown ? entry + 1 : entry;
+}
+
+int PlotColumnPointCount(const PlotState& plot, int col) {
+    if (!HasRows(plot.PlotX, col, 0) || !HasRows(plot.PlotY, col, 0)) return 0;
+    const int inferred = RowUnfilled(plot, col, 129)   ? 128
+                         : RowUnfilled(plot, col, 257) ? 256
+                                                       : 512;
+    // A table that ends earlier (a short full curve) holds no more rows than it has.
+    const int rows = static_cast<int>(std::min(plot.PlotX[col].size(), plot.PlotY[col].size()));
+    return std::min(inferred, rows - 1);
+}
+
+std::optional<PickedPoint> NearestPoint(const PlotState& plot, int col, int pointCount, double x) {
+    const int p = pointCount;
+    if (p < 1 || !HasRows(plot.PlotX, col, p) || !HasRows(plot.PlotY, col, p)) return {};
+    const double first = plot.PlotX[col][1];
+    const double last = plot.PlotX[col][p];
+    if (first == last) return {};
+    const double t = std::floor(p * (x - first) / (last - first));
+    int r = 1;  // also for a NaN pointer position
+    if (t > p)
+        r = p;
+    else if (t >= 1)
+        r = static_cast<int>(t);
+    return PickedPoint{r, plot.PlotX[col][r], plot.PlotY[col][r]};
+}
+
+float DisplayOffset(int col, bool offsetDisplayOn, float offsetStep) {
+    return offsetDisplayOn ? static_cast<float>(col) * offsetStep : 0.0f;
+}
+
+float OffsetStep(double plotYMax, double zeroDeflectionLevel, int curveCount) {
+    if (curveCount < 1) return 0;
+    return static_cast<float>(std::fabs(plotYMax - zeroDeflectionLevel) / (1.2 * curveCount));
+}
+
+bool OffsetDisplayApplies(int curveCount, bool fullCurveShown) {
+    return !fullCurveShown && curveCount >= 2;
+}
+
+int MarkerPosition(double pickX) {
+    const long long r = RoundHalfEven(pickX);
+    return static_cast<int>(std::clamp<long long>(r, std::numeric_limits<std::int16_t>::min(),
+                                                  std::numeric_limits<std::int16_t>::max()));
+}
+
+MarkerValues MarkerAt(const PickedPoint& pick, float displayOffset) {
+    return MarkerValues{MarkerPosition(pick.x), pick.y - displayOffset};
+}
+
+std::string MarkerText(int pointX, float pointY, float forceConstant) {
+    return "( " + Fixed2(pointX) + " nm, " + FormatPicture(pointY * forceConstant, "0.0000") +
+           " nN)";
+}
+
+float BaselineDragLevel(float pointerY, float point1Y, float displayOffset) {
+    const float floorLevel = point1Y + displayOffset;
+    return floorLevel > pointerY ? floorLevel : pointerY;
+}
+
+std::optional<PickedPoint> SecondMarkerCandidate(PickedPoint candidate, double pointerX,
+                                                 int point1X, float point1Y, float baselineY,
+                                                 float displayOffset) {
+    if (point1X > pointerX) {
+        candidate.x = static_cast<float>(point1X);
+        candidate.y = point1Y + displayOffset;
+    }
+    if (!(baselineY > candidate.y)) return {};
+    return candidate;
+}
+
+float IntegrateEnergy(const PlotState& plot, int col, int startRow, int endRow, float baselineY,
+                      float displayOffset, float forceConstant) {
+    if (!HasRows(plot.PlotX, col, 0) || !HasRows(plot.PlotY, col, 0)) return 0;
+    const auto& xs = plot.PlotX[col];
+    const auto& ys = plot.PlotY[col];
+    const int last = std::min(endRow, static_cast<int>(std::min(xs.size(), ys.size())) - 1);
+    const float b = baselineY - displayOffset;
+    float e = 0;
+    for (int i = std::max(startRow, 0) + 1; i <= last; ++i) {
+        const float height = std::fabs((ys[i - 1] - b) + (ys[i] - b)) / 2.0f;
+        e = e + height * (xs[i] - xs[i - 1]) * forceConstant;
+    }
+    return e;
+}
+
+std::string EnergyText(float energy) {
+    return FormatPicture(energy, "##0.00");
+}
+
+std::string RelativeLevelText(const PlotState& plot, double baselineY) {
+    return Fixed2(plot.PlotYMax / 1.2 - baselineY);
+}
+
+std::optional<std::string> MeasureRelativeOffset(const PlotState& plot, int pointCount, double p) {
+    const int n = pointCount;
+    if (n < 1 || !HasRows(plot.PlotX, 2, n) || !HasRows(plot.PlotY, 2, n)) return {};
+    if (p > plot.PlotYMax / 1.2 || p < plot.PlotYMin / 1.2) return std::string("----");
+    if (p == 0) return {};
+    const auto firstAtOrBelow = [&](int col) {
+        int i = 1;
+        while (plot.PlotY[col][i] > p && i + 1 < n) ++i;
+        return i;
+    };
+    const int i = firstAtOrBelow(1);
+    const int j = firstAtOrBelow(2);
+    return Fixed2(std::fabs(static_cast<double>(plot.PlotX[2][j]) - plot.PlotX[1][i]));
+}
+
+std::string ToForceUnits(std::string_view readout, float forceConstant) {
+    return Fixed2(LeadingNumber(readout) * forceConstant);
+}
+
+std::string ToDistanceUnits(std::string_view readout, float forceConstant) {
+    if (forceConstant == 0) return std::string(readout);
+    return Fixed2(LeadingNumber(readout) / forceConstant);
+}
+
+std::string ForceConstantText(float forceConstant) {
+    return FormatPicture(forceConstant, "0.000") + " N/m";
+}
+
+std::string RelTipCaption(bool forceUnits) {
+    return forceUnits ? "Rel. Tip Deflection (nN)" : "Rel. Tip Deflection (nm)";
+}
+
+MeasureKind KindOf(bool integrateMode, bool fullCurveShown) {
+    if (fullCurveShown) return MeasureKind::RelativeOffset;
+    return integrateMode ? MeasureKind::Integrate : MeasureKind::Linear;
+}
+
+std::string LogField(std::string_view readout, int width) {
+    const std::optional<double> v = StrictNumber(readout);
+    const std::string text = v ? FormatPicture(*v, "####0.00") : std::string(readout);
+    return FormatText(text, std::string(static_cast<std::size_t>(std::max(width, 0)), '@'));
+}
+
+std::optional<std::string> LogLine(MeasureKind kind, bool pullOff, bool slope,
+                                   const LogReadouts& r) {
+    if (r.relTip.empty()) return {};
+    switch (kind) {
+        case MeasureKind::Linear:
+            if (pullOff && slope) return LogField(r.relTip, 8) + ",  " + LogField(r.tipPiezo, 8);
+            if (pullOff) return LogField(r.relTip, 8);
+            if (slope) return LogField(r.tipPiezo, 8);
+            return {};
+        case MeasureKind::Integrate:
+            return LogField(r.area, 8) + " ,   " + Fixed2(r.point1X) + ",   " +
+                   FormatPicture(r.point1Y * r.forceConstant, "0.0000") + ",   " +
+                   Fixed2(r.point2X) + ",   " +
+                   FormatPicture(r.point2Y * r.forceConstant, "0.0000");
+        case MeasureKind::RelativeOffset:
+            return LogField(r.relPiezo, 7) + " ,   " + LogField(r.relTip, 7);
+    }
+    return {};
+}
+
+std::optional<std::string> LogHeading(MeasureKind kind, bool pullOff, bool slope,
+                                      bool forceConstantEntered) {
+    switch (kind) {
+        case MeasureKind::RelativeOffset:
+            return "Relative Curve Offset (nm)  Relative Vertical Offset (nm)";
+        case MeasureKind::Integrate:
+            return "Energy (nJ) Point1 (nm, nN)  Point2 (nm, nN)";
+        case MeasureKind::Linear:
+            break;
+    }
+    const std::string tip = forceConstantEntered ? "Tip Force (nN)" : "Tip Deflection (nm)";
+    const std::string slopeText =
+        forceConstantEntered ? "Tip / Piezo Slope (nN/nm)" : "Tip / Piezo Slope (nm/nm)";
+    if (pullOff && slope) return tip + " , " + slopeText;
+    if (pullOff) return tip;
+    if (slope) return slopeText;
+    return {};
+}
+
+std::vector<std::string> SaveHeading(MeasureKind kind, bool pullOff, bool slope,
+                                     bool forceConstantEntered, std::string_view selectedEntry) {
+    switch (kind) {
+        case MeasureKind::RelativeOffset:
+            return {"Offset:  Piezo (nm) Tip (nm)"};
+        case MeasureKind::Integrate:
+            return {"Integrated Force Curve : " + std::string(selectedEntry),
+                    "Energy (nJ) Point1 (nm, nN)  Point2 (nm, nN)"};
+        case MeasureKind::Linear:
+            break;
+    }
+    const std::string tip = forceConstantEntered ? "Tip Force (nN)" : "Tip Deflection (nm)";
+    const std::string slopeText =
+        forceConstantEntered ? "Force Curve Slope (nN/nm)" : "Force Curve Slope (nm/nm)";
+    if (pullOff && !slope) return {tip};
+    if (slope && !pullOff) return {slopeText};
+    return {tip + " " + slopeText};
+}
+
+DataList MeasurementLogFile(const Date& date, std::string_view directory,
+                            const std::vector<std::string>& graphFiles,
+                            std::vector<std::string> heading, std::vector<std::string> log) {
+    DataList list;
+    list.header = {"Measurement data : " + FormatDate(date, "yy/m/d"),
+                   "Files selected : " + std::string(directory)};
+    list.header.insert(list.header.end(), graphFiles.begin(), graphFiles.end());
+    list.heading = std::move(heading);
+    list.rows = std::move(log);
+    return list;
+}
+
+AppendPlan AppendLog(const std::vector<std::string>& fileLines,
+                     const std::vector<std::string>& graphFiles,
+                     const std::vector<std::string>& log) {
+    constexpr std::size_t kPartLines = 100;
+    const auto find = [&](std::size_t from, const char* key) {
+        const std::size_t stop = std::min(fileLines.size(), from + kPartLines);
+        for (std::size_t i = from; i < stop; ++i)
+            if (fileLines[i].find(key) != std::string::npos) return i;
+        return std::string::npos;
+    };
+    AppendPlan plan;
+    const std::size_t dataAt = find(0, kDataLine);
+    if (dataAt == std::string::npos) {
+        plan.outcome = AppendPlan::Outcome::NoDataLine;
+        return plan;
+    }
+    const std::size_t endAt = find(dataAt + 1, kEndOfDataLine);
+    if (endAt == std::string::npos) {
+        plan.outcome = AppendPlan::Outcome::NoEndLine;
+        return plan;
+    }
+    auto& out = plan.lines;
+    out.assign(fileLines.begin(), fileLines.begin() + dataAt);
+    out.insert(out.end(), graphFiles.begin(), graphFiles.end());
+    out.emplace_back(kDataLine);
+    out.insert(out.end(), fileLines.begin() + dataAt + 1, fileLines.begin() + endAt);
+    out.insert(out.end(), log.begin(), log.end());
+    out.emplace_back(kEndOfDataLine);
+    return plan;
+}
+
+}  // namespace kaldex

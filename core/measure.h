@@ -1,0 +1,189 @@
+// Arithmetic of the composite graph's tools and measurements, and the texts of its log.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/datalist.h"
+#include "core/numtext.h"
+#include "core/plotting.h"
+#include "core/programdata.h"
+
+namespace kaldex {
+
+// ---- Line tool, coordinates and zoom ----
+
+/// Factor of the line readouts: the force constant while one is entered, else 1.
+double ReadoutFactor(bool forceConstantEntered, float forceConstant);
+
+/// Texts of lblRelPiezo, lblRelTip and lblTipPiezo.
+struct LineReadouts {
+    std::string relPiezo, relTip, tipPiezo;
+};
+/// Readouts of a line from (anchorX, anchorY) to (x, y) with factor k: |x - anchorX|,
+/// |y - anchorY| x k and the signed slope (y - anchorY) x k / (x - anchorX), each "0.00";
+/// the slope is empty when x equals anchorX.
+LineReadouts LineReadoutTexts(double anchorX, double anchorY, double x, double y, double k);
+
+/// A coordinate readout (lblPiezoPos, lblTipDefl): "0.00".
+std::string CoordinateReadout(double v);
+
+/// Whether the box of the last drag can be zoomed into: its width rounded to a whole number
+/// (a half to the even neighbour) is not 0 and its height is above 0.
+bool BoxZooms(double anchorX, double anchorY, double endX, double endY);
+/// The zoomed scale: the drag's first corner is the top-left one, so a box dragged from its
+/// bottom-right corner gives a view mirrored both ways.
+PlotEdges ZoomScale(double anchorX, double anchorY, double endX, double endY);
+/// The full view of the plot state (a flat range widened to a unit span).
+PlotEdges FullScale(const PlotState& plot);
+
+// ---- Curves, rows and the nearest point ----
+
+/// Column of PlotX/PlotY that list entry `entry` shows: the entry itself in an overlay, entry
+/// + 1 in the full-curve display (column 1 "-Ret", column 2 "-Ext").
+int EntryColumn(bool fullCurveShown, int entry);
+
+/// Point count of a plotted column: 128 if row 129 is unfilled (both tables 0 there, or past
+/// the table's end), else 256 if row 257 is unfilled, else 512, but never more rows than the
+/// table has. A column outside the tables has 0 points.
+int PlotColumnPointCount(const PlotState& plot, int col);
+
+/// A row of a plotted column and its point as the tables hold it.
+struct PickedPoint {
+    int row = 0;
+    float x = 0, y = 0;
+};
+/// The row that a mouse x picks on column col of pointCount points: the floor of
+/// P x (x - x(1)) / (x(P) - x(1)), held to 1..P (rows are taken as evenly spaced). Nothing
+/// when the column is outside the tables or shorter than pointCount, when pointCount < 1, or
+/// when its first and last piezo positions coincide (a column without points among them).
+std::optional<PickedPoint> NearestPoint(const PlotState& plot, int col, int pointCount, double x);
+
+/// Display offset of column col: col x step while the offset display is on, else 0.
+float DisplayOffset(int col, bool offsetDisplayOn, float offsetStep);
+
+/// The vertical step of the offset display: |PlotYMax - ZeroDeflectionLevel| / (1.2 x
+/// curveCount) in double precision, kept as single. 0 for a set without curves.
+float OffsetStep(double plotYMax, double zeroDeflectionLevel, int curveCount);
+/// Whether "&Offset" stacks the curves: an overlay of at least two files. In the full-curve
+/// display it does nothing.
+bool OffsetDisplayApplies(int curveCount, bool fullCurveShown);
+
+// ---- Integration ----
+
+/// A marker's whole-nm piezo position: rounded to the nearest (a half to the even neighbour)
+/// and held to the 16-bit range.
+int MarkerPosition(double pickX);
+/// A marker's values (Point1X/Point1Y, Point2X/Point2Y): the whole-nm position and the
+/// deflection without the display offset.
+struct MarkerValues {
+    int x = 0;
+    float y = 0;
+};
+/// The marker values of a pick whose y carries the display offset.
+MarkerValues MarkerAt(const PickedPoint& pick, float displayOffset);
+/// lblInt1 / lblInt2: "( " + x "0.00" + " nm, " + y x k "0.0000" + " nN)".
+std::string MarkerText(int pointX, float pointY, float forceConstant);
+
+/// Level of a baseline dragged to pointerY (picture units): never below the first marker,
+/// which the picture shows raised by the curve's display offset.
+float BaselineDragLevel(float pointerY, float point1Y, float displayOffset);
+
+/// The second marker's drag: candidate is NearestPoint's pick with the display offset added.
+/// Left of the first marker (point1X > pointerX) the candidate is the first marker's point.
+/// It is taken only when it lies below the baseline (baselineY > its y); otherwise nothing.
+std::optional<PickedPoint> SecondMarkerCandidate(PickedPoint candidate, double pointerX,
+                                                 int point1X, float point1Y, float baselineY,
+                                                 float displayOffset);
+
+/// The energy between rows startRow and endRow of column col, in single precision: the sum
+/// of |(y(i-1) - b) + (y(i) - b)| / 2 x (x(i) - x(i-1)) x k over i = startRow+1..endRow, with
+/// b = baselineY - displayOffset. 0 when endRow <= startRow; rows are held to the table.
+float IntegrateEnergy(const PlotState& plot, int col, int startRow, int endRow, float baselineY,
+                      float displayOffset, float forceConstant);
+/// lblArea: "##0.00".
+std::string EnergyText(float energy);
+
+// ---- Relative offset (full-curve display) ----
+
+/// lblRelTip of the relative offset: PlotYMax / 1.2 - baselineY, "0.00".
+std::string RelativeLevelText(const PlotState& plot, double baselineY);
+/// lblRelPiezo for the level p: "----" above PlotYMax / 1.2 or below PlotYMin / 1.2; nothing
+/// (leave the label) at exactly 0 or without two traces of pointCount rows; else the piezo
+/// distance |x2(j) - x1(i)| "0.00", i and j the first rows of each trace at or below p (at
+/// most P - 1).
+std::optional<std::string> MeasureRelativeOffset(const PlotState& plot, int pointCount, double p);
+
+// ---- Units ----
+
+/// A readout switched to force units: its leading number x k, "0.00" (empty -> "0.00").
+std::string ToForceUnits(std::string_view readout, float forceConstant);
+/// A readout switched back to distance units: its leading number / k, "0.00". A force
+/// constant of 0 cannot be undone, so the text is returned unchanged.
+std::string ToDistanceUnits(std::string_view readout, float forceConstant);
+/// lblForceConstant: k "0.000" + " N/m".
+std::string ForceConstantText(float forceConstant);
+/// Caption of Label7 in distance or force units.
+std::string RelTipCaption(bool forceUnits);
+
+// ---- Logging ----
+
+enum class MeasureKind { Linear, Integrate, RelativeOffset };
+/// The measurement being logged: the relative offset in the full-curve display, else
+/// Integrate while IntegrateMode is set, else Linear.
+MeasureKind KindOf(bool integrateMode, bool fullCurveShown);
+
+/// A readout in a log field: a number as "####0.00", any other text (such as "----") as it
+/// is; then right-aligned in `width` characters (8 for F8, 7 for F7), a longer text whole.
+std::string LogField(std::string_view readout, int width);
+
+/// The readouts and values a log line is made of.
+struct LogReadouts {
+    std::string relTip, tipPiezo, area, relPiezo;
+    int point1X = 0, point2X = 0;
+    float point1Y = 0, point2Y = 0;
+    float forceConstant = 0;
+};
+/// The log line of the current measurement; nothing while relTip is empty or, for Linear,
+/// with neither option set.
+std::optional<std::string> LogLine(MeasureKind kind, bool pullOff, bool slope,
+                                   const LogReadouts& r);
+/// The heading shown above the log (lblListMeasure); nothing (keep the old one) for Linear
+/// with neither option set.
+std::optional<std::string> LogHeading(MeasureKind kind, bool pullOff, bool slope,
+                                      bool forceConstantEntered);
+
+// ---- Measurement log files ----
+
+/// Heading lines of a saved log: the full-curve heading, the two Integrate lines (naming the
+/// entry selected in the graph's list), or the Linear heading of the units and options.
+std::vector<std::string> SaveHeading(MeasureKind kind, bool pullOff, bool slope,
+                                     bool forceConstantEntered, std::string_view selectedEntry);
+/// A saved log: "Measurement data : " + date, "Files selected : " + directory, the graph's
+/// file names, then the heading and the log lines in the data-list frame.
+DataList MeasurementLogFile(const Date& date, std::string_view directory,
+                            const std::vector<std::string>& graphFiles,
+                            std::vector<std::string> heading, std::vector<std::string> log);
+
+/// What appending to a data-list file comes to.
+struct AppendPlan {
+    enum class Outcome {
+        Write,       // replace the file with `lines`
+        NoDataLine,  // no "*Data" within the first 100 lines: leave the file unchanged
+        NoEndLine,   // no end line within the next 100 lines: leave the file unchanged
+    };
+    Outcome outcome = Outcome::Write;
+    std::vector<std::string> lines;
+    bool Refused() const { return outcome != Outcome::Write; }
+};
+/// Appending to a file of fileLines: its head up to the first line containing "*Data" (at most
+/// 100 lines) less that line, the graph's file names, "*Data", its body up to the first line
+/// containing "*End of data list" (at most 100 lines) less that line, the log lines, and
+/// "*End of data list". Lines after the old end line are dropped.
+AppendPlan AppendLog(const std::vector<std::string>& fileLines,
+                     const std::vector<std::string>& graphFiles,
+                     const std::vector<std::string>& log);
+
+}  // namespace kaldex

@@ -1,0 +1,107 @@
+// Arithmetic of the curve subtraction: slots, the scaled difference, panel ranges, the factor.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/datalist.h"
+#include "core/numtext.h"
+#include "core/plotting.h"
+#include "core/programdata.h"
+
+namespace kaldex {
+
+/// One chosen curve: its name and its points (index k - 1 holds row k).
+struct SubtractionSlot {
+    std::string name;
+    std::vector<float> x, y;
+    bool operator==(const SubtractionSlot&) const = default;
+};
+
+/// The message shown when more than two curves are chosen.
+inline constexpr const char* kOnlyTwoCurvesMessage = "Please select only 2 curves for subtraction";
+
+/// The outcome of O.K. in the curve listing: the first two chosen rows in list order.
+struct CurveChoice {
+    enum class Outcome {
+        Chosen,   // exactly two rows: first and second
+        TooFew,   // none or one: the dialog stays open, silently
+        TooMany,  // a third row: kOnlyTwoCurvesMessage, the dialog stays open
+    };
+    Outcome outcome = Outcome::TooFew;
+    int first = -1, second = -1;
+};
+/// Which rows of the listing (selected[i] for row i) the subtraction takes.
+CurveChoice ChooseTwoCurves(const std::vector<bool>& selected);
+
+/// Rows 1..pointCount of column col of the point tables, named `name`. A file that is not a
+/// force curve (hasPoints false), or a column outside the tables, gives a slot without points.
+SubtractionSlot SlotFromPlot(const PlotState& plot, int col, int pointCount, std::string name,
+                             bool hasPoints);
+
+/// The two chosen curves; slot1 is the top panel, slot2 the middle one.
+struct SubtractionTable {
+    SubtractionSlot slot1, slot2;
+};
+/// Exchanges the two slots whole (names and points).
+void SwapSlots(SubtractionTable& table);
+
+/// The result: x of the middle curve, y = y1 - f x y2 in double precision.
+struct SubtractionResult {
+    std::vector<float> x;
+    std::vector<double> y;
+};
+/// Slot 1 minus f times slot 2, point by point by row. A slot without points gives a result
+/// without points; otherwise the rows both slots hold.
+SubtractionResult Subtract(const SubtractionTable& table, double f);
+
+/// The scale of one panel and its labels.
+struct SubtractionPanel {
+    PlotEdges edges;
+    /// The dashed setpoint line is drawn (bottom below 0).
+    bool setpointLine = false;
+    /// lblMinY, lblMaxY, lblMinX, lblMaxX: "###.##".
+    std::string minYText, maxYText, minXText, maxXText;
+};
+/// Ranges of a panel from its points: left x(1) x 1.2, right x(N) x 1.2, top y(1) x 1.2,
+/// bottom the least y x 1.2 when below 0 else x 0.5; a flat range widened to a unit span.
+/// Nothing for a slot without points: its panel stays empty.
+std::optional<SubtractionPanel> PanelOf(const std::vector<float>& x, const std::vector<float>& y);
+std::optional<SubtractionPanel> PanelOf(const std::vector<float>& x, const std::vector<double>& y);
+
+/// The scroll bar: 1000 (factor 1) at the top, -1000 at the bottom, small and large steps.
+inline constexpr int kScrollTop = 1000;
+inline constexpr int kScrollBottom = -1000;
+inline constexpr int kScrollSmallStep = 10;
+inline constexpr int kScrollLargeStep = 100;
+/// A scroll value moved by delta and held to the bar's range.
+int ScrollBy(int value, int delta);
+
+/// txtFactor for a scroll value: value / 1000 with the picture "#.###" (1000 -> "1.",
+/// 500 -> ".5", -250 -> "-.25", 0 -> ".").
+std::string FactorText(int scrollValue);
+/// The factor a text gives: its leading number (".5" and "1." read; empty or other text 0).
+double FactorValue(std::string_view text);
+
+/// What a change of txtFactor's text does to the factor.
+struct FactorEdit {
+    enum class Action {
+        None,         // empty or not a number: the scroll bar stays
+        SetScroll,    // |value| <= 1: the scroll bar takes `scroll`
+        ReplaceText,  // beyond 1 or -1: the text becomes `text` ("1" or "-1")
+    };
+    Action action = Action::None;
+    int scroll = 0;
+    std::string text;
+};
+FactorEdit EditFactor(std::string_view text);
+
+/// A saved result: "Subtraction Result Data File", "Date : " + date, "File1 : " + name1,
+/// "File2 : " + name2, "Scaling Factor : " + factorText, then the heading and one row
+/// "x,y" per point (x single, y double general text form) in the data-list frame.
+DataList SubtractionFile(const Date& date, std::string_view name1, std::string_view name2,
+                         std::string_view factorText, const SubtractionResult& result);
+
+}  // namespace kaldex
