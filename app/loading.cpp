@@ -12,7 +12,7 @@
 #include "browse/form5.h"
 #include "core/atomicfile.h"
 #include "core/conversion.h"
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/forcefile.h"
 #include "graph/form2.h"
 #include "widgets/windowkit.h"

@@ -16,7 +16,7 @@
 #include "browse/clickimage.h"
 #include "browse/form10.h"
 #include "browse/form9.h"
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/forcefile.h"
 #include "core/selection.h"
 #include "graph/form2.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/forcefile.h"
 #include "core/numtext.h"
 

@@ -20,7 +20,7 @@
 #include "browse/form10.h"
 #include "browse/form5.h"
 #include "browse/form9.h"
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "graph/form2.h"
 #include "widgets/picturebox.h"
 #include "widgets/twips.h"

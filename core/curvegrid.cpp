@@ -1,4 +1,4 @@
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 
 using namespace kaldex;
 

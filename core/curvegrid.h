@@ -1,4 +1,4 @@
-// The in-memory curve store: tables of (piezo position, deflection) cells shared by every window.
+// Tables of (piezo position, deflection) cells: the curve grids the program data is made of.
 #pragma once
 
 #include <cstdint>
