@@ -90,8 +90,7 @@ bool CurveGrid::Split(int row, int col, float& x, float& y) const {
     return true;
 }
 
-void CurveGrid::CopyRows(const CurveGrid& src, int srcCol, int dstCol, int firstRow,
-                         int lastRow) {
+void CurveGrid::CopyRows(const CurveGrid& src, int srcCol, int dstCol, int firstRow, int lastRow) {
     if (dstCol < 0 || dstCol >= ColumnCount()) return;
     firstRow = std::max(firstRow, 0);
     lastRow = std::min(lastRow, kLastRow);

@@ -21,7 +21,7 @@ inline constexpr std::string_view kNotForceCurveMarker = "*";
 /// Points are held as numbers already rounded through their text form, so reading one back
 /// gives exactly what splitting its text would.
 class CurveGrid {
-public:
+  public:
     /// Replaces the table with columns 0..lastColumn of empty cells (none when lastColumn < 0).
     void Size(int lastColumn);
     int ColumnCount() const { return static_cast<int>(columns_.size()); }
@@ -47,7 +47,7 @@ public:
     std::string Marker(int col) const { return Cell(0, col); }
     bool IsNotForceCurve(int col) const { return Marker(col) == kNotForceCurveMarker; }
 
-private:
+  private:
     struct Column {
         std::vector<float> x, y;
         std::vector<std::uint8_t> kind;  // CellKind

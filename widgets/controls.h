@@ -11,7 +11,7 @@
 
 #include "widgets/twips.h"
 
-namespace kaldex {
+namespace kaldex::ui {
 
 /// Gives a control its name (also its objectName) and returns it.
 template <typename T>
@@ -32,7 +32,7 @@ inline QAction* NamedAction(QMenu* menu, const QString& caption, const char* nam
 inline void SetBackground(QWidget* widget, unsigned int bgr) {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ui::BgrColor(bgr));
+    palette.setColor(QPalette::Window, BgrColor(bgr));
     widget->setPalette(palette);
 }
 
@@ -41,7 +41,7 @@ inline void SetBackground(QWidget* widget, unsigned int bgr) {
 inline void SetFixedClientTwipSize(QWidget* window, int width, int height,
                                    const QMenuBar* menu = nullptr) {
     const int menuHeight = menu ? menu->sizeHint().height() : 0;
-    window->setFixedSize(ui::Px(width), ui::Px(height) + menuHeight);
+    window->setFixedSize(Px(width), Px(height) + menuHeight);
 }
 
-}  // namespace kaldex
+}  // namespace kaldex::ui
