@@ -42,12 +42,6 @@ T* Indexed(T* control, const char* name, int index) {
     return control;
 }
 
-QLabel* NewLabel(QWidget* parent, const QString& name, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 QString Text(const std::string& s) {
     return QString::fromStdString(s);
 }
@@ -107,31 +101,31 @@ void BrowseWindow::CreateControls() {
     ui::Place(imgBrowseUp, 11040, 0, 615, 375);
 
     QLabel* coordinatesCaption =
-        NewLabel(client, QStringLiteral("Label2"), QStringLiteral("Tip - Piezo Coordinates"));
+        ui::NewLabel(client, QStringLiteral("Label2"), QStringLiteral("Tip - Piezo Coordinates"));
     ui::Place(coordinatesCaption, 120, 120);
-    lblBrowse = NewLabel(client, QStringLiteral("lblBrowse"));
+    lblBrowse = ui::NewLabel(client, QStringLiteral("lblBrowse"));
     ui::Place(lblBrowse, 720, 360, 1800, 255);
     QLabel* marker1Caption =
-        NewLabel(client, QStringLiteral("Label4"), QStringLiteral("Marker 1 :"));
+        ui::NewLabel(client, QStringLiteral("Label4"), QStringLiteral("Marker 1 :"));
     ui::Place(marker1Caption, 3240, 120);
-    lblMark1 = NewLabel(client, QStringLiteral("lblMark1"));
+    lblMark1 = ui::NewLabel(client, QStringLiteral("lblMark1"));
     ui::Place(lblMark1, 4440, 120, 2400, 255);
     QLabel* marker2Caption =
-        NewLabel(client, QStringLiteral("Label5"), QStringLiteral("Marker 2 :"));
+        ui::NewLabel(client, QStringLiteral("Label5"), QStringLiteral("Marker 2 :"));
     ui::Place(marker2Caption, 3240, 360);
-    lblMark2 = NewLabel(client, QStringLiteral("lblMark2"));
+    lblMark2 = ui::NewLabel(client, QStringLiteral("lblMark2"));
     ui::Place(lblMark2, 4440, 360, 2400, 255);
-    QLabel* travelCaption =
-        NewLabel(client, QStringLiteral("Label3"), QStringLiteral("Relative Piezo Travel (nm) :"));
+    QLabel* travelCaption = ui::NewLabel(client, QStringLiteral("Label3"),
+                                         QStringLiteral("Relative Piezo Travel (nm) :"));
     ui::Place(travelCaption, 2040, 600);
-    lblRelativeTravel = NewLabel(client, QStringLiteral("lblRelativeTravel"));
+    lblRelativeTravel = ui::NewLabel(client, QStringLiteral("lblRelativeTravel"));
     ui::Place(lblRelativeTravel, 4200, 600, 1500, 255);
 
     QLabel* commentsCaption =
-        NewLabel(client, QStringLiteral("Label1"), QStringLiteral("Comments"));
+        ui::NewLabel(client, QStringLiteral("Label1"), QStringLiteral("Comments"));
     commentsCaption->setFont(ui::SansFont(8.25, true, true));
     ui::Place(commentsCaption, 120, 6960);
-    lblBrowseComments = NewLabel(client, QStringLiteral("lblBrowseComments"));
+    lblBrowseComments = ui::NewLabel(client, QStringLiteral("lblBrowseComments"));
     lblBrowseComments->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblBrowseComments->setWordWrap(true);
     lblBrowseComments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -149,7 +143,7 @@ void BrowseWindow::CreatePanel(int p, int left, int top) {
     picCurve[p]->SetForeColor(ui::BgrColor(ui::kBlue));
 
     auto range = [&](Panels<QLabel>& labels, const char* name, int x, int y, Qt::Alignment a) {
-        labels[p] = NewLabel(client, QString::fromLatin1(name) + n);
+        labels[p] = ui::NewLabel(client, QString::fromLatin1(name) + n);
         labels[p]->setAlignment(a | Qt::AlignVCenter);
         ui::Place(labels[p], x, y, 735, 255);
     };
@@ -158,13 +152,13 @@ void BrowseWindow::CreatePanel(int p, int left, int top) {
     range(lblMinX, "lblMinX", left - 240, top + 2280, Qt::AlignHCenter);
     range(lblMaxX, "lblMaxX", left + 2400, top + 2280, Qt::AlignRight);
 
-    lblXScale[p] = NewLabel(client, QStringLiteral("lblXScale") + n, kNanometres);
+    lblXScale[p] = ui::NewLabel(client, QStringLiteral("lblXScale") + n, kNanometres);
     ui::Place(lblXScale[p], left + 1320, top + 2280, 375, 255);
-    lblScale[p] = NewLabel(client, QStringLiteral("lblScale") + n, kNanometres);
+    lblScale[p] = ui::NewLabel(client, QStringLiteral("lblScale") + n, kNanometres);
     ui::Place(lblScale[p], left - 360, top + 960, 375, 255);
 
     // A path reads from the title's left end; it may run on up to the next panel's title.
-    lblTitle[p] = NewLabel(client, QStringLiteral("lblTitle") + n);
+    lblTitle[p] = ui::NewLabel(client, QStringLiteral("lblTitle") + n);
     lblTitle[p]->setFont(ui::SansFont(8.25, true, true));
     const int titleLeft = left + 1290;
     const int titleWidth = (p % 3 < 2) ? kPanelLefts[1] - kPanelLefts[0] : kWidth - titleLeft;

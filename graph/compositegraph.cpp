@@ -12,13 +12,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QRadioButton>
 #include <algorithm>
 #include <cstdio>
 
 #include "core/plotting.h"
 #include "graph/graphdrawing.h"
+#include "graph/readoutspanel.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/legendline.h"
@@ -29,20 +28,6 @@
 namespace kaldex {
 
 namespace {
-
-QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                 int width = -1, int height = -1) {
-    auto* label = ui::Named(new QLabel(caption, parent), name);
-    ui::Place(label, left, top, width, height);
-    return label;
-}
-
-QLabel* NewBorderedLabel(QWidget* parent, const char* name, int left, int top, int width,
-                         int height) {
-    QLabel* label = NewLabel(parent, name, QString(), left, top, width, height);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return label;
-}
 
 // Check marks of these items are set by the handlers only, never by choosing the item.
 QAction* NewCheckItem(QMenu* menu, const QString& caption, const char* name, bool checked) {
@@ -66,10 +51,6 @@ QImage MarkerImage() {
     const double w = size.width(), h = size.height();
     p.drawPolygon(QPolygonF({QPointF(w * 0.2, 0), QPointF(w * 0.8, 0), QPointF(w * 0.5, h)}));
     return image;
-}
-
-QString Picture(double v, const char* picture) {
-    return QString::fromStdString(FormatPicture(v, picture));
 }
 
 // A menu caption shows '&' only when doubled.
@@ -103,12 +84,10 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     });
     connect(imgParameter, &ui::ClickImage::Clicked, this,
             [this] { mnuParameter->popup(QCursor::pos()); });
-    connect(optForceUnits, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) OnForceUnits();
-    });
-    connect(optDistUnits, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) OnDistanceUnits();
-    });
+    connect(readouts_, &ReadoutsPanel::forceUnitsChosen, this, &CompositeGraph::OnForceUnits);
+    connect(readouts_, &ReadoutsPanel::distanceUnitsChosen, this, &CompositeGraph::OnDistanceUnits);
+    connect(readouts_, &ReadoutsPanel::forceConstantClicked, this,
+            &CompositeGraph::OnForceConstant);
     connect(mnuExit, &QAction::triggered, this, &CompositeGraph::OnExit);
     connect(mnuComments, &QAction::triggered, this, &CompositeGraph::OnComments);
     connect(&ctx_.notifier, &Notifier::commentChanged, lblComments, &QLabel::setText);
@@ -132,10 +111,10 @@ void CompositeGraph::CreateControls() {
     imgPointer1[1] = ui::Named(new ui::ImageOverlay(Picture1, marker), "imgPointer11");
     for (auto* m : imgPointer1) m->hide();
 
-    NewLabel(client_, "Label9", QStringLiteral("Comments"), 120, 120);
-    lblComments = NewBorderedLabel(client_, "lblComments", 1080, 120, 7815, 255);
-    NewLabel(client_, "Label1", QStringLiteral("Files :"), 360, 5040);
-    lblDirectory = NewLabel(client_, "lblDirectory", QString(), 960, 5040, 1575, 255);
+    ui::NewLabel(client_, "Label9", QStringLiteral("Comments"), 120, 120);
+    lblComments = ui::NewBorderedLabel(client_, "lblComments", 1080, 120, 7815, 255);
+    ui::NewLabel(client_, "Label1", QStringLiteral("Files :"), 360, 5040);
+    lblDirectory = ui::NewLabel(client_, "lblDirectory", QString(), 960, 5040, 1575, 255);
     lstGraphFiles = ui::Named(new QListWidget(client_), "lstGraphFiles");
     QPalette grey = lstGraphFiles->palette();
     grey.setColor(QPalette::Base, ui::BgrColor(ui::kGrey));
@@ -145,52 +124,15 @@ void CompositeGraph::CreateControls() {
                              "imgParameter");
     ui::Place(imgParameter, 2760, 5640, 480, 480);
 
-    CreateReadouts(client_);
+    readouts_ = new ReadoutsPanel(client_);
     CreateFrames(client_);
 
-    lblLineBox = NewBorderedLabel(client_, "lblLineBox", 240, 6480, 1065, 255);
-    lblLinInt = NewBorderedLabel(client_, "lblLinInt", 1320, 6480, 1065, 255);
-    lblEndBase = NewBorderedLabel(client_, "lblEndBase", 2400, 6480, 1065, 255);
-    for (QLabel* l : {lblLineBox, lblLinInt, lblEndBase}) {
-        ui::SetBackground(l, ui::kTeal);
-        l->setAlignment(Qt::AlignCenter);
-    }
-    lblLineBox->setText(QStringLiteral("Cursor Mode"));
-    lblLinInt->setText(QStringLiteral("Linear"));
-    lblEndBase->setText(QStringLiteral("Endpoints"));
-    lblHelp = NewBorderedLabel(client_, "lblHelp", 3480, 6480, 3255, 255);
+    lblHelp = ui::NewBorderedLabel(client_, "lblHelp", 3480, 6480, 3255, 255);
 
-    NewLabel(client_, "Label11", QStringLiteral("F2 - Log Measurement"), 6960, 6120);
-    NewLabel(client_, "Label12", QStringLiteral("F3 - Show Measurement Log"), 6960, 6360);
-    NewLabel(client_, "Label13", QStringLiteral("Click right mouse button for options"), 6960,
-             6600);
-}
-
-void CompositeGraph::CreateReadouts(QWidget* client) {
-    NewLabel(client, "Label5", QStringLiteral("Piezo Position (nm)"), 7560, 480);
-    lblPiezoPos = NewBorderedLabel(client, "lblPiezoPos", 7560, 720, 1455, 255);
-    NewLabel(client, "Label6", QStringLiteral("Tip Deflection (nm)"), 7560, 1080);
-    lblTipDefl = NewBorderedLabel(client, "lblTipDefl", 7560, 1320, 1455, 255);
-
-    optDistUnits =
-        ui::Named(new QRadioButton(QStringLiteral("Distance units"), client), "optDistUnits");
-    ui::Place(optDistUnits, 7560, 1800);
-    optForceUnits =
-        ui::Named(new QRadioButton(QStringLiteral("Force units"), client), "optForceUnits");
-    ui::Place(optForceUnits, 7560, 2040);
-    optDistUnits->setChecked(true);
-    lblForceConstant = NewLabel(client, "lblForceConstant", QString(), 8040, 2400, 1215, 255);
-
-    lblRelTipCaption =
-        NewLabel(client, "Label7", QStringLiteral("Rel. Tip Deflection (nm)"), 7560, 2760);
-    lblRelTip = NewBorderedLabel(client, "lblRelTip", 7560, 3000, 1455, 255);
-    NewLabel(client, "Label8", QStringLiteral("Rel. Piezo Travel (nm)"), 7560, 3360);
-    lblRelPiezo = NewBorderedLabel(client, "lblRelPiezo", 7560, 3600, 1455, 255);
-    NewLabel(client, "Label10", QStringLiteral("Tip / Piezo"), 7560, 3960);
-    lblTipPiezo = NewBorderedLabel(client, "lblTipPiezo", 7560, 4200, 1455, 255);
-
-    cmdOptions = ui::Named(new QPushButton(QStringLiteral("Options"), client), "cmdOptions");
-    ui::Place(cmdOptions, 7920, 4560, 1095, 375);
+    ui::NewLabel(client_, "Label11", QStringLiteral("F2 - Log Measurement"), 6960, 6120);
+    ui::NewLabel(client_, "Label12", QStringLiteral("F3 - Show Measurement Log"), 6960, 6360);
+    ui::NewLabel(client_, "Label13", QStringLiteral("Click right mouse button for options"), 6960,
+                 6600);
 }
 
 void CompositeGraph::CreateFrames(QWidget* client) {
@@ -202,19 +144,9 @@ void CompositeGraph::CreateFrames(QWidget* client) {
     ui::Place(zeroLine, 120, 270, 600, 120);
     ui::Place(setpointLine, 120, 510, 600, 120);
     ui::Place(neutralLine, 120, 750, 600, 120);
-    NewLabel(legendFrame, "Label2", QStringLiteral("Zero Tip Deflection"), 840, 240);
-    NewLabel(legendFrame, "Label3", QStringLiteral("Setpoint"), 840, 480);
-    NewLabel(legendFrame, "Label4", QStringLiteral("Neutral Piezo Position"), 840, 720);
-
-    auto* integrationFrame =
-        ui::Named(new QGroupBox(QStringLiteral("Integration"), client), "Frame2");
-    ui::Place(integrationFrame, 6840, 5040, 2775, 975);
-    lblArea = NewBorderedLabel(integrationFrame, "lblArea", 480, 240, 1335, 225);
-    NewLabel(integrationFrame, "Label15", QStringLiteral("nJ"), 1920, 240);
-    NewLabel(integrationFrame, "Label14", QStringLiteral("1 :"), 120, 480);
-    lblInt1 = NewLabel(integrationFrame, "lblInt1", QString(), 480, 480, 2175, 225);
-    NewLabel(integrationFrame, "Label16", QStringLiteral("2 :"), 120, 720);
-    lblInt2 = NewLabel(integrationFrame, "lblInt2", QString(), 480, 720, 2175, 225);
+    ui::NewLabel(legendFrame, "Label2", QStringLiteral("Zero Tip Deflection"), 840, 240);
+    ui::NewLabel(legendFrame, "Label3", QStringLiteral("Setpoint"), 840, 480);
+    ui::NewLabel(legendFrame, "Label4", QStringLiteral("Neutral Piezo Position"), 840, 720);
 }
 
 void CompositeGraph::CreateMenus() {
@@ -297,18 +229,18 @@ void CompositeGraph::PrepareCompositeGraph(bool fullCurve) {
     g.OffsetDisplayOn = false;
     ctx_.data.log.MeasurementsSaved = true;
 
-    optDistUnits->setChecked(true);
-    lblForceConstant->clear();
+    readouts_->ChooseDistanceUnits();
+    readouts_->ClearForceConstant();
     mnuDisplayOffset->setText(QStringLiteral("&Offset"));
-    lblLineBox->setText(mnuLine->isChecked()  ? QStringLiteral("Line Mode")
-                        : mnuBox->isChecked() ? QStringLiteral("Box Mode")
-                                              : QStringLiteral("Cursor Mode"));
+    readouts_->SetToolMode(mnuLine->isChecked()  ? QStringLiteral("Line Mode")
+                           : mnuBox->isChecked() ? QStringLiteral("Box Mode")
+                                                 : QStringLiteral("Cursor Mode"));
     if (fullCurve) {
         mnuLinear->setChecked(true);
         mnuOffset->setChecked(false);
     }
-    lblLinInt->setText(mnuIntegrate->isChecked() ? QStringLiteral("Integrate")
-                                                 : QStringLiteral("Linear"));
+    readouts_->SetMeasurementMode(mnuIntegrate->isChecked() ? QStringLiteral("Integrate")
+                                                            : QStringLiteral("Linear"));
     mnuZoom->setEnabled(false);
     mnuOffset->setEnabled(fullCurve);
     for (QAction* item : {mnuBox, mnuLine, mnuIntegrate}) item->setEnabled(!fullCurve);
@@ -411,38 +343,32 @@ void CompositeGraph::OnCurve(int index) {
 }
 
 void CompositeGraph::ShowForceConstant() {
-    lblForceConstant->setText(Picture(ctx_.data.store.ForceConstant, "0.000") +
-                              QStringLiteral(" N/m"));
+    readouts_->ShowForceConstant(ctx_.data.store.ForceConstant);
 }
 
 void CompositeGraph::OnForceConstant() {
     ctx_.windows.AskForceConstant([this] { ShowForceConstant(); });
 }
 
-void CompositeGraph::ScaleLineReadouts(double factor) {
-    for (QLabel* readout : {lblRelTip, lblTipPiezo})
-        readout->setText(Picture(LeadingNumber(readout->text().toStdString()) * factor, "0.00"));
-}
-
 void CompositeGraph::OnForceUnits() {
-    lblRelTipCaption->setText(QStringLiteral("Rel. Tip Deflection (nN)"));
+    readouts_->ShowRelativeTipUnits(true);
     CurveStore& store = ctx_.data.store;
     if (store.ForceConstantEntered) {
-        ScaleLineReadouts(store.ForceConstant);
+        readouts_->ScaleLineReadouts(store.ForceConstant);
         return;
     }
     ctx_.windows.AskForceConstant([this] {
         ShowForceConstant();
-        ScaleLineReadouts(ctx_.data.store.ForceConstant);
+        readouts_->ScaleLineReadouts(ctx_.data.store.ForceConstant);
     });
 }
 
 void CompositeGraph::OnDistanceUnits() {
-    lblRelTipCaption->setText(QStringLiteral("Rel. Tip Deflection (nm)"));
+    readouts_->ShowRelativeTipUnits(false);
     CurveStore& store = ctx_.data.store;
     if (!store.ForceConstantEntered) return;
     // A constant of 0 left readouts of 0 that cannot be turned back into distances.
-    if (store.ForceConstant != 0) ScaleLineReadouts(1.0 / store.ForceConstant);
+    if (store.ForceConstant != 0) readouts_->ScaleLineReadouts(1.0 / store.ForceConstant);
     store.ForceConstantEntered = false;
 }
 
@@ -460,13 +386,6 @@ bool CompositeGraph::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonDblClick:
             if (watched == lblComments) OnComments();
             break;
-        case QEvent::MouseButtonRelease: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (watched == lblForceConstant && mouse->button() == Qt::LeftButton &&
-                lblForceConstant->rect().contains(mouse->position().toPoint()))
-                OnForceConstant();
-            break;
-        }
         case QEvent::MouseButtonPress:
             if (watched == client_ && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
                 mnuMainPopUp->popup(QCursor::pos());

@@ -17,6 +17,8 @@ class QRadioButton;
 
 namespace kaldex {
 
+class ReadoutsPanel;
+
 namespace ui {
 class ClickImage;
 class ImageOverlay;
@@ -55,7 +57,6 @@ class CompositeGraph : public QMainWindow {
 
   private:
     void CreateControls();
-    void CreateReadouts(QWidget* client);
     void CreateFrames(QWidget* client);
     void CreateMenus();
     void CreatePopups();
@@ -71,12 +72,11 @@ class CompositeGraph : public QMainWindow {
     void OnForceConstant();
     void OnForceUnits();
     void OnDistanceUnits();
-    /// lblRelTip and lblTipPiezo times factor, formatted "0.00".
-    void ScaleLineReadouts(double factor);
     void ShowForceConstant();
 
     AppContext& ctx_;
     QWidget* client_ = nullptr;
+    ReadoutsPanel* readouts_ = nullptr;
 
     ui::PictureBox* Picture1 = nullptr;
     ui::LineOverlay* lnBaseLine = nullptr;
@@ -85,22 +85,6 @@ class CompositeGraph : public QMainWindow {
     QLabel* lblDirectory = nullptr;
     QListWidget* lstGraphFiles = nullptr;
     ui::ClickImage* imgParameter = nullptr;
-    QLabel* lblArea = nullptr;
-    QLabel* lblInt1 = nullptr;
-    QLabel* lblInt2 = nullptr;
-    QLabel* lblPiezoPos = nullptr;
-    QLabel* lblTipDefl = nullptr;
-    QRadioButton* optDistUnits = nullptr;
-    QRadioButton* optForceUnits = nullptr;
-    QLabel* lblForceConstant = nullptr;
-    QLabel* lblRelTipCaption = nullptr;  // "Label7"
-    QLabel* lblRelTip = nullptr;
-    QLabel* lblRelPiezo = nullptr;
-    QLabel* lblTipPiezo = nullptr;
-    QPushButton* cmdOptions = nullptr;
-    QLabel* lblLineBox = nullptr;
-    QLabel* lblLinInt = nullptr;
-    QLabel* lblEndBase = nullptr;
     QLabel* lblHelp = nullptr;
     QAction* mnuExportGroup = nullptr;
     QAction* mnuPrint = nullptr;
