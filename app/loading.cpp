@@ -11,6 +11,7 @@
 #include "core/conversion.h"
 #include "core/curvegrid.h"
 #include "core/forcefile.h"
+#include "core/panelplot.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
@@ -68,8 +69,7 @@ void MainWindow::BrowseFrom(int first, bool newSelection) {
     const int count = File1->count();
     // A page needs two files at least; one alone would open as a full curve instead.
     if (count < 2) return;
-    // The last page always holds the list's last six files; a shorter list browses them all.
-    if (first + kPageSize - 1 > count - 1) first = std::max(count - kPageSize, 0);
+    first = PageFirstFrom(first, count);
     ctx_.data.browse.BrowsePageFirst = first;
     ctx_.data.browse.BrowsePageLast = first + kPageSize - 1;
     SelectFileRange(first, first + kPageSize - 1, false);
