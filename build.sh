@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 top=$PWD
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(g++ clang cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+packages=(g++ clang clang-format cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-x11-0 qt6-qpa-plugins
   fonts-dejavu-core fonts-liberation xvfb xauth x11-utils imagemagick poppler-utils)
 
@@ -37,6 +37,13 @@ build_checked() {
   cmake --build "$top/build-checked" -j "$jobs"
 }
 
+# The project's own sources must match .clang-format (clang-format 14). The files below were
+# being changed in parallel when the tree was formatted; drop each from the list once formatted.
+format_pending='^(core/(atomicfile|conversion|forcefile|datalist)|tests/core/test_(atomicfile|conversion|forcefile|datalist)|tools/|fuzz/)'
+check_format() {
+  git ls-files -- '*.h' '*.cpp' | grep -Ev "$format_pending" | xargs clang-format --dry-run --Werror
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -51,6 +58,8 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    tools/check_layers.sh
+    check_format
     build_main
     build_checked
     status=0

@@ -1,5 +1,4 @@
 // The main window's loaders: browse page, single full curve, overlay, and the conversion.
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -7,14 +6,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/form1.h"
-#include "browse/form10.h"
-#include "browse/form5.h"
+#include "app/mainwindow.h"
 #include "core/atomicfile.h"
 #include "core/conversion.h"
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/forcefile.h"
-#include "graph/form2.h"
+#include "core/panelplot.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
@@ -22,7 +19,6 @@ namespace kaldex {
 namespace {
 
 const QString kTooManyToPlot = QStringLiteral("Please select at most 6 curves to plot");
-const QString kBrowseError = QStringLiteral("Error browsing files");
 const QString kLoadError =
     QStringLiteral("Sorry, a file conversion error has occurred. Please check file format");
 const QString kTooManyToConvert = QStringLiteral("Only select 5 files to convert at a time");
@@ -39,61 +35,59 @@ QString Detail(const ReadError& error) {
     return QString::fromStdString(error.Describe());
 }
 
-/// The composite graph's state for a new curve set.
-void ResetGraphFlags(ProgramData& data) {
-    data.graph.AverageShown = false;
-    data.store.ForceConstantEntered = false;
-    data.graph.OffsetDisplayOn = false;
-    data.graph.MeasurementsSaved = true;
-}
-
 }  // namespace
 
-int Form1::GatherSelection() {
-    lstSelectedFiles->clear();
+int MainWindow::GatherSelection() {
+    CurrentSet& set = ctx_.data.set;
+    set.folder = SourceFolder().toStdString();
+    set.retraction = optRetract->isChecked();
+    set.names.clear();
     for (int i = 0; i < File1->count(); ++i)
-        if (File1->item(i)->isSelected()) lstSelectedFiles->addItem(File1->item(i)->text());
-    return lstSelectedFiles->count();
+        if (File1->item(i)->isSelected()) set.names.push_back(File1->item(i)->text().toStdString());
+    emit ctx_.notifier.curveSetChanged();
+    return static_cast<int>(set.names.size());
 }
 
-QStringList Form1::SelectedNames() const {
-    QStringList names;
-    for (int i = 0; i < lstSelectedFiles->count(); ++i) names << lstSelectedFiles->item(i)->text();
-    return names;
+std::string MainWindow::SourcePath(const std::string& name) const {
+    return JoinPath(SourceFolder().toStdString(), name);
 }
 
-std::string Form1::SourcePath(const QString& name) const {
-    return JoinPath(SourceFolder().toStdString(), name.toStdString());
-}
-
-void Form1::BrowseFromFirstSelected() {
-    optFull->setChecked(true);
-    const int count = File1->count();
-    // A page needs two files at least; one alone would open as a full curve instead.
-    if (count < 2) return;
+void MainWindow::OnBrowse() {
     int first = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < File1->count(); ++i) {
         if (File1->item(i)->isSelected()) {
             first = i;
             break;
         }
     }
-    // The last page always holds the list's last six files; a shorter list browses them all.
-    if (first + kPageSize - 1 > count - 1) first = std::max(count - kPageSize, 0);
+    BrowseFrom(first, true);
+}
+
+void MainWindow::BrowseFrom(int first, bool newSelection) {
+    if (!newSelection) File1->clearSelection();
+    optFull->setChecked(true);
+    const int count = File1->count();
+    // A page needs two files at least; one alone would open as a full curve instead.
+    if (count < 2) return;
+    first = PageFirstFrom(first, count);
     ctx_.data.browse.BrowsePageFirst = first;
     ctx_.data.browse.BrowsePageLast = first + kPageSize - 1;
     SelectFileRange(first, first + kPageSize - 1, false);
-    cmdShowFull_Click();
+    ShowChosen(newSelection);
 }
 
-void Form1::cmdShowFull_Click() {
+void MainWindow::OnShowFull() {
+    ShowChosen(true);
+}
+
+void MainWindow::ShowChosen(bool newSelection) {
     ui::WaitCursor wait;
     const int files = GatherSelection();
     // Each load shows its own hourglass; the graph's modal display must find none left over.
     wait.Restore();
     if (files > 1) {
         if (files <= kPageSize)
-            BrowseLoad(files);
+            ctx_.windows.BrowseCurrentSet(newSelection);
         else
             ctx_.dialogs.Message(this, kTooManyToPlot);
     } else if (files == 1) {
@@ -101,65 +95,12 @@ void Form1::cmdShowFull_Click() {
     }
 }
 
-void Form1::BrowseLoad(int files) {
-    ui::WaitCursor wait;
-    Form5& browse = *ctx_.form5;
-    CurveStore& store = ctx_.data.store;
-    store.BrowseTable.Size(files);
-    ctx_.data.browse.SizePanels(files);
-    store.SizeHeaderText(files);
-    for (int k = 0; k < files; ++k) {
-        store.CurveTable.Size(1);
-        const std::string path = SourcePath(lstSelectedFiles->item(k)->text());
-        ReadOptions options = BrowseReadOptions();
-        options.onForceCurve = [&] {
-            browse.lblTitle[k]->setText(QString::fromStdString(path));
-            browse.chkSelect[k]->setEnabled(true);
-            // Unchecking by a click lets the browse window take the file out of its set.
-            if (browse.chkSelect[k]->isChecked()) browse.chkSelect[k]->click();
-            store.HeaderText[k].clear();
-        };
-        const ReadResult read = ReadForceFile(path, options);
-        if (read.status == ReadStatus::Error) {
-            wait.Restore();
-            ctx_.dialogs.Message(this, kBrowseError, Detail(read.error));
-            return;
-        }
-        if (read.status == ReadStatus::NotForceCurve) {
-            browse.lblTitle[k]->setText(QStringLiteral("Not a force curve file"));
-            browse.chkSelect[k]->setEnabled(false);
-            browse.ClearPanel(k);
-            continue;
-        }
-        StoreTwoTrace(store.CurveTable, 0, read.curve);
-        store.BrowseTable.CopyRows(store.CurveTable, 0, k, 1, 2 * read.curve.pointCount);
-        store.PointCount = read.curve.pointCount;
-        store.HeaderText[k] = read.curve.header;
-        if (!browse.DrawPanel(k)) {
-            wait.Restore();
-            ctx_.dialogs.Message(
-                this, kBrowseError,
-                QString::fromStdString(path) +
-                    QStringLiteral(": the curve cannot be drawn (its range is empty or a point "
-                                   "is not a number)"));
-            return;
-        }
-    }
-    browse.AfterPageLoad();
-    wait.Restore();
-    ctx_.form10->lstSelected->clear();
-    ctx_.data.browse.SelectedCount = 0;
-    browse.show();
-    browse.raise();
-    browse.activateWindow();
-}
-
-void Form1::ShowFullCurve() {
+void MainWindow::ShowFullCurve() {
     ui::WaitCursor wait;
     CurveStore& store = ctx_.data.store;
     store.CurveTable.Size(1);
     const ReadResult read =
-        ReadForceFile(SourcePath(lstSelectedFiles->item(0)->text()), FullCurveReadOptions());
+        ReadForceFile(SourcePath(ctx_.data.set.names.at(0)), FullCurveReadOptions());
     if (read.status == ReadStatus::NotForceCurve) return;
     if (read.status == ReadStatus::Error) {
         wait.Restore();
@@ -168,27 +109,23 @@ void Form1::ShowFullCurve() {
     }
     StoreTwoTrace(store.CurveTable, 0, read.curve);
     store.PointCount = read.curve.pointCount;
-    ResetGraphFlags(ctx_.data);
-    ctx_.form2->PrepareCompositeGraph(true);
-    ctx_.data.graph.Zoomed = false;
-    ctx_.data.graph.FullCurveShown = true;
+    ctx_.windows.PrepareGraph(true);
     wait.Restore();
-    if (!ctx_.form2->PlotFullCurve()) ctx_.dialogs.Message(this, kLoadError);
+    if (!ctx_.windows.PlotFullCurve()) ctx_.dialogs.Message(this, kLoadError);
 }
 
-void Form1::mnuOverlay_Click() {
+void MainWindow::OnOverlay() {
     ui::WaitCursor wait;
     CurveStore& store = ctx_.data.store;
     store.CurveCount = 0;
     const int files = GatherSelection();
     store.CurveTable.Size(files);
-    store.SizeHeaderText(files);
+    ctx_.data.set.SizeHeaders(files);
     store.CurveCount = files;
     const ReadOptions options =
         OverlayReadOptions(optRetract->isChecked(), CurveMinimaOn->isChecked());
     for (int j = 0; j < files; ++j) {
-        const ReadResult read =
-            ReadForceFile(SourcePath(lstSelectedFiles->item(j)->text()), options);
+        const ReadResult read = ReadForceFile(SourcePath(ctx_.data.set.names[j]), options);
         if (read.status == ReadStatus::Error) {
             wait.Restore();
             ctx_.dialogs.Message(this, kLoadError, Detail(read.error));
@@ -200,23 +137,21 @@ void Form1::mnuOverlay_Click() {
         }
         StoreOneTrace(store.CurveTable, j, read.curve);
         store.PointCount = read.curve.pointCount;
-        store.HeaderText[j] = read.curve.header;
+        ctx_.data.set.headers[j] = read.curve.header;
     }
-    ResetGraphFlags(ctx_.data);
-    ctx_.form2->PrepareCompositeGraph(false);
-    ctx_.data.graph.Zoomed = false;
-    ctx_.data.graph.FullCurveShown = false;
+    ctx_.windows.PrepareGraph(false);
     wait.Restore();
-    if (!ctx_.form2->PlotOverlay()) {
+    if (!ctx_.windows.PlotOverlay()) {
         const bool anyCurve = FirstLoadedColumn(store.CurveTable, store.CurveCount) >= 0;
         ctx_.dialogs.Message(this, kLoadError,
                              files == 0 ? QStringLiteral("No file is selected.")
-                             : anyCurve ? QStringLiteral("The curves cannot be drawn.")
-                                        : QStringLiteral("None of the selected files is a force curve."));
+                             : anyCurve
+                                 ? QStringLiteral("The curves cannot be drawn.")
+                                 : QStringLiteral("None of the selected files is a force curve."));
     }
 }
 
-void Form1::mnuProcess_Click() {
+void MainWindow::OnProcess() {
     std::optional<ui::WaitCursor> wait;
     wait.emplace();
     ctx_.data.store.CurveCount = 0;
@@ -225,14 +160,15 @@ void Form1::mnuProcess_Click() {
     if (files > kMostToConvert) {
         wait.reset();
         ctx_.dialogs.Message(this, kTooManyToConvert);
-        lstSelectedFiles->clear();
+        ctx_.data.set.names.clear();
+        emit ctx_.notifier.curveSetChanged();
         return;
     }
     if (files == 0) return;
 
     ConvertRequest request;
     request.sourceFolder = SourceFolder().toStdString();
-    for (const QString& name : SelectedNames()) request.files.push_back(name.toStdString());
+    request.files = ctx_.data.set.names;
     request.tab = !ctx_.data.ConvertAsCsv;
     request.registerMinima = CurveMinimaOn->isChecked();
     request.date = ctx_.data.CurrentDate();

@@ -2,9 +2,9 @@
 #include <QApplication>
 #include <QDir>
 
-#include "app/appcontext.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
 #include "app/singleinstance.h"
+#include "app/windowhub.h"
 #include "core/programdata.h"
 #include "widgets/dialogs.h"
 
@@ -21,19 +21,17 @@ int main(int argc, char** argv) {
 
     kaldex::ProgramData data;
     kaldex::ui::QtDialogs dialogs;
-    kaldex::AppContext ctx(data, dialogs);
-    kaldex::CreateWindows(ctx);
-    kaldex::Form1* form1 = ctx.form1;
-    form1->SetSourceFolder(folder);
-    form1->SetDestinationFolder(folder);
-    QObject::connect(&instance, &kaldex::SingleInstance::ActivateRequested, form1, [form1] {
-        form1->showNormal();
-        form1->raise();
-        form1->activateWindow();
-    });
-    form1->show();
+    kaldex::WindowHub windows(data, dialogs);
+    kaldex::MainWindow* mainWindow = windows.Main();
+    mainWindow->SetSourceFolder(folder);
+    mainWindow->SetDestinationFolder(folder);
+    QObject::connect(&instance, &kaldex::SingleInstance::ActivateRequested, mainWindow,
+                     [mainWindow] {
+                         mainWindow->showNormal();
+                         mainWindow->raise();
+                         mainWindow->activateWindow();
+                     });
+    mainWindow->show();
 
-    const int status = QApplication::exec();
-    kaldex::DestroyWindows(ctx);
-    return status;
+    return QApplication::exec();
 }

@@ -1,14 +1,15 @@
 // A browse page change: six files read from disk, drawn into their panels, the set restored.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
 #include <QTemporaryDir>
 
-#include "app/appcontext.h"
-#include "app/form1.h"
-#include "browse/form5.h"
+#include "app/mainwindow.h"
+#include "app/windowhub.h"
+#include "browse/browsewindow.h"
 #include "core/forcefile_writer.h"
 #include "core/programdata.h"
 #include "widgets/dialogs.h"
@@ -30,27 +31,25 @@ void BM_BrowsePageChange(benchmark::State& state) {
     }
     ProgramData data;
     ui::ScriptedDialogs dialogs;
-    AppContext ctx(data, dialogs);
-    CreateWindows(ctx);
-    ctx.form1->SetSourceFolder(folder.path());
-    ctx.form1->File1->item(0)->setSelected(true);
-    ctx.form1->BrowseFromFirstSelected();
+    WindowHub hub(data, dialogs);
+    hub.Main()->SetSourceFolder(folder.path());
+    hub.Main()->findChild<QListWidget*>(QStringLiteral("File1"))->item(0)->setSelected(true);
+    hub.Main()->findChild<QAction*>(QStringLiteral("mnuBrowse"))->trigger();
     // Two files in the set, as a user who picks while paging has.
-    ctx.form5->chkSelect[0]->click();
-    ctx.form5->chkSelect[3]->click();
+    hub.Browse()->findChild<QCheckBox*>(QStringLiteral("chkSelect0"))->click();
+    hub.Browse()->findChild<QCheckBox*>(QStringLiteral("chkSelect3"))->click();
 
     bool next = true;
     for (auto _ : state) {
         if (next)
-            ctx.form5->NextPage();
+            hub.Browse()->NextPage();
         else
-            ctx.form5->PreviousPage();
+            hub.Browse()->PreviousPage();
         next = !next;
     }
-    if (!dialogs.Texts().isEmpty() || data.browse.SelectedCount != 2)
+    if (!dialogs.Texts().isEmpty() || data.selected.Count() != 2)
         state.SkipWithError("the page change did not load cleanly");
-    ctx.form5->hide();
-    DestroyWindows(ctx);
+    hub.Browse()->hide();
 }
 BENCHMARK(BM_BrowsePageChange)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond);
 

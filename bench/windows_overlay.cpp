@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/appcontext.h"
 #include "core/forcefile_writer.h"
 #include "core/programdata.h"
-#include "graph/form2.h"
-#include "widgets/dialogs.h"
+#include "graph/graphdrawing.h"
+#include "widgets/picturebox.h"
+#include "widgets/twips.h"
 
 namespace kaldex {
 namespace {
@@ -17,9 +17,9 @@ void BM_DrawOverlay(benchmark::State& state) {
     const int curves = 10;
     const int points = static_cast<int>(state.range(0));
     ProgramData data;
-    ui::ScriptedDialogs dialogs;
-    AppContext ctx(data, dialogs);
-    CreateWindows(ctx);
+    // The composite graph's picture, at its layout size.
+    ui::PictureBox picture;
+    picture.resize(ui::Px(7215), ui::Px(4455));
 
     CurveStore& store = data.store;
     store.CurveCount = curves;
@@ -37,13 +37,12 @@ void BM_DrawOverlay(benchmark::State& state) {
     }
 
     for (auto _ : state) {
-        if (!ctx.form2->DrawOverlay(true)) {
+        if (!DrawOverlay(picture, data, true)) {
             state.SkipWithError("overlay not drawn");
             break;
         }
     }
     state.SetItemsProcessed(state.iterations() * curves * (points - 1));
-    DestroyWindows(ctx);
 }
 BENCHMARK(BM_DrawOverlay)->Arg(512)->Unit(benchmark::kMillisecond);
 

@@ -2,9 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <memory>
 
-#include "app/appcontext.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
+#include "app/windowhub.h"
 #include "core/programdata.h"
 #include "widgets/dialogs.h"
 
@@ -14,13 +15,12 @@ void BM_CreateWindowsAndShowMain(benchmark::State& state) {
     for (auto _ : state) {
         kaldex::ProgramData data;
         kaldex::ui::ScriptedDialogs dialogs;
-        kaldex::AppContext ctx(data, dialogs);
-        kaldex::CreateWindows(ctx);
-        ctx.form1->SetSourceFolder(QStringLiteral(KALDEX_SAMPLES_DIR));
-        ctx.form1->show();
+        auto hub = std::make_unique<kaldex::WindowHub>(data, dialogs);
+        hub->Main()->SetSourceFolder(QStringLiteral(KALDEX_SAMPLES_DIR));
+        hub->Main()->show();
         QApplication::processEvents();
         state.PauseTiming();
-        kaldex::DestroyWindows(ctx);
+        hub.reset();
         QApplication::processEvents();
         state.ResumeTiming();
     }

@@ -75,6 +75,11 @@ int TwoTraceCount(const CurveGrid& grid, int col) {
     return (firstEmpty - 1) / 2;
 }
 
+int PageFirstFrom(int first, int fileCount) {
+    if (first + kBrowsePanels - 1 > fileCount - 1) first = fileCount - kBrowsePanels;
+    return std::max(first, 0);
+}
+
 int PageLastFile(int first, int fileCount) {
     return std::min(first + kBrowsePanels - 1, fileCount - 1);
 }

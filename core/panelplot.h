@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/programdata.h"
 
 namespace kaldex {
@@ -56,6 +56,9 @@ std::string RangeLabel(double v);
 int NextPageFirst(int first, int fileCount);
 /// First file of the previous page: six back, never below 0.
 int PreviousPageFirst(int first, int fileCount);
+/// First file of a page asked to start at first: the last page always holds the list's last
+/// six files, and a shorter list is one page from 0.
+int PageFirstFrom(int first, int fileCount);
 /// Last file of the page that starts at first (first + 5, or the list's last file).
 int PageLastFile(int first, int fileCount);
 

@@ -10,11 +10,24 @@ std::string ShortDateText(const Date& d) {
     return text;
 }
 
+std::vector<std::string> ListedNames(const ProgramData& data) {
+    std::vector<std::string> rows;
+    rows.reserve(data.set.names.size());
+    for (std::size_t k = 0; k < data.set.names.size(); ++k)
+        rows.push_back(data.store.CurveTable.IsNotForceCurve(static_cast<int>(k))
+                           ? "Not a force curve file"
+                           : data.set.names[k]);
+    return rows;
+}
+
 void ProgramData::Reset() {
     store = CurveStore{};
     plot = PlotState{};
     graph = GraphFlags{};
     browse = BrowseState{};
+    set = CurrentSet{};
+    selected = SelectedSet{};
+    log = MeasurementLog{};
     ConvertAsCsv = true;
     // Labels show the comment date as "yy/m/d".
     store.CurveComments = ShortDateText(CurrentDate());

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/forcefile.h"
 #include "core/numtext.h"
 
@@ -15,8 +15,6 @@ namespace kaldex {
 struct CurveStore {
     CurveGrid CurveTable;
     CurveGrid BrowseTable;
-    /// Header lines per loaded file, each ended by CR LF.
-    std::vector<std::string> HeaderText;
     /// Samples per trace; 0 while blank.
     int PointCount = 0;
     float ForceConstant = 0;
@@ -24,9 +22,47 @@ struct CurveStore {
     /// Columns of the composite set, files that are not force curves included.
     int CurveCount = 0;
     std::string CurveComments;
+};
 
-    /// Empties HeaderText and gives it entries 0..lastEntry.
-    void SizeHeaderText(int lastEntry) { HeaderText.assign(lastEntry + 1, std::string()); }
+/// The curve set the main window loaded last (or the browse window handed over): the windows
+/// show its names; column k of CurveTable holds file k.
+struct CurrentSet {
+    /// The folder the files were read from.
+    std::string folder;
+    /// File names as shown (relative to folder where they lie in it).
+    std::vector<std::string> names;
+    /// The set holds retraction traces (otherwise extension traces or a full curve).
+    bool retraction = true;
+    /// Header lines per file, each ended by CR LF; empty for a file that is not a force curve.
+    std::vector<std::string> headers;
+
+    /// Empties the header lines and gives them entries 0..lastEntry.
+    void SizeHeaders(int lastEntry) { headers.assign(lastEntry + 1, std::string()); }
+};
+
+/// The browse window's selected set, in the alphabetical order of its paths.
+struct SelectedSet {
+    /// Full paths; entry k goes with column k of curves and headers[k].
+    std::vector<std::string> paths;
+    /// One column per entry, room for the largest set.
+    CurveGrid curves;
+    std::vector<std::string> headers;
+
+    int Count() const { return static_cast<int>(paths.size()); }
+};
+
+/// Measurements logged on the composite graph, ready for the log window.
+struct MeasurementLog {
+    std::string heading;
+    std::vector<std::string> lines;
+    /// False once a line is logged that has not been saved.
+    bool MeasurementsSaved = true;
+};
+
+/// The main window's source folder and its files, in the order its file list shows them.
+struct SourceListing {
+    std::string folder;
+    std::vector<std::string> files;
 };
 
 /// Extents, reference levels and point tables of whichever window drew last.
@@ -58,19 +94,13 @@ struct GraphFlags {
     double OffsetStep = 0;
     bool Zoomed = false;
     int HighlightedCurve = -1;
-    bool MeasurementsSaved = true;
     int CurveMenuCount = 0;
 };
 
-/// The browse page and the selected set.
+/// The browse page and its panels' ranges.
 struct BrowseState {
     int BrowsePageFirst = 0;
     int BrowsePageLast = 5;
-    int SelectedCount = 0;
-    /// Curves of the selected set, one column per entry, in the set's list order.
-    CurveGrid SelectedTable;
-    /// Header lines of the selected set's files, parallel to SelectedTable.
-    std::vector<std::string> SelectedHeaders;
     std::vector<double> PanelMinX, PanelMaxX, PanelMaxY, PanelMinY, PanelZeroLevel;
 
     void SizePanels(int lastPanel) {
@@ -87,6 +117,10 @@ struct ProgramData {
     PlotState plot;
     GraphFlags graph;
     BrowseState browse;
+    CurrentSet set;
+    SelectedSet selected;
+    MeasurementLog log;
+    SourceListing source;
     /// Conversion output is comma-delimited (true) or tab-delimited.
     bool ConvertAsCsv = true;
     /// A fixed date for tests; otherwise the date is read from the clock whenever it is needed,
@@ -97,5 +131,9 @@ struct ProgramData {
     /// Start-up values: empty tables, comment = today's date, flags as the program starts.
     void Reset();
 };
+
+/// The current set's names as the curve lists show them: "Not a force curve file" for a column
+/// of CurveTable that holds none.
+std::vector<std::string> ListedNames(const ProgramData& data);
 
 }  // namespace kaldex

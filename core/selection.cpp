@@ -36,4 +36,36 @@ int FindExact(const std::vector<std::string>& list, std::string_view item) {
     return -1;
 }
 
+void ClearSelection(SelectedSet& set) {
+    set.paths.clear();
+    set.headers.clear();
+    set.curves.Size(kMaxSelected - 1);
+}
+
+SelectOutcome AddToSelection(SelectedSet& set, const std::string& path, const CurveGrid& page,
+                             int column, int rows, const std::string& header) {
+    if (set.Count() >= kMaxSelected) return SelectOutcome::Full;
+    if (FindExact(set.paths, path) >= 0) return SelectOutcome::AlreadyIn;
+    if (set.curves.ColumnCount() != kMaxSelected) set.curves.Size(kMaxSelected - 1);
+    const int k = SortedPlace(set.paths, path);
+    set.paths.insert(set.paths.begin() + k, path);
+    // Columns past the set stay empty: the last (empty) one makes room.
+    set.curves.InsertColumn(k);
+    set.curves.RemoveColumn(kMaxSelected);
+    set.curves.CopyRows(page, column, k, 1, rows);
+    if (static_cast<int>(set.headers.size()) < k) set.headers.resize(k);
+    set.headers.insert(set.headers.begin() + k, header);
+    return SelectOutcome::Added;
+}
+
+bool RemoveFromSelection(SelectedSet& set, std::string_view path) {
+    const int k = FindExact(set.paths, path);
+    if (k < 0) return false;
+    set.paths.erase(set.paths.begin() + k);
+    set.curves.RemoveColumn(k);
+    set.curves.InsertColumn(kMaxSelected - 1);
+    if (k < static_cast<int>(set.headers.size())) set.headers.erase(set.headers.begin() + k);
+    return true;
+}
+
 }  // namespace kaldex

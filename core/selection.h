@@ -1,9 +1,11 @@
-// The browse window's selected set: places in its alphabetical list.
+// The browse window's selected set: places in its alphabetical list, adding and removing files.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/programdata.h"
 
 namespace kaldex {
 
@@ -19,5 +21,17 @@ int SortedPlace(const std::vector<std::string>& sortedList, std::string_view ite
 
 /// Index of the exact (case-sensitive) entry, or -1.
 int FindExact(const std::vector<std::string>& list, std::string_view item);
+
+/// Empties the set, with room for the largest one.
+void ClearSelection(SelectedSet& set);
+
+enum class SelectOutcome { Added, AlreadyIn, Full };
+/// Puts path into the set at its alphabetical place, with rows 1..rows of column `column` of
+/// page as its curve and header as its header lines. A full set takes nothing (Full is told
+/// before AlreadyIn).
+SelectOutcome AddToSelection(SelectedSet& set, const std::string& path, const CurveGrid& page,
+                             int column, int rows, const std::string& header);
+/// Takes path out of the set; false when it is not in it.
+bool RemoveFromSelection(SelectedSet& set, std::string_view path);
 
 }  // namespace kaldex

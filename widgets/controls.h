@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QAction>
+#include <QFrame>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
@@ -11,13 +13,31 @@
 
 #include "widgets/twips.h"
 
-namespace kaldex {
+namespace kaldex::ui {
 
 /// Gives a control its name (also its objectName) and returns it.
 template <typename T>
 T* Named(T* control, const char* name) {
     control->setObjectName(QString::fromLatin1(name));
     return control;
+}
+
+/// A named label with the given caption, placed at (left, top) twips when left >= 0; width and
+/// height < 0 keep its size hint.
+inline QLabel* NewLabel(QWidget* parent, const QString& name, const QString& caption = {},
+                        int left = -1, int top = -1, int width = -1, int height = -1) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    if (left >= 0) Place(label, left, top, width, height);
+    return label;
+}
+
+/// An empty named label with a sunken border: a readout.
+inline QLabel* NewBorderedLabel(QWidget* parent, const QString& name, int left, int top, int width,
+                                int height) {
+    QLabel* label = NewLabel(parent, name, QString(), left, top, width, height);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return label;
 }
 
 /// Adds a named item to a menu.
@@ -32,7 +52,7 @@ inline QAction* NamedAction(QMenu* menu, const QString& caption, const char* nam
 inline void SetBackground(QWidget* widget, unsigned int bgr) {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ui::BgrColor(bgr));
+    palette.setColor(QPalette::Window, BgrColor(bgr));
     widget->setPalette(palette);
 }
 
@@ -41,7 +61,7 @@ inline void SetBackground(QWidget* widget, unsigned int bgr) {
 inline void SetFixedClientTwipSize(QWidget* window, int width, int height,
                                    const QMenuBar* menu = nullptr) {
     const int menuHeight = menu ? menu->sizeHint().height() : 0;
-    window->setFixedSize(ui::Px(width), ui::Px(height) + menuHeight);
+    window->setFixedSize(Px(width), Px(height) + menuHeight);
 }
 
-}  // namespace kaldex
+}  // namespace kaldex::ui

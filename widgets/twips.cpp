@@ -16,7 +16,6 @@ void Place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(Px(left), Px(top), pw, ph);
 }
 
-
 QFont SansFont(double pointSize, bool bold, bool italic) {
     QFont f(QStringLiteral("sans-serif"));
     f.setStyleHint(QFont::SansSerif);

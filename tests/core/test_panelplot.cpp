@@ -1,6 +1,8 @@
 // Browse arithmetic: panel ranges and points, paging, markers, unit labels, the set's order.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/panelplot.h"
 #include "core/selection.h"
 
@@ -141,6 +143,13 @@ TEST(Paging, FollowsThePageTable) {
         EXPECT_EQ(c.next ? NextPageFirst(c.first, c.files) : PreviousPageFirst(c.first, c.files),
                   c.expected);
     }
+    // A page asked for near the end is the list's last six files.
+    struct From {
+        int first, files, expected;
+    };
+    for (const From& f : std::vector<From>{
+             {0, 20, 0}, {14, 20, 14}, {15, 20, 14}, {19, 20, 14}, {3, 4, 0}, {0, 6, 0}, {2, 7, 1}})
+        EXPECT_EQ(PageFirstFrom(f.first, f.files), f.expected) << f.first << " of " << f.files;
     EXPECT_EQ(PageLastFile(14, 20), 19);
     EXPECT_EQ(PageLastFile(0, 4), 3);
 }

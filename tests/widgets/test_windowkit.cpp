@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <vector>
 
-#include "widgets/dialogs.h"
 #include "widgets/controls.h"
+#include "widgets/dialogs.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -229,7 +229,7 @@ TEST(Twips, PixelsRectsAndColours) {
 TEST(Twips, PlaceAndWindowSize) {
     QMainWindow window;
     window.menuBar()->addMenu(QStringLiteral("&File"));
-    kaldex::SetFixedClientTwipSize(&window, 9990, 6885, window.menuBar());
+    kaldex::ui::SetFixedClientTwipSize(&window, 9990, 6885, window.menuBar());
     // The layout's 666 x 459 pixels are the client area; the menu bar comes on top.
     const int menu = window.menuBar()->sizeHint().height();
     EXPECT_EQ(window.minimumSize(), QSize(666, 459 + menu));

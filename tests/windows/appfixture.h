@@ -6,17 +6,21 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/appcontext.h"
-#include "app/form1.h"
+#include "app/mainwindow.h"
+#include "app/windowhub.h"
 #include "core/forcefile.h"
 #include "core/forcefile_writer.h"
 #include "core/programdata.h"
+#include "find.h"
 #include "widgets/dialogs.h"
 
 namespace kaldex {
@@ -27,10 +31,10 @@ class AppFixture : public ::testing::Test {
         ASSERT_TRUE(source.isValid());
         ASSERT_TRUE(destination.isValid());
         data.fixedDate = Date{2024, 3, 7};
-        CreateWindows(ctx);
-        form1 = ctx.form1;
+        hub = std::make_unique<WindowHub>(data, dialogs);
+        mainWindow = hub->Main();
     }
-    void TearDown() override { DestroyWindows(ctx); }
+    void TearDown() override { hub.reset(); }
 
     /// A force-curve file of the given samples per trace; seed varies its shape.
     void WriteCurve(const QString& name, int points = 128, unsigned seed = 1) {
@@ -63,16 +67,22 @@ class AppFixture : public ::testing::Test {
 
     /// Shows the fixture folders on both sides of the main window.
     void OpenFolders() {
-        ASSERT_TRUE(form1->SetSourceFolder(source.path()));
-        ASSERT_TRUE(form1->SetDestinationFolder(destination.path()));
+        ASSERT_TRUE(mainWindow->SetSourceFolder(source.path()));
+        ASSERT_TRUE(mainWindow->SetDestinationFolder(destination.path()));
     }
     void SelectNames(const QStringList& names) {
-        form1->File1->clearSelection();
+        QListWidget* files = Find<QListWidget>(mainWindow, "File1");
+        files->clearSelection();
         for (const QString& name : names) {
-            const auto found = form1->File1->findItems(name, Qt::MatchExactly);
+            const auto found = files->findItems(name, Qt::MatchExactly);
             ASSERT_EQ(found.size(), 1) << name.toStdString();
             found.front()->setSelected(true);
         }
+    }
+    /// Show with "Full" chosen: browses two to six chosen files, or shows one as a full curve.
+    void ShowChosen() {
+        Find<QRadioButton>(mainWindow, "optFull")->setChecked(true);
+        Find<QPushButton>(mainWindow, "cmdShowFull")->click();
     }
     static QStringList Rows(const QListWidget* list) {
         QStringList rows;
@@ -90,8 +100,8 @@ class AppFixture : public ::testing::Test {
     QTemporaryDir destination;
     ProgramData data;
     ui::ScriptedDialogs dialogs;
-    AppContext ctx{data, dialogs};
-    Form1* form1 = nullptr;
+    std::unique_ptr<WindowHub> hub;
+    MainWindow* mainWindow = nullptr;
 };
 
 }  // namespace kaldex

@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "appfixture.h"
-#include "browse/form10.h"
-#include "browse/form5.h"
+#include "browse/browsewindow.h"
+#include "browse/selectedfileswindow.h"
 #include "core/numtext.h"
-#include "graph/form2.h"
+#include "graph/compositegraph.h"
 
 namespace kaldex {
 namespace {
@@ -27,41 +27,43 @@ class LoadingTest : public AppFixture {
         }
         return names;
     }
-    QString Title(int panel) const { return ctx.form5->lblTitle[panel]->text(); }
+    QString Title(int panel) const {
+        return Find<QLabel>(hub->Browse(), "lblTitle", panel)->text();
+    }
     QString FullPath(const QString& name) const { return QString::fromStdString(SourcePath(name)); }
 };
 
 TEST_F(LoadingTest, SevenFilesAreTooManyToShow) {
     const QStringList names = WriteCurves(7);
     OpenFolders();
-    form1->File1->selectAll();
-    form1->optFull->click();
-    form1->cmdShowFull->click();
+    Find<QListWidget>(mainWindow, "File1")->selectAll();
+    Find<QRadioButton>(mainWindow, "optFull")->click();
+    Find<QPushButton>(mainWindow, "cmdShowFull")->click();
 
     EXPECT_EQ(dialogs.Texts(), QStringList({"Please select at most 6 curves to plot"}));
-    EXPECT_EQ(Rows(form1->lstSelectedFiles), names);
-    EXPECT_FALSE(ctx.form5->isVisible());
-    EXPECT_FALSE(ctx.form2->isVisible());
+    EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")), names);
+    EXPECT_FALSE(hub->Browse()->isVisible());
+    EXPECT_FALSE(hub->Graph()->isVisible());
 }
 
 TEST_F(LoadingTest, BrowseNearTheEndShowsTheLastSixFiles) {
     const QStringList names = WriteCurves(20);
     OpenFolders();
-    form1->File1->item(17)->setSelected(true);
-    form1->mnuBrowse->trigger();
+    Find<QListWidget>(mainWindow, "File1")->item(17)->setSelected(true);
+    Find<QAction>(mainWindow, "mnuBrowse")->trigger();
 
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
     EXPECT_EQ(data.browse.BrowsePageFirst, 14);
     EXPECT_EQ(data.browse.BrowsePageLast, 19);
-    EXPECT_EQ(SelectedRows(form1->File1), names.mid(14, 6));
-    EXPECT_EQ(Rows(form1->lstSelectedFiles), names.mid(14, 6));
-    EXPECT_TRUE(form1->optFull->isChecked());
-    EXPECT_TRUE(form1->cmdShowFull->isEnabled());
-    ASSERT_TRUE(ctx.form5->isVisible());
+    EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), names.mid(14, 6));
+    EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")), names.mid(14, 6));
+    EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
+    EXPECT_TRUE(Find<QPushButton>(mainWindow, "cmdShowFull")->isEnabled());
+    ASSERT_TRUE(hub->Browse()->isVisible());
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(Title(k), FullPath(names[14 + k])) << k;
-        EXPECT_TRUE(ctx.form5->chkSelect[k]->isEnabled()) << k;
-        EXPECT_FALSE(data.store.HeaderText[k].empty()) << k;
+        EXPECT_TRUE(Find<QCheckBox>(hub->Browse(), "chkSelect", k)->isEnabled()) << k;
+        EXPECT_FALSE(data.set.headers[k].empty()) << k;
     }
     // The table holds the page; the curve table only its last file, both traces.
     const ReadResult last = ReadForceFile(SourcePath(names[19]), ReadOptions{});
@@ -77,26 +79,26 @@ TEST_F(LoadingTest, BrowseNearTheEndShowsTheLastSixFiles) {
 TEST_F(LoadingTest, BrowseAddsAPageToTheSelectionAndMayExceedSix) {
     WriteCurves(12);
     OpenFolders();
-    form1->File1->item(3)->setSelected(true);
-    form1->File1->item(10)->setSelected(true);
-    form1->mnuBrowse->trigger();
+    Find<QListWidget>(mainWindow, "File1")->item(3)->setSelected(true);
+    Find<QListWidget>(mainWindow, "File1")->item(10)->setSelected(true);
+    Find<QAction>(mainWindow, "mnuBrowse")->trigger();
 
-    EXPECT_EQ(SelectedRows(form1->File1).size(), 7);
+    EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")).size(), 7);
     EXPECT_EQ(dialogs.Texts(), QStringList({"Please select at most 6 curves to plot"}));
-    EXPECT_FALSE(ctx.form5->isVisible());
+    EXPECT_FALSE(hub->Browse()->isVisible());
 }
 
 TEST_F(LoadingTest, BrowseOfAShortFolderShowsWhatThereIs) {
     const QStringList names = WriteCurves(4);
     OpenFolders();
-    form1->mnuBrowse->trigger();
+    Find<QAction>(mainWindow, "mnuBrowse")->trigger();
 
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
     EXPECT_EQ(data.browse.BrowsePageFirst, 0);
-    EXPECT_EQ(SelectedRows(form1->File1), names);
-    ASSERT_TRUE(ctx.form5->isVisible());
+    EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), names);
+    ASSERT_TRUE(hub->Browse()->isVisible());
     for (int k = 0; k < 4; ++k) EXPECT_EQ(Title(k), FullPath(names[k])) << k;
-    EXPECT_EQ(Rows(form1->lstSelectedFiles), names);
+    EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")), names);
 }
 
 TEST_F(LoadingTest, ImageFileOnAPageLeavesItsPanelEmpty) {
@@ -104,36 +106,36 @@ TEST_F(LoadingTest, ImageFileOnAPageLeavesItsPanelEmpty) {
     WriteImage("b.002");
     WriteCurve("c.001", 128, 3);
     OpenFolders();
-    ctx.form10->lstSelected->addItem("/old/selection.001");
-    form1->File1->selectAll();
-    form1->optFull->click();
-    form1->cmdShowFull->click();
+    Find<QListWidget>(hub->SelectedFiles(), "lstSelected")->addItem("/old/selection.001");
+    Find<QListWidget>(mainWindow, "File1")->selectAll();
+    Find<QRadioButton>(mainWindow, "optFull")->click();
+    Find<QPushButton>(mainWindow, "cmdShowFull")->click();
 
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
-    ASSERT_TRUE(ctx.form5->isVisible());
+    ASSERT_TRUE(hub->Browse()->isVisible());
     EXPECT_EQ(Title(0), FullPath("a.001"));
     EXPECT_EQ(Title(1), "Not a force curve file");
-    EXPECT_FALSE(ctx.form5->chkSelect[1]->isEnabled());
+    EXPECT_FALSE(Find<QCheckBox>(hub->Browse(), "chkSelect", 1)->isEnabled());
     EXPECT_EQ(Title(2), FullPath("c.001"));
-    EXPECT_TRUE(ctx.form5->chkSelect[2]->isEnabled());
-    EXPECT_TRUE(data.store.HeaderText[1].empty());
-    EXPECT_EQ(ctx.form10->lstSelected->count(), 0);
+    EXPECT_TRUE(Find<QCheckBox>(hub->Browse(), "chkSelect", 2)->isEnabled());
+    EXPECT_TRUE(data.set.headers[1].empty());
+    EXPECT_EQ(Find<QListWidget>(hub->SelectedFiles(), "lstSelected")->count(), 0);
 }
 
 TEST_F(LoadingTest, BrowseErrorShowsTheMessageAndKeepsTheWindowHidden) {
     WriteCurve("a.001");
     WriteTruncated("b.001");
     OpenFolders();
-    ctx.form10->lstSelected->addItem("/old/selection.001");
-    form1->File1->selectAll();
-    form1->optFull->click();
-    form1->cmdShowFull->click();
+    Find<QListWidget>(hub->SelectedFiles(), "lstSelected")->addItem("/old/selection.001");
+    Find<QListWidget>(mainWindow, "File1")->selectAll();
+    Find<QRadioButton>(mainWindow, "optFull")->click();
+    Find<QPushButton>(mainWindow, "cmdShowFull")->click();
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "Error browsing files");
     EXPECT_TRUE(dialogs.shown[0].detail.contains("b.001")) << dialogs.shown[0].detail.toStdString();
-    EXPECT_FALSE(ctx.form5->isVisible());
-    EXPECT_EQ(ctx.form10->lstSelected->count(), 1);
+    EXPECT_FALSE(hub->Browse()->isVisible());
+    EXPECT_EQ(Find<QListWidget>(hub->SelectedFiles(), "lstSelected")->count(), 1);
     // The panel drawn before the error keeps its new contents.
     EXPECT_EQ(Title(0), FullPath("a.001"));
 }
@@ -142,13 +144,14 @@ TEST_F(LoadingTest, ShowOfOneImageFileDoesNothing) {
     WriteImage("picture.001");
     OpenFolders();
     SelectNames({"picture.001"});
-    form1->optFull->click();
-    form1->cmdShowFull->click();
+    Find<QRadioButton>(mainWindow, "optFull")->click();
+    Find<QPushButton>(mainWindow, "cmdShowFull")->click();
 
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_FALSE(ctx.form2->isVisible());
-    EXPECT_FALSE(ctx.form5->isVisible());
-    EXPECT_EQ(Rows(form1->lstSelectedFiles), QStringList({"picture.001"}));
+    EXPECT_FALSE(hub->Graph()->isVisible());
+    EXPECT_FALSE(hub->Browse()->isVisible());
+    EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")),
+              QStringList({"picture.001"}));
 }
 
 TEST_F(LoadingTest, DoubleClickShowsOneFullCurve) {
@@ -156,35 +159,37 @@ TEST_F(LoadingTest, DoubleClickShowsOneFullCurve) {
     WriteCurve("b.001", 128);
     OpenFolders();
     data.store.ForceConstantEntered = true;
-    data.graph.MeasurementsSaved = false;
+    data.log.MeasurementsSaved = false;
     SelectNames({"a.001"});
-    emit form1->File1->itemDoubleClicked(form1->File1->item(0));
+    emit Find<QListWidget>(mainWindow, "File1")
+        ->itemDoubleClicked(Find<QListWidget>(mainWindow, "File1")->item(0));
 
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
-    EXPECT_TRUE(form1->optFull->isChecked());
-    EXPECT_TRUE(ctx.form2->isVisible());
+    EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
+    EXPECT_TRUE(hub->Graph()->isVisible());
     EXPECT_TRUE(data.graph.FullCurveShown);
     EXPECT_FALSE(data.graph.Zoomed);
     EXPECT_FALSE(data.store.ForceConstantEntered);
-    EXPECT_TRUE(data.graph.MeasurementsSaved);
+    EXPECT_TRUE(data.log.MeasurementsSaved);
     EXPECT_EQ(data.store.PointCount, 256);
     EXPECT_FALSE(data.store.CurveTable.IsEmpty(512, 0));
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(513, 0));
-    EXPECT_EQ(Rows(ctx.form2->lstGraphFiles), QStringList({"a.001-Ret", "a.001-Ext"}));
+    EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")),
+              QStringList({"a.001-Ret", "a.001-Ext"}));
 }
 
 TEST_F(LoadingTest, FullCurveErrorShowsTheMessageWithTheReason) {
     WriteTruncated("bad.001");
     OpenFolders();
     SelectNames({"bad.001"});
-    form1->optFull->click();
-    form1->cmdShowFull->click();
+    Find<QRadioButton>(mainWindow, "optFull")->click();
+    Find<QPushButton>(mainWindow, "cmdShowFull")->click();
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text,
               "Sorry, a file conversion error has occurred. Please check file format");
     EXPECT_TRUE(dialogs.shown[0].detail.contains("bad.001"));
-    EXPECT_FALSE(ctx.form2->isVisible());
+    EXPECT_FALSE(hub->Graph()->isVisible());
 }
 
 TEST_F(LoadingTest, OverlayKeepsAColumnForAnImageFile) {
@@ -192,8 +197,8 @@ TEST_F(LoadingTest, OverlayKeepsAColumnForAnImageFile) {
     WriteImage("b.002");
     WriteCurve("c.001", 128, 3);
     OpenFolders();
-    form1->File1->selectAll();
-    form1->mnuOverlay->trigger();
+    Find<QListWidget>(mainWindow, "File1")->selectAll();
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
 
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
     EXPECT_EQ(data.store.CurveCount, 3);
@@ -202,8 +207,9 @@ TEST_F(LoadingTest, OverlayKeepsAColumnForAnImageFile) {
     EXPECT_FALSE(data.store.CurveTable.IsEmpty(128, 2));
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 2));
     EXPECT_FALSE(data.graph.FullCurveShown);
-    EXPECT_TRUE(ctx.form2->isVisible());
-    EXPECT_EQ(Rows(ctx.form2->lstGraphFiles), QStringList({"a.001", "b.002", "c.001"}));
+    EXPECT_TRUE(hub->Graph()->isVisible());
+    EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")),
+              QStringList({"a.001", "b.002", "c.001"}));
 }
 
 TEST_F(LoadingTest, OverlayReadsTheChosenTraceWithTheChosenRegistration) {
@@ -215,16 +221,16 @@ TEST_F(LoadingTest, OverlayReadsTheChosenTraceWithTheChosenRegistration) {
     ASSERT_EQ(read.status, ReadStatus::Read);
 
     // Extension: second block, registration forced off.
-    form1->optExtend->click();
-    form1->mnuOverlay->trigger();
+    Find<QRadioButton>(mainWindow, "optExtend")->click();
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
     EXPECT_EQ(data.store.CurveTable.Cell(1, 0),
               GeneralText(read.curve.positions[0]) + "," + GeneralText(read.curve.extend[0]));
 
     // Retraction with registration: the lowest retraction sample sits at 0.
-    ctx.form2->hide();
-    form1->optRetract->click();
-    form1->CurveMinimaOn->click();
-    form1->mnuOverlay->trigger();
+    hub->Graph()->hide();
+    Find<QRadioButton>(mainWindow, "optRetract")->click();
+    Find<QRadioButton>(mainWindow, "CurveMinimaOn")->click();
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
     const auto lowest = std::min_element(read.curve.retract.begin(), read.curve.retract.end());
     const int row = static_cast<int>(lowest - read.curve.retract.begin()) + 1;
     EXPECT_EQ(data.store.CurveTable.Cell(row, 0), "0," + GeneralText(*lowest));
@@ -234,15 +240,15 @@ TEST_F(LoadingTest, OverlayReadsTheChosenTraceWithTheChosenRegistration) {
 TEST_F(LoadingTest, BrowseOfOneFileOpensNothing) {
     WriteCurves(1);
     OpenFolders();
-    form1->mnuBrowse->trigger();
+    Find<QAction>(mainWindow, "mnuBrowse")->trigger();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_FALSE(ctx.form5->isVisible());
-    EXPECT_FALSE(ctx.form2->isVisible());
+    EXPECT_FALSE(hub->Browse()->isVisible());
+    EXPECT_FALSE(hub->Graph()->isVisible());
 }
 
 TEST_F(LoadingTest, OverlayOfNothingShowsTheMessage) {
     OpenFolders();
-    form1->mnuOverlay->trigger();
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text,
               "Sorry, a file conversion error has occurred. Please check file format");
@@ -265,13 +271,13 @@ TEST_F(LoadingTest, OverlayErrorsShowTheMessage) {
         OpenFolders();
         dialogs.shown.clear();
         SelectNames({c.name});
-        form1->mnuOverlay->trigger();
+        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
 
         ASSERT_EQ(dialogs.shown.size(), 1u) << c.name;
         EXPECT_EQ(dialogs.shown[0].text,
                   "Sorry, a file conversion error has occurred. Please check file format");
         EXPECT_TRUE(dialogs.shown[0].detail.contains(c.detailHas)) << c.name;
-        EXPECT_FALSE(ctx.form2->isVisible()) << c.name;
+        EXPECT_FALSE(hub->Graph()->isVisible()) << c.name;
     }
 }
 

@@ -1,0 +1,66 @@
+#include "app/forceconstantdialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "core/numtext.h"
+#include "widgets/controls.h"
+#include "widgets/twips.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+ForceConstantDialog::ForceConstantDialog(AppContext& ctx, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Force Constant"));
+    ui::SetBackground(this, ui::kGrey);
+    CreateControls();
+    ui::SetFixedClientTwipSize(this, 4335, 930);
+
+    connect(cmdOK, &QPushButton::clicked, this, &ForceConstantDialog::OnOK);
+    connect(cmdCancel, &QPushButton::clicked, this, &ForceConstantDialog::OnCancel);
+}
+
+void ForceConstantDialog::CreateControls() {
+    auto* prompt =
+        ui::Named(new QLabel(QStringLiteral("Enter force constant (N/m) :"), this), "Label1");
+    ui::Place(prompt, 240, 120);
+    txtForceConstant = ui::Named(new QLineEdit(this), "txtForceConstant");
+    ui::Place(txtForceConstant, 2760, 120, 975, 285);
+    cmdOK = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "Command1");
+    cmdOK->setDefault(true);
+    ui::Place(cmdOK, 1680, 480, 855, 375);
+    cmdCancel = ui::Named(new QPushButton(QStringLiteral("Cancel"), this), "Command2");
+    ui::Place(cmdCancel, 3000, 480, 855, 375);
+}
+
+void ForceConstantDialog::Ask(std::function<void()> whenHidden) {
+    ui::ShowModal(this, std::move(whenHidden));
+}
+
+void ForceConstantDialog::OnOK() {
+    const std::string text = txtForceConstant->text().toStdString();
+    // No range test: zero and negative constants are taken as typed; only a number the
+    // single-precision constant cannot hold is refused.
+    const float value = static_cast<float>(LeadingNumber(text));
+    if (!StrictNumber(text) || !std::isfinite(value)) {
+        ctx_.dialogs.Message(this, QStringLiteral("Enter valid value"));
+        return;
+    }
+    ctx_.data.store.ForceConstant = value;
+    ctx_.data.store.ForceConstantEntered = true;
+    emit ctx_.notifier.forceConstantChanged();
+    hide();
+}
+
+void ForceConstantDialog::OnCancel() {
+    ctx_.data.store.ForceConstantEntered = false;
+    ctx_.data.store.ForceConstant = 1;
+    emit ctx_.notifier.forceConstantChanged();
+    hide();
+}
+
+}  // namespace kaldex

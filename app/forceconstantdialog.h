@@ -1,0 +1,37 @@
+// The force-constant dialog: the cantilever constant (N/m) that turns deflections into forces.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "services/appcontext.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace kaldex {
+
+class ForceConstantDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit ForceConstantDialog(AppContext& ctx, QWidget* parent = nullptr);
+
+    /// Shows the dialog modally; whenHidden runs once it is hidden again (O.K. or Cancel).
+    void Ask(std::function<void()> whenHidden = {});
+
+  public slots:
+    /// Escape does nothing: the dialog is left by O.K. or Cancel only.
+    void reject() override {}
+
+  private:
+    void CreateControls();
+    void OnOK();
+    void OnCancel();
+
+    AppContext& ctx_;
+    QLineEdit* txtForceConstant = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};
+
+}  // namespace kaldex

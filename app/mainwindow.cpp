@@ -1,0 +1,394 @@
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QItemSelection>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QStyle>
+#include <algorithm>
+
+#include "widgets/controls.h"
+#include "widgets/twips.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+namespace {
+
+bool LessCaseInsensitive(const QString& a, const QString& b) {
+    const int c = QString::compare(a, b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+QString CleanFolder(const QString& folder) {
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+/// Folder paths from the root down to folder.
+QStringList Ancestry(const QString& folder) {
+    QStringList chain;
+    QDir dir(folder);
+    for (;;) {
+        chain.prepend(dir.absolutePath());
+        if (dir.isRoot() || !dir.cdUp()) break;
+    }
+    return chain;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("KALDEX - Force Curve Conversion "));
+    setFont(ui::SansFont(8.25, true, true));
+    CreateControls();
+    CreateMenus();
+    CreateHints();
+    ui::SetFixedClientTwipSize(this, 9375, 5730, menuBar());
+
+    source_ = Side{Drive1, Dir1, File1, {}};
+    destination_ = Side{Drive2, Dir2, File2, {}};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady()) volumes_ << volume.rootPath();
+    volumes_.removeDuplicates();
+    std::sort(volumes_.begin(), volumes_.end(), LessCaseInsensitive);
+    FillDrives(Drive1);
+    FillDrives(Drive2);
+
+    txtConvFileName->setText(QStringLiteral("KALDEX.dat"));
+    SetDestinationFolder(QDir::homePath());
+    SetSourceFolder(QDir::homePath());
+
+    connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { OnDriveChange(source_); });
+    connect(Drive2, &QComboBox::currentIndexChanged, this, [this] { OnDriveChange(destination_); });
+    connect(Dir1, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { OnFolderActivated(source_, item); });
+    connect(Dir2, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { OnFolderActivated(destination_, item); });
+    connect(File1, &QListWidget::itemDoubleClicked, this, &MainWindow::OnFileDoubleClick);
+    connect(optRetract, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OnRetract();
+    });
+    connect(optExtend, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OnExtend();
+    });
+    connect(optFull, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OnFull();
+    });
+    connect(cmdShowFull, &QPushButton::clicked, this, &MainWindow::OnShowFull);
+    connect(mnuExit, &QAction::triggered, this, &MainWindow::OnExit);
+    connect(mnuBrowse, &QAction::triggered, this, &MainWindow::OnBrowse);
+    connect(mnuOverlay, &QAction::triggered, this, &MainWindow::OnOverlay);
+    connect(mnuOption[0], &QAction::triggered, this, [this] { OnOption(0); });
+    connect(mnuOption[1], &QAction::triggered, this, [this] { OnOption(1); });
+    connect(mnuProcess, &QAction::triggered, this, &MainWindow::OnProcess);
+    connect(&ctx_.notifier, &Notifier::curveSetChanged, this, &MainWindow::ShowCurrentSet);
+}
+
+void MainWindow::CreateControls() {
+    auto* client = new QWidget(this);
+    ui::SetBackground(client, ui::kTeal);
+    setCentralWidget(client);
+
+    auto* sourceCaption = ui::Named(new QLabel(QStringLiteral("Source "), client), "Label1");
+    ui::Place(sourceCaption, 1320, 120);
+    Drive1 = ui::Named(new QComboBox(client), "Drive1");
+    ui::Place(Drive1, 120, 480, 3495, 315);
+    File1 = ui::Named(new QListWidget(client), "File1");
+    File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui::Place(File1, 120, 840, 1695, 1980);
+    Dir1 = ui::Named(new QListWidget(client), "Dir1");
+    ui::Place(Dir1, 1920, 840, 1695, 930);
+
+    auto* minimaFrame =
+        ui::Named(new QGroupBox(QStringLiteral("Register Curve Minima"), client), "Frame1");
+    ui::Place(minimaFrame, 1920, 2040, 2295, 975);
+    CurveMinimaOn =
+        ui::Named(new QRadioButton(QStringLiteral("Enabled"), minimaFrame), "CurveMinimaOn");
+    ui::Place(CurveMinimaOn, 240, 240);
+    CurveMinimaOff =
+        ui::Named(new QRadioButton(QStringLiteral("Disabled"), minimaFrame), "CurveMinimaOff");
+    ui::Place(CurveMinimaOff, 240, 600);
+    CurveMinimaOn->setChecked(true);
+
+    auto* selectedCaption =
+        ui::Named(new QLabel(QStringLiteral("Selected Files"), client), "Label4");
+    ui::Place(selectedCaption, 240, 3000);
+    lstSelectedFiles = ui::Named(new QListWidget(client), "lstSelectedFiles");
+    ui::Place(lstSelectedFiles, 120, 3240, 1695, 840);
+
+    auto* overlayFrame =
+        ui::Named(new QGroupBox(QStringLiteral("Overlay Graph"), client), "Frame2");
+    ui::Place(overlayFrame, 1920, 3120, 2295, 1335);
+    optRetract =
+        ui::Named(new QRadioButton(QStringLiteral("Retraction"), overlayFrame), "optRetract");
+    ui::Place(optRetract, 240, 240);
+    optExtend = ui::Named(new QRadioButton(QStringLiteral("Extension"), overlayFrame), "optExtend");
+    ui::Place(optExtend, 240, 600);
+    optFull = ui::Named(new QRadioButton(QStringLiteral("Full"), overlayFrame), "optFull");
+    ui::Place(optFull, 240, 960);
+    optRetract->setChecked(true);
+    cmdShowFull = ui::Named(new QPushButton(QStringLiteral("Show"), overlayFrame), "cmdShowFull");
+    ui::Place(cmdShowFull, 1320, 960, 855, 255);
+    cmdShowFull->setEnabled(false);
+
+    auto* destinationCaption =
+        ui::Named(new QLabel(QStringLiteral("Destination "), client), "Label2");
+    ui::Place(destinationCaption, 6840, 120);
+    Drive2 = ui::Named(new QComboBox(client), "Drive2");
+    ui::Place(Drive2, 5760, 480, 3495, 315);
+    File2 = ui::Named(new QListWidget(client), "File2");
+    ui::Place(File2, 5760, 840, 1695, 1590);
+    Dir2 = ui::Named(new QListWidget(client), "Dir2");
+    ui::Place(Dir2, 7560, 840, 1695, 930);
+    auto* fileNameCaption =
+        ui::Named(new QLabel(QStringLiteral("Destination Filename"), client), "Label3");
+    ui::Place(fileNameCaption, 5760, 2520);
+    txtConvFileName = ui::Named(new QLineEdit(client), "txtConvFileName");
+    ui::Place(txtConvFileName, 5760, 2760, 2895, 285);
+    txtConvFileName->installEventFilter(this);
+
+    lblHelp = ui::Named(new QLabel(client), "lblHelp");
+    lblHelp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ui::SetBackground(lblHelp, ui::kGrey);
+    ui::Place(lblHelp, 0, 5400, 9375, 345);
+}
+
+void MainWindow::CreateMenus() {
+    QMenu* mnuFile = ui::Named(menuBar()->addMenu(QStringLiteral("&File")), "mnuFile");
+    mnuExit = ui::NamedAction(mnuFile, QStringLiteral("E&xit"), "mnuExit",
+                              QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu* mnuDisplay =
+        ui::Named(menuBar()->addMenu(QStringLiteral("&Display Force Curves")), "mnuDisplay");
+    mnuBrowse = ui::NamedAction(mnuDisplay, QStringLiteral("&Browse"), "mnuBrowse",
+                                QKeySequence(Qt::CTRL | Qt::Key_B));
+    mnuDisplay->addSeparator();
+    mnuOverlay = ui::NamedAction(mnuDisplay, QStringLiteral("&Overlay"), "mnuOverlay",
+                                 QKeySequence(Qt::CTRL | Qt::Key_O));
+
+    QMenu* mnuConvert = ui::Named(menuBar()->addMenu(QStringLiteral("&Convert")), "mnuConvert");
+    QMenu* mnuOptions = ui::Named(mnuConvert->addMenu(QStringLiteral("Options")), "mnuOptions");
+    auto* format = new QActionGroup(this);
+    mnuOption[0] =
+        ui::NamedAction(mnuOptions, QStringLiteral("CSV (comma-delimited)"), "mnuOption0");
+    mnuOption[1] = ui::NamedAction(mnuOptions, QStringLiteral("Tab (tab-delimited)"), "mnuOption1");
+    for (QAction* item : mnuOption) {
+        item->setCheckable(true);
+        format->addAction(item);
+    }
+    mnuOption[0]->setChecked(true);
+    mnuProcess = ui::NamedAction(mnuConvert, QStringLiteral("Process"), "mnuProcess");
+
+    QMenu* mnuHelp = ui::Named(menuBar()->addMenu(QStringLiteral("&Help")), "mnuHelp");
+    ui::NamedAction(mnuHelp, QStringLiteral("&About"), "mnuInfo");
+    ui::NamedAction(mnuHelp, QStringLiteral("&Using KALDEX"), "mnuUsing");
+    ui::NamedAction(mnuHelp, QStringLiteral("&Version"), "mnuAbout");
+}
+
+void MainWindow::CreateHints() {
+    ui::SetStatusHint(lstSelectedFiles, lblHelp, QStringLiteral("List of selected files "));
+    ui::SetStatusHint(optFull, lblHelp, QStringLiteral("View entire force curve"));
+    ui::SetStatusHint(optExtend, lblHelp, QStringLiteral("View extension traces only"));
+    ui::SetStatusHint(optRetract, lblHelp, QStringLiteral("View retraction traces only"));
+    ui::SetStatusHint(txtConvFileName, lblHelp,
+                      QStringLiteral("Filename for converted force curve data "));
+    ui::SetStatusHint(
+        CurveMinimaOn, lblHelp,
+        QStringLiteral("Use this option to overlay force curves with minima registration"));
+    ui::SetStatusHint(
+        CurveMinimaOff, lblHelp,
+        QStringLiteral("Use this option to overlay force curves without minima registration"));
+    ui::SetStatusHint(
+        cmdShowFull, lblHelp,
+        QStringLiteral(
+            "Display the selected force curve with its extension and retraction traces"));
+}
+
+void MainWindow::StartUp() {
+    ctx_.data.Reset();
+    emit ctx_.notifier.commentChanged(
+        QString::fromStdString(FormatDate(ctx_.data.CurrentDate(), "yy/m/d")));
+    ShowCurrentSet();
+}
+
+// ---- Drive, folder and file lists ----
+
+QString MainWindow::SourceFolder() const {
+    return QDir::toNativeSeparators(source_.folder);
+}
+
+QString MainWindow::DestinationFolder() const {
+    return QDir::toNativeSeparators(destination_.folder);
+}
+
+bool MainWindow::SetSourceFolder(const QString& folder) {
+    return ShowFolder(source_, folder);
+}
+
+bool MainWindow::SetDestinationFolder(const QString& folder) {
+    return ShowFolder(destination_, folder);
+}
+
+bool MainWindow::ShowFolder(Side& side, const QString& folder) {
+    const QString path = CleanFolder(folder);
+    const QFileInfo info(path);
+    if (folder.isEmpty() || !info.isDir() || !info.isReadable() || !QDir(path).isReadable()) {
+        ShowDrive(side);
+        return false;
+    }
+    side.folder = path;
+    ShowDrive(side);
+    FillFolderList(side);
+    FillFileList(side);
+    return true;
+}
+
+void MainWindow::FillDrives(QComboBox* drive) {
+    const QSignalBlocker quiet(drive);
+    drive->clear();
+    for (const QString& root : volumes_) drive->addItem(QDir::toNativeSeparators(root), root);
+}
+
+void MainWindow::ShowDrive(const Side& side) {
+    if (side.folder.isEmpty()) return;
+    const QSignalBlocker quiet(side.drive);
+    const QString root = QStorageInfo(side.folder).rootPath();
+    int index = side.drive->findData(root);
+    if (index < 0) {
+        side.drive->addItem(QDir::toNativeSeparators(root), root);
+        index = side.drive->count() - 1;
+    }
+    side.drive->setCurrentIndex(index);
+}
+
+void MainWindow::FillFolderList(const Side& side) {
+    QListWidget* list = side.dir;
+    list->clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QStringList chain = Ancestry(side.folder);
+    int depth = 0;
+    for (const QString& path : chain) {
+        const QString name =
+            depth == 0 ? QDir::toNativeSeparators(path) : QFileInfo(path).fileName();
+        auto* item = new QListWidgetItem(open, QString(2 * depth, QLatin1Char(' ')) + name, list);
+        item->setData(Qt::UserRole, path);
+        ++depth;
+    }
+    list->setCurrentRow(list->count() - 1);
+    QStringList subfolders = QDir(side.folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(subfolders.begin(), subfolders.end(), LessCaseInsensitive);
+    const QString indent(2 * depth, QLatin1Char(' '));
+    for (const QString& name : subfolders) {
+        auto* item = new QListWidgetItem(closed, indent + name, list);
+        item->setData(Qt::UserRole, QDir(side.folder).filePath(name));
+    }
+}
+
+void MainWindow::FillFileList(const Side& side) {
+    QStringList names = QDir(side.folder).entryList(QDir::Files);
+    std::sort(names.begin(), names.end(), LessCaseInsensitive);
+    side.file->clear();
+    side.file->addItems(names);
+    if (side.file == File1) {
+        // The browse window pages through this listing.
+        ctx_.data.source.folder = side.folder.toStdString();
+        ctx_.data.source.files.clear();
+        for (const QString& name : names) ctx_.data.source.files.push_back(name.toStdString());
+    }
+}
+
+void MainWindow::OnDriveChange(Side& side) {
+    const QString root = side.drive->currentData().toString();
+    // A drive that cannot be read keeps the folder; the drive list follows the folder again.
+    ShowFolder(side, root);
+}
+
+void MainWindow::OnFolderActivated(Side& side, QListWidgetItem* item) {
+    if (item) ShowFolder(side, item->data(Qt::UserRole).toString());
+}
+
+void MainWindow::SelectFileRange(int first, int last, bool deselectOthers) {
+    if (deselectOthers) File1->clearSelection();
+    first = std::max(first, 0);
+    last = std::min(last, File1->count() - 1);
+    if (first > last) return;
+    const QItemSelection range(File1->model()->index(first, 0), File1->model()->index(last, 0));
+    File1->selectionModel()->select(range, QItemSelectionModel::Select);
+}
+
+void MainWindow::ShowCurrentSet() {
+    lstSelectedFiles->clear();
+    for (const std::string& name : ctx_.data.set.names)
+        lstSelectedFiles->addItem(QString::fromStdString(name));
+}
+
+// ---- Options, format and text box ----
+
+void MainWindow::OnRetract() {
+    cmdShowFull->setEnabled(false);
+    CurveMinimaOn->setEnabled(true);
+}
+
+void MainWindow::OnExtend() {
+    cmdShowFull->setEnabled(false);
+    CurveMinimaOff->setChecked(true);
+    CurveMinimaOn->setEnabled(false);
+}
+
+void MainWindow::OnFull() {
+    cmdShowFull->setEnabled(true);
+}
+
+void MainWindow::OnFileDoubleClick() {
+    optFull->setChecked(true);
+    OnShowFull();
+}
+
+void MainWindow::OnOption(int index) {
+    // The items form an exclusive group, so choosing the checked one again changes nothing.
+    ctx_.data.ConvertAsCsv = index == 0;
+    mnuOption[index]->setChecked(true);
+}
+
+void MainWindow::OnExit() {
+    // Ends at once: exit() leaves the event loop without asking any window to close.
+    QCoreApplication::exit(0);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtConvFileName) {
+        const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+        const bool dragged = event->type() == QEvent::MouseMove &&
+                             (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton);
+        if (doubleClick || dragged) {
+            txtConvFileName->selectAll();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // No close box; should the window manager close the window anyway, it is Exit.
+    event->accept();
+    OnExit();
+}
+
+}  // namespace kaldex

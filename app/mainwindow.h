@@ -1,0 +1,124 @@
+// The main window: source and destination lists, overlay and conversion options, and the
+// commands that load, show and convert the chosen force-curve files.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+#include "services/appcontext.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QRadioButton;
+
+namespace kaldex {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MainWindow(AppContext& ctx, QWidget* parent = nullptr);
+
+    /// Path of File1: the source folder, also the main window's current directory.
+    QString SourceFolder() const;
+    /// Path of File2: where conversions are written.
+    QString DestinationFolder() const;
+    /// Shows the folder in Drive1, Dir1 and File1; a folder that cannot be read leaves all
+    /// three as they were. False in that case.
+    bool SetSourceFolder(const QString& folder);
+    bool SetDestinationFolder(const QString& folder);
+
+    /// Start-up values of the program-wide data and the comment labels.
+    void StartUp();
+
+    /// Browses the page of File1 that starts at first (the last page always holds the list's
+    /// last six files): selects it, chooses "Full" and loads it into the browse window. A page
+    /// change (not a new selection) deselects the other files and keeps the selected set.
+    void BrowseFrom(int first, bool newSelection);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    /// One side of the window: a drive list, a folder list and a file list.
+    struct Side {
+        QComboBox* drive;
+        QListWidget* dir;
+        QListWidget* file;
+        QString folder;
+    };
+
+    void CreateControls();
+    void CreateMenus();
+    void CreateHints();
+
+    bool ShowFolder(Side& side, const QString& folder);
+    void FillDrives(QComboBox* drive);
+    void ShowDrive(const Side& side);
+    void FillFolderList(const Side& side);
+    void FillFileList(const Side& side);
+    /// Selects entries first..last of File1 (clipped to the list); others are deselected first
+    /// when deselectOthers.
+    void SelectFileRange(int first, int last, bool deselectOthers);
+    /// Shows the current set's names in lstSelectedFiles.
+    void ShowCurrentSet();
+
+    void OnDriveChange(Side& side);
+    void OnFolderActivated(Side& side, QListWidgetItem* item);
+    void OnRetract();
+    void OnExtend();
+    void OnFull();
+    void OnFileDoubleClick();
+    void OnShowFull();
+    void OnBrowse();
+    void OnOverlay();
+    void OnOption(int index);
+    void OnProcess();
+    void OnExit();
+
+    // Loaders (loading.cpp).
+    /// The files selected in File1 become the current set; their count.
+    int GatherSelection();
+    std::string SourcePath(const std::string& name) const;
+    /// Browses the chosen files (two to six), or shows the one chosen as a full curve.
+    void ShowChosen(bool newSelection);
+    void ShowFullCurve();
+
+    AppContext& ctx_;
+    QStringList volumes_;
+    Side source_;
+    Side destination_;
+
+    // Source side.
+    QComboBox* Drive1 = nullptr;
+    QListWidget* File1 = nullptr;
+    QListWidget* Dir1 = nullptr;
+    QRadioButton* CurveMinimaOn = nullptr;
+    QRadioButton* CurveMinimaOff = nullptr;
+    QListWidget* lstSelectedFiles = nullptr;
+    QRadioButton* optRetract = nullptr;
+    QRadioButton* optExtend = nullptr;
+    QRadioButton* optFull = nullptr;
+    QPushButton* cmdShowFull = nullptr;
+    // Destination side.
+    QComboBox* Drive2 = nullptr;
+    QListWidget* File2 = nullptr;
+    QListWidget* Dir2 = nullptr;
+    QLineEdit* txtConvFileName = nullptr;
+    QLabel* lblHelp = nullptr;
+
+    QAction* mnuExit = nullptr;
+    QAction* mnuBrowse = nullptr;
+    QAction* mnuOverlay = nullptr;
+    std::array<QAction*, 2> mnuOption{};
+    QAction* mnuProcess = nullptr;
+};
+
+}  // namespace kaldex

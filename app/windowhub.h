@@ -1,0 +1,71 @@
+// Makes every window, owns them, and serves what the windows ask of each other.
+#pragma once
+
+#include <memory>
+
+#include "services/appcontext.h"
+
+namespace kaldex {
+
+class MainWindow;
+class CompositeGraph;
+class CommentDialog;
+class ForceConstantDialog;
+class BrowseWindow;
+class ParameterListing;
+class SelectedFilesWindow;
+class CurveListingDialog;
+
+class WindowHub : public WindowServices {
+  public:
+    /// Creates every window hidden, in start-up order, and runs the main window's start-up.
+    WindowHub(ProgramData& data, ui::Dialogs& dialogs);
+    /// Deletes the windows in reverse order.
+    ~WindowHub() override;
+    WindowHub(const WindowHub&) = delete;
+    WindowHub& operator=(const WindowHub&) = delete;
+
+    AppContext& Context() { return ctx_; }
+    Notifier& Notify() { return notifier_; }
+
+    MainWindow* Main() const { return main_.get(); }
+    CompositeGraph* Graph() const { return graph_.get(); }
+    CommentDialog* Comment() const { return comment_.get(); }
+    ForceConstantDialog* ForceConstant() const { return forceConstant_.get(); }
+    BrowseWindow* Browse() const { return browse_.get(); }
+    ParameterListing* Listing() const { return listing_.get(); }
+    SelectedFilesWindow* SelectedFiles() const { return selectedFiles_.get(); }
+    CurveListingDialog* CurveListing() const { return curveListing_.get(); }
+
+    void PrepareGraph(bool fullCurve) override;
+    bool PlotOverlay() override;
+    bool PlotFullCurve() override;
+    void AskForceConstant(std::function<void()> then) override;
+    void AskComment(std::function<void()> then) override;
+    void ShowParameterListing(const QString& fileLabel, const QString& headerText) override;
+    void ShowSelectedFiles() override;
+    void ShowCurveListing() override;
+    void BrowseFrom(int first) override;
+    void BrowseCurrentSet(bool newSelection) override;
+    void ShowMeasurementLog() override {}
+    void ShowAnalysis() override {}
+    void ShowSubtraction() override {}
+    void ShowStatistics() override {}
+    void ShowHelp(HelpTopic) override {}
+    void ShowAbout() override {}
+    void ShowVersion() override {}
+
+  private:
+    Notifier notifier_;
+    AppContext ctx_;
+    std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<CompositeGraph> graph_;
+    std::unique_ptr<ForceConstantDialog> forceConstant_;
+    std::unique_ptr<BrowseWindow> browse_;
+    std::unique_ptr<ParameterListing> listing_;
+    std::unique_ptr<SelectedFilesWindow> selectedFiles_;
+    std::unique_ptr<CurveListingDialog> curveListing_;
+    std::unique_ptr<CommentDialog> comment_;
+};
+
+}  // namespace kaldex

@@ -1,0 +1,667 @@
+#include "browse/browsewindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <algorithm>
+
+#include "core/curvegrid.h"
+#include "core/forcefile.h"
+#include "core/selection.h"
+#include "widgets/clickimage.h"
+#include "widgets/controls.h"
+#include "widgets/picturebox.h"
+#include "widgets/twips.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+namespace {
+
+const QString kBrowseError = QStringLiteral("Error browsing files");
+const QString kTooManySelected =
+    QStringLiteral("Please only select a maximum of 10 files to Browse");
+const QString kNanometres = QStringLiteral("nm");
+const QString kNanonewtons = QStringLiteral("nN");
+
+constexpr int kWidth = 11730;
+constexpr int kHeight = 7695;
+constexpr int kPanelWidth = 2775;
+constexpr int kPanelHeight = 2295;
+constexpr std::array<int, 3> kPanelLefts = {840, 4680, 8520};
+constexpr std::array<int, 2> kPanelTops = {1320, 4440};
+
+/// Names a control of an array: "picCurve" and 2 give "picCurve2".
+template <typename T>
+T* Indexed(T* control, const char* name, int index) {
+    control->setObjectName(QString::fromLatin1(name) + QString::number(index));
+    return control;
+}
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+}  // namespace
+
+BrowseWindow::BrowseWindow(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("Force Curve Browse"));
+    setFont(ui::SansFont(8.25, true));
+    CreateControls();
+    CreateMenus();
+    ui::SetFixedClientTwipSize(this, kWidth, kHeight, menuBar());
+
+    if (ctx_.data.selected.curves.ColumnCount() != kMaxSelected) ClearSelection(ctx_.data.selected);
+    markers_.pending = false;
+
+    connect(imgBrowseUp, &ui::ClickImage::Clicked, this, &BrowseWindow::NextPage);
+    connect(imgBrowseDown, &ui::ClickImage::Clicked, this, &BrowseWindow::PreviousPage);
+    for (int i = 0; i < kPanels; ++i) {
+        // Only a click (the user's, or a loader's click()) runs the selection; boxes set in
+        // code for display do not.
+        connect(chkSelect[i], &QCheckBox::clicked, this, [this, i] { OnSelectBox(i); });
+        connect(imgParam[i], &ui::ClickImage::Clicked, this, [this, i] { OnParameters(i); });
+        connect(picCurve[i], &ui::PictureBox::MouseMove, this,
+                [this](Qt::MouseButtons, double x, double y) { OnPictureMove(x, y); });
+        connect(picCurve[i], &ui::PictureBox::MouseDown, this,
+                [this, i](Qt::MouseButtons b, double x, double y) { OnPictureDown(i, b, x, y); });
+    }
+    connect(mnuExit, &QAction::triggered, this, &BrowseWindow::OnExit);
+    connect(mnuComments, &QAction::triggered, this, &BrowseWindow::OnComments);
+    connect(mnuDeflection, &QAction::triggered, this, &BrowseWindow::OnDeflection);
+    connect(mnuForce, &QAction::triggered, this, &BrowseWindow::OnForce);
+    connect(mnuOverlayAll, &QAction::triggered, this, &BrowseWindow::OnOverlayAll);
+    connect(mnuOverlaySelected, &QAction::triggered, this, &BrowseWindow::OnOverlaySelected);
+    connect(mnuPrintAll, &QAction::triggered, this, &BrowseWindow::OnPrintAll);
+    connect(mnuPrintSelected, &QAction::triggered, this, &BrowseWindow::OnPrintSelected);
+    connect(mnuBrowse, &QAction::triggered, this, &BrowseWindow::OnSelectedFiles);
+    connect(&ctx_.notifier, &Notifier::commentChanged, lblBrowseComments, &QLabel::setText);
+}
+
+void BrowseWindow::CreateControls() {
+    auto* client = new QWidget(this);
+    ui::SetBackground(client, ui::kGrey);
+    setCentralWidget(client);
+
+    for (int p = 0; p < kPanels; ++p) CreatePanel(p, kPanelLefts[p % 3], kPanelTops[p / 3]);
+
+    imgBrowseDown = ui::Named(
+        new ui::ClickImage(ui::ArrowPicture(ui::Px(660) - 2, ui::Px(375) - 2, false), true, client),
+        "imgBrowseDown");
+    ui::Place(imgBrowseDown, 10320, 0, 660, 375);
+    imgBrowseUp = ui::Named(
+        new ui::ClickImage(ui::ArrowPicture(ui::Px(615) - 2, ui::Px(375) - 2, true), true, client),
+        "imgBrowseUp");
+    ui::Place(imgBrowseUp, 11040, 0, 615, 375);
+
+    QLabel* coordinatesCaption =
+        ui::NewLabel(client, QStringLiteral("Label2"), QStringLiteral("Tip - Piezo Coordinates"));
+    ui::Place(coordinatesCaption, 120, 120);
+    lblBrowse = ui::NewLabel(client, QStringLiteral("lblBrowse"));
+    ui::Place(lblBrowse, 720, 360, 1800, 255);
+    QLabel* marker1Caption =
+        ui::NewLabel(client, QStringLiteral("Label4"), QStringLiteral("Marker 1 :"));
+    ui::Place(marker1Caption, 3240, 120);
+    lblMark1 = ui::NewLabel(client, QStringLiteral("lblMark1"));
+    ui::Place(lblMark1, 4440, 120, 2400, 255);
+    QLabel* marker2Caption =
+        ui::NewLabel(client, QStringLiteral("Label5"), QStringLiteral("Marker 2 :"));
+    ui::Place(marker2Caption, 3240, 360);
+    lblMark2 = ui::NewLabel(client, QStringLiteral("lblMark2"));
+    ui::Place(lblMark2, 4440, 360, 2400, 255);
+    QLabel* travelCaption = ui::NewLabel(client, QStringLiteral("Label3"),
+                                         QStringLiteral("Relative Piezo Travel (nm) :"));
+    ui::Place(travelCaption, 2040, 600);
+    lblRelativeTravel = ui::NewLabel(client, QStringLiteral("lblRelativeTravel"));
+    ui::Place(lblRelativeTravel, 4200, 600, 1500, 255);
+
+    QLabel* commentsCaption =
+        ui::NewLabel(client, QStringLiteral("Label1"), QStringLiteral("Comments"));
+    commentsCaption->setFont(ui::SansFont(8.25, true, true));
+    ui::Place(commentsCaption, 120, 6960);
+    lblBrowseComments = ui::NewLabel(client, QStringLiteral("lblBrowseComments"));
+    lblBrowseComments->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblBrowseComments->setWordWrap(true);
+    lblBrowseComments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui::Place(lblBrowseComments, 120, 7200, 11655, 495);
+    lblBrowseComments->installEventFilter(this);
+}
+
+void BrowseWindow::CreatePanel(int p, int left, int top) {
+    QWidget* client = centralWidget();
+    const QString n = QString::number(p);
+
+    picCurve[p] = Indexed(new ui::PictureBox(client), "picCurve", p);
+    ui::Place(picCurve[p], left, top, kPanelWidth, kPanelHeight);
+    picCurve[p]->SetBackColor(Qt::white);
+    picCurve[p]->SetForeColor(ui::BgrColor(ui::kBlue));
+
+    auto range = [&](Panels<QLabel>& labels, const char* name, int x, int y, Qt::Alignment a) {
+        labels[p] = ui::NewLabel(client, QString::fromLatin1(name) + n);
+        labels[p]->setAlignment(a | Qt::AlignVCenter);
+        ui::Place(labels[p], x, y, 735, 255);
+    };
+    range(lblMaxY, "lblMaxY", left - 720, top - 120, Qt::AlignHCenter);
+    range(lblMinY, "lblMinY", left - 720, top + 2160, Qt::AlignHCenter);
+    range(lblMinX, "lblMinX", left - 240, top + 2280, Qt::AlignHCenter);
+    range(lblMaxX, "lblMaxX", left + 2400, top + 2280, Qt::AlignRight);
+
+    lblXScale[p] = ui::NewLabel(client, QStringLiteral("lblXScale") + n, kNanometres);
+    ui::Place(lblXScale[p], left + 1320, top + 2280, 375, 255);
+    lblScale[p] = ui::NewLabel(client, QStringLiteral("lblScale") + n, kNanometres);
+    ui::Place(lblScale[p], left - 360, top + 960, 375, 255);
+
+    // A path reads from the title's left end; it may run on up to the next panel's title.
+    lblTitle[p] = ui::NewLabel(client, QStringLiteral("lblTitle") + n);
+    lblTitle[p]->setFont(ui::SansFont(8.25, true, true));
+    const int titleLeft = left + 1290;
+    const int titleWidth = (p % 3 < 2) ? kPanelLefts[1] - kPanelLefts[0] : kWidth - titleLeft;
+    ui::Place(lblTitle[p], titleLeft, top - 240, titleWidth, 255);
+
+    chkSelect[p] = Indexed(new QCheckBox(client), "chkSelect", p);
+    ui::Place(chkSelect[p], left - 720, top + 720);
+    chkSelect[p]->setEnabled(false);
+    chkSelect[p]->installEventFilter(this);
+
+    imgParam[p] =
+        Indexed(new ui::ClickImage(ui::QuestionPicture(ui::Px(255)), false, client), "imgParam", p);
+    ui::Place(imgParam[p], left - 720, top + 360, 255, 255);
+}
+
+void BrowseWindow::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* mnuFile = ui::Named(bar->addMenu(QStringLiteral("&File")), "mnuFile");
+    mnuExit = ui::NamedAction(mnuFile, QStringLiteral("E&xit to Main Menu"), "mnuExit",
+                              QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu* mnuEdit = ui::Named(bar->addMenu(QStringLiteral("&Edit")), "mnuEdit");
+    ui::NamedAction(mnuEdit, QStringLiteral("Create WordPad File"), "mnuCreateWordPad");
+    ui::NamedAction(mnuEdit, QStringLiteral("Edit Existing WordPad File"), "mnuEditExisting");
+    mnuComments = ui::NamedAction(mnuEdit, QStringLiteral("Comments"), "mnuComments");
+
+    QMenu* mnuCurveDisplay =
+        ui::Named(bar->addMenu(QStringLiteral("&Curve Display")), "mnuCurveDisplay");
+    mnuDeflection = ui::NamedAction(mnuCurveDisplay, QStringLiteral("&Deflection Units (nm)"),
+                                    "mnuDeflection", QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuForce = ui::NamedAction(mnuCurveDisplay, QStringLiteral("&Force Units (nN)"), "mnuForce",
+                               QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuDeflection->setCheckable(true);
+    mnuForce->setCheckable(true);
+    ShowUnitChecks();
+
+    QMenu* mnuOverlay = ui::Named(bar->addMenu(QStringLiteral("&Overlay Curves")), "mnuOverlay");
+    mnuOverlayAll = ui::NamedAction(mnuOverlay, QStringLiteral("Overlay &All"), "mnuOverlayAll",
+                                    QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuOverlaySelected = ui::NamedAction(mnuOverlay, QStringLiteral("Overlay &Selected"),
+                                         "mnuOverlaySelected", QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    mnuFullCurve = ui::Named(bar->addMenu(QStringLiteral("&Full Curve Analysis")), "mnuFullCurve");
+    ui::NamedAction(mnuFullCurve, QStringLiteral("Analyse Selected"), "mnuAnalyseSelected",
+                    QKeySequence(Qt::CTRL | Qt::Key_T));
+    SetFullCurveMenuEnabled(false);
+
+    QMenu* mnuPrint = ui::Named(bar->addMenu(QStringLiteral("&Print")), "mnuPrint");
+    mnuPrintAll = ui::NamedAction(mnuPrint, QStringLiteral("Print &All"), "mnuPrintAll",
+                                  QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuPrintSelected =
+        ui::NamedAction(mnuPrint, QStringLiteral("Print &Selected"), "mnuPrintSelected");
+    mnuPrintAll->setCheckable(true);
+    mnuPrintSelected->setCheckable(true);
+    mnuPrintAll->setChecked(true);
+
+    mnuBrowse = ui::Named(bar->addAction(QStringLiteral("&Selected Files")), "mnuBrowse");
+    mnuBrowse->setEnabled(false);
+    ui::Named(bar->addAction(QStringLiteral("&Help")), "mnuHelp");
+}
+
+// ---- Panel plot ----
+
+bool BrowseWindow::DrawPanel(int p) {
+    if (p < 0 || p >= kPanels) return false;
+    CurveStore& store = ctx_.data.store;
+    // The loader has just kept this file's header lines.
+    const auto& headers = ctx_.data.set.headers;
+    pageHeaders_[p] = p < static_cast<int>(headers.size()) ? headers[p] : "";
+    drawn_[p] = false;
+    // A curve that cannot be drawn cannot be selected either.
+    chkSelect[p]->setChecked(false);
+    chkSelect[p]->setEnabled(false);
+    if (!ReadPanelCurve(store.CurveTable, 0, store.PointCount, scratch_)) return false;
+
+    BrowseState& browse = ctx_.data.browse;
+    for (auto* v : {&browse.PanelMinX, &browse.PanelMaxX, &browse.PanelMaxY, &browse.PanelMinY,
+                    &browse.PanelZeroLevel})
+        if (static_cast<int>(v->size()) <= p) v->resize(p + 1, 0.0);
+    const PanelRanges& r = scratch_.ranges;
+    browse.PanelMinX[p] = r.minX;
+    browse.PanelMaxX[p] = r.maxX;
+    browse.PanelMaxY[p] = r.maxY;
+    browse.PanelMinY[p] = r.minY;
+    browse.PanelZeroLevel[p] = r.zeroLevel;
+    SetPanelPlotState(scratch_, ctx_.data.plot);
+
+    ui::PictureBox* pic = picCurve[p];
+    pic->Cls();
+    if (!pic->SetScale(r.minX, r.maxY, r.maxX, r.minY)) return false;
+
+    lblMaxY[p]->setText(Text(RangeLabel(r.maxY)));
+    lblMinY[p]->setText(Text(RangeLabel(r.minY)));
+    lblMaxX[p]->setText(Text(RangeLabel(r.maxX)));
+    lblMinX[p]->setText(Text(RangeLabel(r.minX)));
+    lblScale[p]->setText(kNanometres);
+    forceLabels_[p] = false;
+
+    pic->SetDrawMode(ui::PictureBox::DrawMode::Copy);
+    pic->SetDrawWidth(1);
+    if (HasSetpointLine(r)) {
+        pic->SetDrawStyle(ui::PictureBox::LineStyle::Dash);
+        pic->Line(r.minX, 0, r.maxX, 0);
+    }
+    pic->SetDrawStyle(ui::PictureBox::LineStyle::Solid);
+    pic->Line(r.minX, r.zeroLevel, r.maxX, r.zeroLevel);
+
+    const auto& x = scratch_.x;
+    for (const auto* y : {&scratch_.y1, &scratch_.y2})
+        for (std::size_t j = 1; j < x.size(); ++j) pic->Line(x[j - 1], (*y)[j - 1], x[j], (*y)[j]);
+    drawn_[p] = true;
+    chkSelect[p]->setEnabled(true);
+    return true;
+}
+
+void BrowseWindow::ClearPanel(int p) {
+    if (p < 0 || p >= kPanels) return;
+    picCurve[p]->Cls();
+    for (auto* labels : {&lblMaxY, &lblMinY, &lblMinX, &lblMaxX}) (*labels)[p]->clear();
+    forceLabels_[p] = false;
+    drawn_[p] = false;
+    pageHeaders_[p].clear();
+    // Display only: a box checked for the panel's previous file goes blank with it.
+    chkSelect[p]->setChecked(false);
+    chkSelect[p]->setEnabled(false);
+}
+
+bool BrowseWindow::PanelHoldsCurve(int p) const {
+    // A failed load empties BrowseTable past the failing file; those panels keep their old
+    // titles but hold nothing.
+    return p >= 0 && p < kPanels && drawn_[p] && !ctx_.data.store.BrowseTable.IsEmpty(1, p);
+}
+
+void BrowseWindow::DisableEmptyBoxes() {
+    for (int p = 0; p < kPanels; ++p) {
+        if (PanelHoldsCurve(p)) continue;
+        chkSelect[p]->setChecked(false);
+        chkSelect[p]->setEnabled(false);
+    }
+}
+
+// ---- Page load ----
+
+bool BrowseWindow::ReadPage() {
+    ui::WaitCursor wait;
+    CurveStore& store = ctx_.data.store;
+    const CurrentSet& set = ctx_.data.set;
+    const int files = static_cast<int>(set.names.size());
+    store.BrowseTable.Size(files);
+    ctx_.data.browse.SizePanels(files);
+    ctx_.data.set.SizeHeaders(files);
+    for (int k = 0; k < files && k < kPanels; ++k) {
+        store.CurveTable.Size(1);
+        const std::string path = JoinPath(set.folder, set.names[k]);
+        ReadOptions options = BrowseReadOptions();
+        options.onForceCurve = [&] {
+            lblTitle[k]->setText(Text(path));
+            chkSelect[k]->setEnabled(true);
+            ctx_.data.set.headers[k].clear();
+        };
+        const ReadResult read = ReadForceFile(path, options);
+        if (read.status == ReadStatus::Error) {
+            wait.Restore();
+            ctx_.dialogs.Message(this, kBrowseError, Text(read.error.Describe()));
+            return false;
+        }
+        if (read.status == ReadStatus::NotForceCurve) {
+            lblTitle[k]->setText(QStringLiteral("Not a force curve file"));
+            chkSelect[k]->setEnabled(false);
+            ClearPanel(k);
+            continue;
+        }
+        StoreTwoTrace(store.CurveTable, 0, read.curve);
+        store.BrowseTable.CopyRows(store.CurveTable, 0, k, 1, 2 * read.curve.pointCount);
+        store.PointCount = read.curve.pointCount;
+        ctx_.data.set.headers[k] = read.curve.header;
+        if (!DrawPanel(k)) {
+            wait.Restore();
+            ctx_.dialogs.Message(
+                this, kBrowseError,
+                Text(path) +
+                    QStringLiteral(": the curve cannot be drawn (its range is empty or a point "
+                                   "is not a number)"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void BrowseWindow::LoadPage(bool newSelection) {
+    // Boxes show the set; they are set again once the page is read.
+    for (QCheckBox* box : chkSelect) box->setChecked(false);
+    const bool read = ReadPage();
+    if (read) {
+        AfterPageLoad();
+        if (newSelection) {
+            ClearSelection(ctx_.data.selected);
+            emit ctx_.notifier.selectedSetChanged();
+        }
+    }
+    // A failed load from the main window leaves the panels as the reader left them.
+    if (!read && newSelection) return;
+    DisableEmptyBoxes();
+    ShowSelectedPanels();
+    mnuBrowse->setEnabled(ctx_.data.selected.Count() > 0);
+    if (!read) return;
+    show();
+    raise();
+    activateWindow();
+}
+
+void BrowseWindow::ShowSelectedPanels() {
+    const auto& paths = ctx_.data.selected.paths;
+    for (int p = 0; p < kPanels; ++p)
+        if (PanelHoldsCurve(p) && FindExact(paths, lblTitle[p]->text().toStdString()) >= 0)
+            chkSelect[p]->setChecked(true);
+}
+
+void BrowseWindow::AfterPageLoad() {
+    const int files = std::min(static_cast<int>(ctx_.data.set.names.size()), kPanels);
+    // The page's names, for Overlay All even after the main window loads something else.
+    pageNames_.assign(ctx_.data.set.names.begin(), ctx_.data.set.names.begin() + files);
+    // A short page: the panels past its files hold nothing.
+    for (int p = files; p < kPanels; ++p) {
+        ClearPanel(p);
+        lblTitle[p]->clear();
+    }
+    if (forceUnits_) LabelsToForce(true);
+}
+
+// ---- Paging ----
+
+void BrowseWindow::NextPage() {
+    ChangePage(true);
+}
+void BrowseWindow::PreviousPage() {
+    ChangePage(false);
+}
+
+void BrowseWindow::ChangePage(bool next) {
+    const int files = static_cast<int>(ctx_.data.source.files.size());
+    // A page needs two files to browse; one file would open the single full curve instead.
+    if (files < 2) return;
+    const int first = next ? NextPageFirst(ctx_.data.browse.BrowsePageFirst, files)
+                           : PreviousPageFirst(ctx_.data.browse.BrowsePageFirst, files);
+    // The main window browses the page, so it also shows "Full" with Show enabled, whatever
+    // option the user chose meanwhile; the selected set stays as it is.
+    ctx_.windows.BrowseFrom(first);
+}
+
+// ---- The selected set ----
+
+void BrowseWindow::OnSelectBox(int i) {
+    if (chkSelect[i]->isChecked())
+        SelectPanel(i);
+    else
+        UnselectPanel(i);
+}
+
+void BrowseWindow::SelectPanel(int i) {
+    SelectedSet& set = ctx_.data.selected;
+    // A panel without a curve (a stale title after a failed load) has nothing to select.
+    if (!PanelHoldsCurve(i)) {
+        chkSelect[i]->setChecked(false);
+        chkSelect[i]->setEnabled(false);
+        return;
+    }
+    if (set.Count() >= kMaxSelected) {
+        ctx_.dialogs.Message(this, kTooManySelected);
+        return;
+    }
+    mnuBrowse->setEnabled(true);
+    SetFullCurveMenuEnabled(true);
+    // The panel's own rows go over, whatever the point count of the page's last file.
+    const CurveGrid& page = ctx_.data.store.BrowseTable;
+    const SelectOutcome added = AddToSelection(set, lblTitle[i]->text().toStdString(), page, i,
+                                               2 * TwoTraceCount(page, i), pageHeaders_[i]);
+    if (added == SelectOutcome::Added) emit ctx_.notifier.selectedSetChanged();
+}
+
+void BrowseWindow::UnselectPanel(int i) {
+    SelectedSet& set = ctx_.data.selected;
+    if (!RemoveFromSelection(set, lblTitle[i]->text().toStdString())) return;
+    emit ctx_.notifier.selectedSetChanged();
+    if (set.Count() <= 0) mnuBrowse->setEnabled(false);
+}
+
+void BrowseWindow::SetFullCurveMenuEnabled(bool on) {
+    mnuFullCurve->setEnabled(on);
+    mnuFullCurve->menuAction()->setEnabled(on);
+}
+
+// ---- Pointer and markers ----
+
+void BrowseWindow::OnPictureMove(double x, double y) {
+    lblBrowse->setText(Text(CoordinateText(x, y)));
+}
+
+void BrowseWindow::OnPictureDown(int i, Qt::MouseButtons buttons, double x, double y) {
+    if (buttons != Qt::LeftButton) return;
+    const QString point = Text(CoordinateText(x, y));
+    switch (PressMarker(markers_, i, x)) {
+        case MarkerPress::Restarted:
+            lblRelativeTravel->clear();
+            [[fallthrough]];
+        case MarkerPress::First:
+            lblMark1->setText(point);
+            lblMark2->clear();
+            break;
+        case MarkerPress::Second:
+            lblRelativeTravel->setText(Text(RelativeTravelText(markers_)));
+            lblMark2->setText(point);
+            break;
+    }
+}
+
+// ---- Units ----
+
+void BrowseWindow::ShowUnitChecks() {
+    mnuDeflection->setChecked(!forceUnits_);
+    mnuForce->setChecked(forceUnits_);
+}
+
+void BrowseWindow::LabelsToForce(bool afterLoad) {
+    const float k = ctx_.data.store.ForceConstant;
+    for (int p = 0; p < kPanels; ++p) {
+        lblScale[p]->setText(kNanonewtons);
+        if (forceLabels_[p]) continue;
+        const auto top = RangeLabelNumber(lblMaxY[p]->text().toStdString());
+        const auto bottom = RangeLabelNumber(lblMinY[p]->text().toStdString());
+        if (!top || !bottom) continue;  // a panel without a curve
+        lblMaxY[p]->setText(
+            Text(afterLoad ? ForceUnitsLabelAfterLoad(*top, k) : ForceUnitsLabel(*top, k)));
+        lblMinY[p]->setText(
+            Text(afterLoad ? ForceUnitsLabelAfterLoad(*bottom, k) : ForceUnitsLabel(*bottom, k)));
+        forceLabels_[p] = true;
+    }
+}
+
+void BrowseWindow::OnForce() {
+    ShowUnitChecks();
+    // Choosing the unit already shown changes nothing.
+    if (forceUnits_) return;
+    ctx_.windows.AskForceConstant([this] {
+        LabelsToForce(false);
+        forceUnits_ = true;
+        ShowUnitChecks();
+    });
+}
+
+void BrowseWindow::OnDeflection() {
+    ShowUnitChecks();
+    const float k = ctx_.data.store.ForceConstant;
+    if (!forceUnits_ || k == 0) return;
+    for (int p = 0; p < kPanels; ++p) {
+        lblScale[p]->setText(kNanometres);
+        if (!forceLabels_[p]) continue;
+        const auto top = RangeLabelNumber(lblMaxY[p]->text().toStdString());
+        const auto bottom = RangeLabelNumber(lblMinY[p]->text().toStdString());
+        if (!top || !bottom) continue;
+        lblMaxY[p]->setText(Text(DeflectionUnitsLabel(*top, k).value_or("")));
+        lblMinY[p]->setText(Text(DeflectionUnitsLabel(*bottom, k).value_or("")));
+        forceLabels_[p] = false;
+    }
+    forceUnits_ = false;
+    ShowUnitChecks();
+}
+
+// ---- Hand-over to the composite graph ----
+
+void BrowseWindow::HandOverToGraph() {
+    ctx_.windows.PrepareGraph(false);
+    hide();
+    ui::WaitCursor wait;
+    // A set without a single force curve cannot be drawn: stay in the browse window.
+    if (!ctx_.windows.PlotOverlay()) show();
+}
+
+void BrowseWindow::MakeCurrentSet(std::vector<std::string> names) {
+    CurrentSet& set = ctx_.data.set;
+    set.folder = ctx_.data.source.folder;
+    set.names = std::move(names);
+    // The browse tables hold retraction traces, whatever the main window's trace option says.
+    set.retraction = true;
+    emit ctx_.notifier.curveSetChanged();
+}
+
+void BrowseWindow::OnOverlayAll() {
+    CurveStore& store = ctx_.data.store;
+    MakeCurrentSet(pageNames_);
+    const int files = std::min(static_cast<int>(pageNames_.size()), kPanels);
+    store.CurveCount = files;
+    store.CurveTable.Size(kPanels);
+    ctx_.data.set.SizeHeaders(files);
+    for (int i = 0; i < files; ++i) {
+        ctx_.data.set.headers[i] = pageHeaders_[i];
+        if (!PanelHoldsCurve(i)) {
+            store.CurveTable.SetCell(0, i, kNotForceCurveMarker);
+            continue;
+        }
+        // Each panel's first trace, by its own point count.
+        const int n = TwoTraceCount(store.BrowseTable, i);
+        store.CurveTable.CopyRows(store.BrowseTable, i, i, 1, n);
+    }
+    HandOverToGraph();
+}
+
+void BrowseWindow::OnOverlaySelected() {
+    CurveStore& store = ctx_.data.store;
+    const SelectedSet& selected = ctx_.data.selected;
+    store.CurveCount = 0;
+    store.CurveTable.Size(kMaxSelected);
+    store.CurveCount = selected.Count();
+    const std::string& folder = ctx_.data.source.folder;
+    std::vector<std::string> names;
+    for (const std::string& path : selected.paths) names.push_back(NameInFolder(path, folder));
+    MakeCurrentSet(std::move(names));
+    if (store.CurveCount == 0) return;
+    // The graph's parameter listing reads each curve's header lines by its place in the list.
+    ctx_.data.set.SizeHeaders(store.CurveCount);
+    for (int k = 0; k < store.CurveCount; ++k) {
+        store.CurveTable.SetCell(0, k, selected.paths[k]);
+        if (k < static_cast<int>(selected.headers.size()))
+            ctx_.data.set.headers[k] = selected.headers[k];
+        const int n = TwoTraceCount(selected.curves, k);
+        store.PointCount = n;
+        store.CurveTable.CopyRows(selected.curves, k, k, 1, n);
+    }
+    HandOverToGraph();
+}
+
+// ---- Other commands ----
+
+void BrowseWindow::OnExit() {
+    for (int i = 0; i < kPanels; ++i) {
+        if (!chkSelect[i]->isChecked()) continue;
+        chkSelect[i]->setChecked(false);
+        UnselectPanel(i);
+    }
+    hide();
+}
+
+void BrowseWindow::OnComments() {
+    ctx_.windows.AskComment();
+}
+
+void BrowseWindow::OnPrintAll() {
+    mnuPrintAll->setChecked(true);
+    mnuPrintSelected->setChecked(false);
+    for (int i = 0; i < kPanels; ++i) {
+        if (!PanelHoldsCurve(i)) continue;
+        chkSelect[i]->setEnabled(true);
+        if (chkSelect[i]->isChecked()) continue;
+        chkSelect[i]->setChecked(true);
+        SelectPanel(i);
+    }
+}
+
+void BrowseWindow::OnPrintSelected() {
+    mnuPrintSelected->setChecked(true);
+    mnuPrintAll->setChecked(false);
+}
+
+void BrowseWindow::OnSelectedFiles() {
+    ctx_.windows.ShowSelectedFiles();
+}
+
+void BrowseWindow::OnParameters(int i) {
+    // The header is the file's own bytes: Latin-1, as the graph's listing reads it.
+    const std::string& header = pageHeaders_[i];
+    ctx_.windows.ShowParameterListing(
+        lblTitle[i]->text(),
+        QString::fromLatin1(header.data(), static_cast<qsizetype>(header.size())));
+}
+
+// ---- Keys and double-clicks ----
+
+void BrowseWindow::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_PageDown) {
+        NextPage();
+    } else if (e->key() == Qt::Key_PageUp) {
+        PreviousPage();
+    } else {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    e->accept();
+}
+
+bool BrowseWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblBrowseComments && event->type() == QEvent::MouseButtonDblClick) {
+        OnComments();
+        return true;
+    }
+    // The window sees Page Up and Page Down before its controls.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_PageDown || key->key() == Qt::Key_PageUp) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace kaldex

@@ -1,0 +1,77 @@
+#include "browse/parameterlisting.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+
+#include "widgets/controls.h"
+#include "widgets/twips.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+namespace {
+const QString kLineEnd = QStringLiteral("\r\n");
+}  // namespace
+
+ParameterListing::ParameterListing(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("Form9"));
+    setWindowTitle(QStringLiteral("Force Curve Parameters"));
+    setFont(ui::SansFont(8.25, true));
+    CreateControls();
+    ui::SetFixedClientTwipSize(this, 4485, 5085);
+
+    connect(cmdOK, &QPushButton::clicked, this, &ParameterListing::OnOK);
+    connect(cmdCopy, &QPushButton::clicked, this, &ParameterListing::OnCopy);
+}
+
+void ParameterListing::CreateControls() {
+    lblFileName = ui::Named(new QLabel(this), "lblFileName");
+    ui::Place(lblFileName, 120, 0, 4815, 255);
+
+    txtParameters = ui::Named(new QPlainTextEdit(this), "txtParameters");
+    txtParameters->setReadOnly(true);
+    txtParameters->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtParameters->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtParameters->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui::Place(txtParameters, 120, 240, 4215, 4095);
+
+    const QFont buttons = ui::SansFont(9.75, true, true);
+    cmdOK = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "cmdOK");
+    cmdOK->setFont(buttons);
+    ui::Place(cmdOK, 240, 4560, 975, 375);
+    cmdCopy = ui::Named(new QPushButton(QStringLiteral("Copy to Clipboard"), this), "cmdCopy");
+    cmdCopy->setFont(buttons);
+    ui::Place(cmdCopy, 1920, 4560, 2295, 375);
+}
+
+void ParameterListing::ShowListing(const QString& fileName, const QString& text) {
+    lblFileName->setText(fileName);
+    listing_ = text;
+    // The box shows plain line breaks; the listing keeps its CR LF for the clipboard.
+    QString shown = text;
+    shown.replace(kLineEnd, QStringLiteral("\n"));
+    txtParameters->setPlainText(shown);
+    ui::ShowModal(this);
+}
+
+void ParameterListing::OnOK() {
+    hide();
+}
+
+void ParameterListing::OnCopy() {
+    const QTextCursor cursor = txtParameters->textCursor();
+    QString text = listing_;
+    if (cursor.hasSelection()) {
+        text = cursor.selectedText();
+        text.replace(QChar::ParagraphSeparator, kLineEnd);
+        text.replace(QChar::LineSeparator, kLineEnd);
+    }
+    QGuiApplication::clipboard()->setText(text);
+}
+
+}  // namespace kaldex

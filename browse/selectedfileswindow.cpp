@@ -1,0 +1,35 @@
+#include "browse/selectedfileswindow.h"
+
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include "widgets/controls.h"
+#include "widgets/twips.h"
+
+namespace kaldex {
+
+SelectedFilesWindow::SelectedFilesWindow(AppContext& ctx, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("Form10"));
+    setWindowTitle(QStringLiteral("Selected Browse Files"));
+    setFont(ui::SansFont(8.25, true));
+    lstSelected = ui::Named(new QListWidget(this), "lstSelected");
+    lstSelected->setEnabled(false);
+    ui::Place(lstSelected, 120, 120, 3375, 2595);
+    ui::SetFixedClientTwipSize(this, 3615, 2880);
+    connect(&ctx_.notifier, &Notifier::selectedSetChanged, this, &SelectedFilesWindow::ShowSet);
+    ShowSet();
+}
+
+void SelectedFilesWindow::ShowSet() {
+    lstSelected->clear();
+    for (const std::string& path : ctx_.data.selected.paths)
+        lstSelected->addItem(QString::fromStdString(path));
+}
+
+void SelectedFilesWindow::mousePressEvent(QMouseEvent* e) {
+    e->accept();
+    hide();
+}
+
+}  // namespace kaldex

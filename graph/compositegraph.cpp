@@ -1,0 +1,407 @@
+#include "graph/compositegraph.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+
+#include "core/plotting.h"
+#include "graph/graphdrawing.h"
+#include "graph/readoutspanel.h"
+#include "widgets/clickimage.h"
+#include "widgets/controls.h"
+#include "widgets/legendline.h"
+#include "widgets/picturebox.h"
+#include "widgets/twips.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+namespace {
+
+// Check marks of these items are set by the handlers only, never by choosing the item.
+QAction* NewCheckItem(QMenu* menu, const QString& caption, const char* name, bool checked) {
+    QAction* action = ui::NamedAction(menu, caption, name);
+    action->setCheckable(true);
+    action->setChecked(checked);
+    QObject::connect(action, &QAction::triggered, action,
+                     [action](bool nowChecked) { action->setChecked(!nowChecked); });
+    return action;
+}
+
+// The integration marker: a small arrow whose tip is the bottom centre.
+QImage MarkerImage() {
+    const QSize size(ui::Px(375), ui::Px(255));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 160));
+    const double w = size.width(), h = size.height();
+    p.drawPolygon(QPolygonF({QPointF(w * 0.2, 0), QPointF(w * 0.8, 0), QPointF(w * 0.5, h)}));
+    return image;
+}
+
+// A menu caption shows '&' only when doubled.
+QString MenuCaption(const QString& text) {
+    QString caption = text;
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+}  // namespace
+
+CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Composite Graph"));
+    setFont(ui::SansFont(8.25));
+    CreateControls();
+    CreateMenus();
+    CreatePopups();
+    ui::SetFixedClientTwipSize(this, 9990, 6885, menuBar());
+
+    // The window previews every key and sees double-clicks and right-button presses.
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    // Window load: the Cursor tool, the Linear measurement, no full curve shown.
+    ctx_.data.graph.IntegrateMode = false;
+    ctx_.data.graph.FullCurveShown = false;
+
+    connect(Picture1, &ui::PictureBox::MouseDown, this, [this](Qt::MouseButtons b, double, double) {
+        if (b & Qt::RightButton) mnuMainPopUp->popup(QCursor::pos());
+    });
+    connect(imgParameter, &ui::ClickImage::Clicked, this,
+            [this] { mnuParameter->popup(QCursor::pos()); });
+    connect(readouts_, &ReadoutsPanel::forceUnitsChosen, this, &CompositeGraph::OnForceUnits);
+    connect(readouts_, &ReadoutsPanel::distanceUnitsChosen, this, &CompositeGraph::OnDistanceUnits);
+    connect(readouts_, &ReadoutsPanel::forceConstantClicked, this,
+            &CompositeGraph::OnForceConstant);
+    connect(mnuExit, &QAction::triggered, this, &CompositeGraph::OnExit);
+    connect(mnuComments, &QAction::triggered, this, &CompositeGraph::OnComments);
+    connect(&ctx_.notifier, &Notifier::commentChanged, lblComments, &QLabel::setText);
+}
+
+void CompositeGraph::CreateControls() {
+    client_ = new QWidget(this);
+    ui::SetBackground(client_, ui::kGrey);
+    setCentralWidget(client_);
+
+    Picture1 = ui::Named(new ui::PictureBox(client_), "Picture1");
+    ui::Place(Picture1, 240, 480, 7215, 4455);
+    Picture1->SetBackColor(Qt::white);
+    Picture1->SetForeColor(Qt::black);
+    Picture1->SetDrawMode(ui::PictureBox::DrawMode::Invert);
+    lnBaseLine = ui::Named(new ui::LineOverlay(Picture1), "lnBaseLine");
+    lnBaseLine->SetColour(ui::BgrColor(ui::kMagenta));
+    lnBaseLine->hide();
+    const QImage marker = MarkerImage();
+    imgPointer1[0] = ui::Named(new ui::ImageOverlay(Picture1, marker), "imgPointer10");
+    imgPointer1[1] = ui::Named(new ui::ImageOverlay(Picture1, marker), "imgPointer11");
+    for (auto* m : imgPointer1) m->hide();
+
+    ui::NewLabel(client_, "Label9", QStringLiteral("Comments"), 120, 120);
+    lblComments = ui::NewBorderedLabel(client_, "lblComments", 1080, 120, 7815, 255);
+    ui::NewLabel(client_, "Label1", QStringLiteral("Files :"), 360, 5040);
+    lblDirectory = ui::NewLabel(client_, "lblDirectory", QString(), 960, 5040, 1575, 255);
+    lstGraphFiles = ui::Named(new QListWidget(client_), "lstGraphFiles");
+    QPalette grey = lstGraphFiles->palette();
+    grey.setColor(QPalette::Base, ui::BgrColor(ui::kGrey));
+    lstGraphFiles->setPalette(grey);
+    ui::Place(lstGraphFiles, 240, 5400, 2415, 810);
+    imgParameter = ui::Named(new ui::ClickImage(ui::QuestionPicture(ui::Px(480)), false, client_),
+                             "imgParameter");
+    ui::Place(imgParameter, 2760, 5640, 480, 480);
+
+    readouts_ = new ReadoutsPanel(client_);
+    CreateFrames(client_);
+
+    lblHelp = ui::NewBorderedLabel(client_, "lblHelp", 3480, 6480, 3255, 255);
+
+    ui::NewLabel(client_, "Label11", QStringLiteral("F2 - Log Measurement"), 6960, 6120);
+    ui::NewLabel(client_, "Label12", QStringLiteral("F3 - Show Measurement Log"), 6960, 6360);
+    ui::NewLabel(client_, "Label13", QStringLiteral("Click right mouse button for options"), 6960,
+                 6600);
+}
+
+void CompositeGraph::CreateFrames(QWidget* client) {
+    auto* legendFrame = ui::Named(new QGroupBox(QStringLiteral("Legend"), client), "Frame1");
+    ui::Place(legendFrame, 3360, 5040, 3375, 975);
+    auto* zeroLine = ui::Named(new ui::LegendLine(Qt::SolidLine, 1, legendFrame), "Line1");
+    auto* setpointLine = ui::Named(new ui::LegendLine(Qt::DashLine, 1, legendFrame), "Line2");
+    auto* neutralLine = ui::Named(new ui::LegendLine(Qt::SolidLine, 2, legendFrame), "Line3");
+    ui::Place(zeroLine, 120, 270, 600, 120);
+    ui::Place(setpointLine, 120, 510, 600, 120);
+    ui::Place(neutralLine, 120, 750, 600, 120);
+    ui::NewLabel(legendFrame, "Label2", QStringLiteral("Zero Tip Deflection"), 840, 240);
+    ui::NewLabel(legendFrame, "Label3", QStringLiteral("Setpoint"), 840, 480);
+    ui::NewLabel(legendFrame, "Label4", QStringLiteral("Neutral Piezo Position"), 840, 720);
+}
+
+void CompositeGraph::CreateMenus() {
+    QMenu* mnuFile = ui::Named(menuBar()->addMenu(QStringLiteral("&File")), "mnuFile");
+    mnuExportGroup = ui::NamedAction(mnuFile, QStringLiteral("&Export Group"), "mnuExportGroup",
+                                     QKeySequence(Qt::CTRL | Qt::Key_G));
+    mnuExportGroup->setEnabled(false);
+    mnuPrint = ui::NamedAction(mnuFile, QStringLiteral("&Print"), "mnuPrint",
+                               QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuExit = ui::NamedAction(mnuFile, QStringLiteral("E&xit to Main Menu"), "mnuExit",
+                              QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu* mnuEdit = ui::Named(menuBar()->addMenu(QStringLiteral("&Edit")), "mnuEdit");
+    mnuCreateWordpad = ui::NamedAction(mnuEdit, QStringLiteral("Create  &Wordpad File"),
+                                       "mnuCreateWordpad", QKeySequence(Qt::CTRL | Qt::Key_W));
+    mnuEditExisting = ui::NamedAction(mnuEdit, QStringLiteral("Edit &Existing Wordpad File"),
+                                      "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuCopy = ui::NamedAction(mnuEdit, QStringLiteral("&Copy Graph to Clipboard"), "mnuCopy",
+                              QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuComments =
+        ui::NamedAction(mnuEdit, QStringLiteral("&Add Comments to Header"), "mnuComments");
+
+    QMenu* mnuCurveMath =
+        ui::Named(menuBar()->addMenu(QStringLiteral("&Curve Manipulation")), "mnuCurveMath");
+    mnuCurveAdd = ui::NamedAction(mnuCurveMath, QStringLiteral("&Add"), "mnuCurveAdd");
+    mnuCurveAdd->setEnabled(false);
+    mnuCurveSubtract =
+        ui::NamedAction(mnuCurveMath, QStringLiteral("&Subtract"), "mnuCurveSubtract");
+
+    QMenu* mnuDisplay = ui::Named(menuBar()->addMenu(QStringLiteral("&Display")), "mnuDisplay");
+    mnuAverage = ui::NamedAction(mnuDisplay, QStringLiteral("&Average"), "mnuAverage",
+                                 QKeySequence(Qt::CTRL | Qt::Key_A));
+    mnuStatistics = ui::NamedAction(mnuDisplay, QStringLiteral("S&tatistics"), "mnuStatistics",
+                                    QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuStatistics->setEnabled(false);
+    mnuDisplayOffset = ui::NamedAction(mnuDisplay, QStringLiteral("&Offset"), "mnuDisplayOffset",
+                                       QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuZoom = ui::NamedAction(mnuDisplay, QStringLiteral("&Zoom"), "mnuZoom");
+    mnuZoom->setEnabled(false);
+
+    QMenu* mnuMeasurements =
+        ui::Named(menuBar()->addMenu(QStringLiteral("&Measurements")), "mnuMeasurements");
+    mnuLogMeasurements = ui::NamedAction(mnuMeasurements, QStringLiteral("&Log Measurements"),
+                                         "mnuLogMeasurements", QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuShowMeasurements =
+        ui::NamedAction(mnuMeasurements, QStringLiteral("&Show Measurements"),
+                        "mnuShowMeasurements", QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    mnuHelp = menuBar()->addAction(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+}
+
+void CompositeGraph::CreatePopups() {
+    mnuMainPopUp = ui::Named(new QMenu(this), "mnuMainPopUp");
+    mnuCursor = NewCheckItem(mnuMainPopUp, QStringLiteral("&Cursor"), "mnuCursor", true);
+    mnuLine = NewCheckItem(mnuMainPopUp, QStringLiteral("&Line"), "mnuLine", false);
+    mnuBox = NewCheckItem(mnuMainPopUp, QStringLiteral("&Box"), "mnuBox", false);
+    mnuMainPopUp->addSeparator();
+    mnuLinear = NewCheckItem(mnuMainPopUp, QStringLiteral("&Linear"), "mnuLinear", true);
+    mnuOffset = NewCheckItem(mnuMainPopUp, QStringLiteral("&Relative_Offset"), "mnuOffset", false);
+    mnuIntegrate = NewCheckItem(mnuMainPopUp, QStringLiteral("&Integrate"), "mnuIntegrate", false);
+    mnuMainPopUp->addSeparator();
+    mnuEndPts = NewCheckItem(mnuMainPopUp, QStringLiteral("&Endpoint Adjust"), "mnuEndPts", true);
+    mnuEndPts->setEnabled(false);
+    mnuBaseline =
+        NewCheckItem(mnuMainPopUp, QStringLiteral("&Baseline Adjust"), "mnuBaseline", false);
+    mnuBaseline->setEnabled(false);
+
+    mnuParameter = ui::Named(new QMenu(this), "mnuParameter");
+    mnuCurve.push_back(ui::NamedAction(
+        mnuParameter, QStringLiteral("Select file for parameter listing"), "mnuCurve0"));
+}
+
+// ---- Preparing for a new set
+
+void CompositeGraph::PrepareCompositeGraph(bool fullCurve) {
+    GraphFlags& g = ctx_.data.graph;
+    g.AverageShown = false;
+    ctx_.data.store.ForceConstantEntered = false;
+    g.OffsetDisplayOn = false;
+    ctx_.data.log.MeasurementsSaved = true;
+
+    readouts_->ChooseDistanceUnits();
+    readouts_->ClearForceConstant();
+    mnuDisplayOffset->setText(QStringLiteral("&Offset"));
+    readouts_->SetToolMode(mnuLine->isChecked()  ? QStringLiteral("Line Mode")
+                           : mnuBox->isChecked() ? QStringLiteral("Box Mode")
+                                                 : QStringLiteral("Cursor Mode"));
+    if (fullCurve) {
+        mnuLinear->setChecked(true);
+        mnuOffset->setChecked(false);
+    }
+    readouts_->SetMeasurementMode(mnuIntegrate->isChecked() ? QStringLiteral("Integrate")
+                                                            : QStringLiteral("Linear"));
+    mnuZoom->setEnabled(false);
+    mnuOffset->setEnabled(fullCurve);
+    for (QAction* item : {mnuBox, mnuLine, mnuIntegrate}) item->setEnabled(!fullCurve);
+
+    g.Zoomed = false;
+    g.FullCurveShown = fullCurve;
+}
+
+// ---- Drawing
+
+void CompositeGraph::ReplotZoom(double x1, double y1, double x2, double y2) {
+    kaldex::ReplotZoom(*Picture1, ctx_.data, x1, y1, x2, y2);
+}
+
+// ---- Plotting with the window's texts
+
+bool CompositeGraph::PlotOverlay() {
+    const bool retractionSet = ctx_.data.set.retraction;
+    if (!DrawOverlay(*Picture1, ctx_.data, retractionSet)) return false;
+    ctx_.data.graph.RetractionSet = retractionSet;
+    FillFileLists();
+    ShowGraph();
+    return true;
+}
+
+bool CompositeGraph::PlotFullCurve() {
+    if (!DrawFullCurve(*Picture1, ctx_.data)) return false;
+    const auto& names = ctx_.data.set.names;
+    const QString name = names.empty() ? QString() : QString::fromStdString(names.front());
+    lstGraphFiles->clear();
+    lstGraphFiles->addItem(name + QStringLiteral("-Ret"));
+    lstGraphFiles->addItem(name + QStringLiteral("-Ext"));
+    const Date today = ctx_.data.CurrentDate();
+    ctx_.data.store.CurveComments = ShortDateText(today);
+    lblComments->setText(QString::fromStdString(FormatDate(today, "yy/m/d")));
+    ShowGraph();
+    return true;
+}
+
+void CompositeGraph::FillFileLists() {
+    lstGraphFiles->clear();
+    // The measurement options dialog's OK action belongs here once that dialog exists; until
+    // then PullOffOption and SlopeOption keep their values.
+    RemoveCurveEntries();
+    for (const std::string& name : ctx_.data.set.names)
+        lstGraphFiles->addItem(QString::fromStdString(name));
+    for (const std::string& listed : ListedNames(ctx_.data))
+        AddCurveEntry(QString::fromStdString(listed));
+    ctx_.data.graph.CurveMenuCount = static_cast<int>(mnuCurve.size()) - 1;
+    emit ctx_.notifier.compositeSetShown();
+}
+
+void CompositeGraph::AddCurveEntry(const QString& caption) {
+    const int index = static_cast<int>(mnuCurve.size());
+    QAction* entry = mnuParameter->addAction(MenuCaption(caption));
+    entry->setObjectName(QStringLiteral("mnuCurve%1").arg(index));
+    entry->setData(caption);
+    connect(entry, &QAction::triggered, this, [this, index] { OnCurve(index); });
+    mnuCurve.push_back(entry);
+}
+
+void CompositeGraph::RemoveCurveEntries() {
+    while (mnuCurve.size() > 1) {
+        delete mnuCurve.back();
+        mnuCurve.pop_back();
+    }
+}
+
+void CompositeGraph::ShowGraph() {
+    lblDirectory->setText(QString::fromStdString(ctx_.data.set.folder));
+    ui::ShowModal(this);
+}
+
+// ---- Commands
+
+void CompositeGraph::OnExit() {
+    if (!ctx_.data.log.MeasurementsSaved &&
+        !ctx_.dialogs.YesNo(this,
+                            QStringLiteral("You have measurements which have not been saved. "
+                                           "Continue?"),
+                            ui::Dialogs::Icon::Critical))
+        return;
+    ctx_.data.plot.NeutralPiezoPosition = 0;
+    RemoveCurveEntries();
+    hide();
+    emit ctx_.notifier.compositeSetClosed();
+}
+
+void CompositeGraph::OnComments() {
+    ctx_.windows.AskComment();
+}
+
+void CompositeGraph::OnCurve(int index) {
+    if (index < 1 || index >= static_cast<int>(mnuCurve.size())) return;
+    const auto& headers = ctx_.data.set.headers;
+    const std::size_t entry = static_cast<std::size_t>(index - 1);
+    const QString text =
+        entry < headers.size() ? QString::fromLatin1(headers[entry].c_str()) : QString();
+    ctx_.windows.ShowParameterListing(mnuCurve[index]->data().toString(), text);
+}
+
+void CompositeGraph::ShowForceConstant() {
+    readouts_->ShowForceConstant(ctx_.data.store.ForceConstant);
+}
+
+void CompositeGraph::OnForceConstant() {
+    ctx_.windows.AskForceConstant([this] { ShowForceConstant(); });
+}
+
+void CompositeGraph::OnForceUnits() {
+    readouts_->ShowRelativeTipUnits(true);
+    CurveStore& store = ctx_.data.store;
+    if (store.ForceConstantEntered) {
+        readouts_->ScaleLineReadouts(store.ForceConstant);
+        return;
+    }
+    ctx_.windows.AskForceConstant([this] {
+        ShowForceConstant();
+        readouts_->ScaleLineReadouts(ctx_.data.store.ForceConstant);
+    });
+}
+
+void CompositeGraph::OnDistanceUnits() {
+    readouts_->ShowRelativeTipUnits(false);
+    CurveStore& store = ctx_.data.store;
+    if (!store.ForceConstantEntered) return;
+    // A constant of 0 left readouts of 0 that cannot be turned back into distances.
+    if (store.ForceConstant != 0) readouts_->ScaleLineReadouts(1.0 / store.ForceConstant);
+    store.ForceConstantEntered = false;
+}
+
+// ---- Events
+
+bool CompositeGraph::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            // Seen once, where the key arrives first; not again as it travels to the parents.
+            QWidget* first = QApplication::focusWidget();
+            if (!first || first->window() != this) first = this;
+            if (watched == first) emit KeyPreview(static_cast<QKeyEvent*>(event)->key());
+            break;
+        }
+        case QEvent::MouseButtonDblClick:
+            if (watched == lblComments) OnComments();
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched == client_ && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+                mnuMainPopUp->popup(QCursor::pos());
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CompositeGraph::closeEvent(QCloseEvent* event) {
+    // The graph is left through "Exit to Main Menu" only, so its leaving steps always run.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
+}
+
+}  // namespace kaldex

@@ -1,0 +1,120 @@
+// The composite graph: an overlay of the current curve set, or one full force curve.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <vector>
+
+#include "services/appcontext.h"
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+
+namespace kaldex {
+
+class ReadoutsPanel;
+
+namespace ui {
+class ClickImage;
+class ImageOverlay;
+class LineOverlay;
+class PictureBox;
+}  // namespace ui
+
+class CompositeGraph : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit CompositeGraph(AppContext& ctx, QWidget* parent = nullptr);
+
+    /// The loaders' preparation before a new set: the graph's flags for a new set, distance
+    /// units, the tool and measurement labels, and the items the overlay or the full curve
+    /// offers.
+    void PrepareCompositeGraph(bool fullCurve);
+
+    /// Draws the current set, fills the window's lists and shows the window modally. False
+    /// (nothing shown) when no column holds a force curve or the set cannot be drawn.
+    bool PlotOverlay();
+    /// Draws the single full curve of CurveTable column 0 and shows the window modally; false
+    /// on a drawing error.
+    bool PlotFullCurve();
+    /// Redraws the current set under the scale with top-left (x1, y1) and bottom-right (x2, y2);
+    /// the extents are not changed.
+    void ReplotZoom(double x1, double y1, double x2, double y2);
+
+  signals:
+    /// Every key pressed while the window or one of its controls has the focus, before the
+    /// control sees it.
+    void KeyPreview(int key);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateControls();
+    void CreateFrames(QWidget* client);
+    void CreateMenus();
+    void CreatePopups();
+
+    void FillFileLists();
+    void AddCurveEntry(const QString& caption);
+    void RemoveCurveEntries();
+    void ShowGraph();
+
+    void OnExit();
+    void OnComments();
+    void OnCurve(int index);
+    void OnForceConstant();
+    void OnForceUnits();
+    void OnDistanceUnits();
+    void ShowForceConstant();
+
+    AppContext& ctx_;
+    QWidget* client_ = nullptr;
+    ReadoutsPanel* readouts_ = nullptr;
+
+    ui::PictureBox* Picture1 = nullptr;
+    ui::LineOverlay* lnBaseLine = nullptr;
+    std::array<ui::ImageOverlay*, 2> imgPointer1{};
+    QLabel* lblComments = nullptr;
+    QLabel* lblDirectory = nullptr;
+    QListWidget* lstGraphFiles = nullptr;
+    ui::ClickImage* imgParameter = nullptr;
+    QLabel* lblHelp = nullptr;
+    QAction* mnuExportGroup = nullptr;
+    QAction* mnuPrint = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuCreateWordpad = nullptr;
+    QAction* mnuEditExisting = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuComments = nullptr;
+    QAction* mnuCurveAdd = nullptr;
+    QAction* mnuCurveSubtract = nullptr;
+    QAction* mnuAverage = nullptr;
+    QAction* mnuStatistics = nullptr;
+    QAction* mnuDisplayOffset = nullptr;
+    QAction* mnuZoom = nullptr;
+    QAction* mnuLogMeasurements = nullptr;
+    QAction* mnuShowMeasurements = nullptr;
+    QAction* mnuHelp = nullptr;
+    /// The right-button popup (never in the menu bar).
+    QMenu* mnuMainPopUp = nullptr;
+    QAction* mnuCursor = nullptr;
+    QAction* mnuLine = nullptr;
+    QAction* mnuBox = nullptr;
+    QAction* mnuLinear = nullptr;
+    QAction* mnuOffset = nullptr;
+    QAction* mnuIntegrate = nullptr;
+    QAction* mnuEndPts = nullptr;
+    QAction* mnuBaseline = nullptr;
+    /// The parameter popup: entry 0 is fixed, entries 1.. are added per plotted file.
+    QMenu* mnuParameter = nullptr;
+    std::vector<QAction*> mnuCurve;
+};
+
+}  // namespace kaldex

@@ -1,0 +1,107 @@
+#include "graph/graphdrawing.h"
+
+#include <QColor>
+#include <algorithm>
+
+#include "core/plotting.h"
+#include "widgets/picturebox.h"
+
+namespace kaldex {
+
+namespace {
+
+const QColor kCurveColour(0, 0, 0);
+const QColor kAverageColour(0, 0, 255);
+
+void DrawCurve(ui::PictureBox& picture, const PlotState& p, int column, int points, double lift,
+               const QColor& colour) {
+    if (column < 0 || column >= static_cast<int>(p.PlotX.size())) return;
+    const auto& x = p.PlotX[column];
+    const auto& y = p.PlotY[column];
+    points = std::min(points, static_cast<int>(x.size()) - 1);
+    for (int j = 2; j <= points; ++j)
+        picture.Line(x[j - 1], y[j - 1] + lift, x[j], y[j] + lift, colour);
+}
+
+void DrawZeroLines(ui::PictureBox& picture, const PlotState& p, bool setpoint) {
+    if (setpoint) {
+        picture.SetDrawStyle(ui::PictureBox::LineStyle::Dash);
+        picture.Line(p.PlotXMin, 0, p.PlotXMax, 0);
+        picture.SetDrawStyle(ui::PictureBox::LineStyle::Solid);
+    }
+    picture.Line(p.PlotXMin, p.ZeroDeflectionLevel, p.PlotXMax, p.ZeroDeflectionLevel);
+}
+
+void DrawNeutralLine(ui::PictureBox& picture, const PlotState& p) {
+    picture.SetDrawWidth(2);
+    picture.Line(p.NeutralPiezoPosition, p.PlotYMin, p.NeutralPiezoPosition, p.PlotYMax);
+    picture.SetDrawWidth(1);
+}
+
+}  // namespace
+
+bool DrawOverlay(ui::PictureBox& picture, ProgramData& data, bool retractionSet) {
+    CurveStore& store = data.store;
+    const PlotState& p = data.plot;
+    picture.Cls();
+    if (PlanOverlay(store, retractionSet, data.plot) != PlotStatus::Ok) return false;
+    picture.Cls();
+    if (!picture.SetScale(p.PlotXMin, p.PlotYMax, p.PlotXMax, p.PlotYMin)) return false;
+
+    // Reference lines in the resting invert mode, curves on top in copy mode.
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+    DrawZeroLines(picture, p, p.PlotYMin < 0);
+    if (retractionSet) DrawNeutralLine(picture, p);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
+    for (int k = 0; k < store.CurveCount; ++k) {
+        if (store.CurveTable.IsNotForceCurve(k)) continue;
+        DrawCurve(picture, p, k, CurvePointCount(store.CurveTable, k), 0, kCurveColour);
+    }
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+    return true;
+}
+
+bool DrawFullCurve(ui::PictureBox& picture, ProgramData& data) {
+    const PlotState& p = data.plot;
+    picture.Cls();
+    if (PlanFullCurve(data.store, data.plot) != PlotStatus::Ok) return false;
+    picture.Cls();
+    if (!picture.SetScale(p.PlotXMin, p.PlotYMax, p.PlotXMax, p.PlotYMin)) return false;
+
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+    DrawZeroLines(picture, p, p.PlotYMin < 0);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
+    const int n = data.store.PointCount;
+    DrawCurve(picture, p, 1, n, 0, kCurveColour);
+    DrawCurve(picture, p, 2, n, 0, kCurveColour);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+    return true;
+}
+
+void ReplotZoom(ui::PictureBox& picture, const ProgramData& d, double x1, double y1, double x2,
+                double y2) {
+    const PlotState& p = d.plot;
+    picture.Cls();
+    // A degenerate box keeps the old scale; the zoom offers none.
+    (void)picture.SetScale(x1, y1, x2, y2);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
+    if (d.graph.FullCurveShown) {
+        // The point tables hold the full curve's two traces, not the composite set.
+        const int n = p.PlotX.empty() ? 0 : static_cast<int>(p.PlotX[0].size()) - 1;
+        DrawCurve(picture, p, 1, n, 0, kCurveColour);
+        DrawCurve(picture, p, 2, n, 0, kCurveColour);
+    } else {
+        for (int k = 0; k < d.store.CurveCount; ++k) {
+            if (d.store.CurveTable.IsNotForceCurve(k)) continue;
+            const double lift = d.graph.OffsetDisplayOn ? k * d.graph.OffsetStep : 0.0;
+            DrawCurve(picture, p, k, CurvePointCount(d.store.CurveTable, k), lift, kCurveColour);
+        }
+        if (d.graph.AverageShown)
+            DrawCurve(picture, p, d.store.CurveCount + 1, d.store.PointCount, 0, kAverageColour);
+    }
+    if (!d.graph.OffsetDisplayOn) DrawZeroLines(picture, p, true);
+    DrawNeutralLine(picture, p);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+}
+
+}  // namespace kaldex

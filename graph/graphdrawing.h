@@ -1,0 +1,24 @@
+// The composite graph's drawing: functions of a picture and the program data, no window, so
+// the screen, a printout and the clipboard can share them.
+#pragma once
+
+#include "core/programdata.h"
+
+namespace kaldex {
+
+namespace ui {
+class PictureBox;
+}
+
+/// Plans the overlay of the composite set (extents, point tables) and draws it: reference
+/// lines in the resting invert mode, curves on top. False when no column holds a force curve
+/// or the scale cannot be set.
+bool DrawOverlay(ui::PictureBox& picture, ProgramData& data, bool retractionSet);
+/// Plans and draws the single full curve of CurveTable column 0; false on a drawing error.
+bool DrawFullCurve(ui::PictureBox& picture, ProgramData& data);
+/// Redraws the current set under the scale with top-left (x1, y1) and bottom-right (x2, y2);
+/// the extents are not changed.
+void ReplotZoom(ui::PictureBox& picture, const ProgramData& data, double x1, double y1, double x2,
+                double y2);
+
+}  // namespace kaldex
