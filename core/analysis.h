@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/datalist.h"
 #include "core/numtext.h"
 #include "core/plotting.h"

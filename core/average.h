@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/datalist.h"
 #include "core/numtext.h"
 #include "core/programdata.h"

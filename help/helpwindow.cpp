@@ -20,13 +20,13 @@ HelpWindow::HelpWindow(const HelpWindowLayout& layout, QWidget* parent)
     setObjectName(QString::fromLatin1(layout.objectName));
     setWindowTitle(QString::fromLatin1(layout.caption));
     createControls();
-    SetFixedClientTwipSize(this, layout.width, layout.height);
+    ui::SetFixedClientTwipSize(this, layout.width, layout.height);
     connect(cmdOK, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 void HelpWindow::createControls() {
     const int buttonTop = layout_.height - kMargin - kButtonHeight;
-    text = Named(new QPlainTextEdit(this), layout_.textName);
+    text = ui::Named(new QPlainTextEdit(this), layout_.textName);
     ui::Place(text, kMargin, kMargin, layout_.width - 2 * kMargin, buttonTop - 2 * kMargin);
     if (layout_.about) {
         text->setEnabled(false);
@@ -39,7 +39,7 @@ void HelpWindow::createControls() {
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    cmdOK = Named(new QPushButton(QStringLiteral("O.K."), this), "cmdOK");
+    cmdOK = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "cmdOK");
     ui::Place(cmdOK, (layout_.width - kButtonWidth) / 2, buttonTop, kButtonWidth, kButtonHeight);
 }
 

@@ -25,14 +25,14 @@ VersionWindow::VersionWindow(const VersionRecord& record, QWidget* parent) : QDi
     // A label breaks its lines at line feeds only; the record's lines end in carriage returns.
     const QString caption = QString::fromStdString(VersionLabelText(record));
     lblAbout =
-        Named(new QLabel(QString(caption).replace(QLatin1Char('\r'), QLatin1Char('\n')), this),
+        ui::Named(new QLabel(QString(caption).replace(QLatin1Char('\r'), QLatin1Char('\n')), this),
               "lblAbout");
     lblAbout->setFrameShape(QFrame::NoFrame);
     lblAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblAbout->setWordWrap(true);
     ui::Place(lblAbout, kWidth * 35 / 100, 120, kWidth * 60 / 100, kHeight * 85 / 100);
 
-    imgAbout = Named(new QLabel(this), "imgAbout");
+    imgAbout = ui::Named(new QLabel(this), "imgAbout");
     imgAbout->setFrameShape(QFrame::NoFrame);
     imgAbout->setScaledContents(true);
     const int side = ui::Px(kWidth / 4);
@@ -40,13 +40,13 @@ VersionWindow::VersionWindow(const VersionRecord& record, QWidget* parent) : QDi
     imgAbout->setPixmap(QGuiApplication::windowIcon().pixmap(side, side));
     ui::Place(imgAbout, 120, 120, kWidth / 4, kWidth / 4);
 
-    cmdAbout = Named(new QPushButton(QStringLiteral("OK"), this), "cmdAbout");
+    cmdAbout = ui::Named(new QPushButton(QStringLiteral("OK"), this), "cmdAbout");
     cmdAbout->setDefault(true);
     ui::Place(cmdAbout, (kWidth - kButtonWidth) / 2, kHeight - kButtonHeight * 12 / 10,
               kButtonWidth, kButtonHeight);
     connect(cmdAbout, &QPushButton::clicked, this, &QWidget::close);
 
-    SetFixedClientTwipSize(this, kWidth, kHeight);
+    ui::SetFixedClientTwipSize(this, kWidth, kHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
