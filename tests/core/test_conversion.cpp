@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "core/atomicfile.h"
 #include "core/conversion.h"
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ConversionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                (std::string("kaldex_conv_") +
@@ -41,8 +42,7 @@ protected:
         EXPECT_TRUE(WriteFileAtomically((dir_ / name).string(), "\\*File list\r\nimage\r\n"));
         return name;
     }
-    ConvertRequest Request(std::vector<std::string> files, bool tab = false,
-                           bool minima = false) {
+    ConvertRequest Request(std::vector<std::string> files, bool tab = false, bool minima = false) {
         ConvertRequest r;
         r.sourceFolder = dir_.string();
         r.files = std::move(files);
@@ -184,9 +184,37 @@ TEST_F(ConversionTest, ManyFilesComeOutInListOrder) {
     EXPECT_FALSE(failed.HasOutput());
 }
 
+// The samples converted as the first implementation wrote them, byte for byte.
+TEST(ConversionGolden, SamplesMatchTheRecordedOutput) {
+    const fs::path samples = KALDEX_SAMPLES_DIR;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(samples)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    struct Case {
+        const char* golden;
+        bool tab, minima;
+    };
+    for (const Case& c : {Case{"samples_minima.csv", false, true},
+                          Case{"samples_tab_no_minima.txt", true, false}}) {
+        SCOPED_TRACE(c.golden);
+        ConvertRequest r;
+        r.sourceFolder = samples.string();
+        r.files = names;
+        r.tab = c.tab;
+        r.registerMinima = c.minima;
+        r.date = Date{2026, 12, 3};
+        std::string want;
+        ASSERT_TRUE(ReadWholeFile(std::string(KALDEX_GOLDEN_DIR) + "/" + c.golden, want));
+        want.replace(want.find("@SAMPLES@"), 9, samples.string());
+        const ConvertOutcome o = ConvertFiles(r);
+        EXPECT_EQ(o.notForceCurve, std::vector<std::string>{"image01.002"});
+        EXPECT_TRUE(o.text == want) << "the converted text differs from " << c.golden;
+    }
+}
+
 // kaldex-convert, the batch converter, run as a user's script would.
 class ConvertToolTest : public ConversionTest {
-protected:
+  protected:
     int Run(const std::string& args, std::string* err = nullptr) {
         const std::string errFile = (dir_ / "stderr.txt").string();
         const std::string cmd = std::string(KALDEX_CONVERT_BIN) + " " + args + " 2>" + errFile;
