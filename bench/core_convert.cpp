@@ -75,16 +75,13 @@ void BM_ConvertEach(benchmark::State& state) {
     kaldex::EachRequest request;
     const fs::path out = OutputFolder() / "each";
     fs::create_directories(out);
-    for (int i = 0; i < state.range(0); ++i) {
+    request.folder = out.string();
+    for (int i = 0; i < state.range(0); ++i)
         request.paths.push_back((Folder() / FileName(i)).string());
-        request.outputs.push_back((out / (FileName(i) + ".csv")).string());
-    }
     for (auto _ : state) {
-        for (const kaldex::EachResult& r : kaldex::ConvertEach(request)) {
-            if (r.status != kaldex::EachStatus::Written) {
-                state.SkipWithError("conversion failed");
-                break;
-            }
+        if (!kaldex::ConvertEach(request).empty()) {
+            state.SkipWithError("conversion failed");
+            break;
         }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

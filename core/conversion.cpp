@@ -233,29 +233,50 @@ void AppendHead(std::string& out, const Date& date, const std::string& folder,
     out += "\r\n";
 }
 
-// Rows from..to of the columns; staged holds their samples row by row: for each row, each
-// column's three values.
-void AppendRows(std::string& out, const std::vector<Column>& columns, const float* staged,
-                std::size_t from, std::size_t to, char d) {
+// A text buffer written through a pointer, kept between blocks.
+class TextBlock {
+  public:
+    char* Room(std::size_t bytes) {
+        if (capacity_ < bytes) {
+            capacity_ = std::max(bytes, 2 * capacity_);
+            data_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        }
+        return data_.get();
+    }
+
+  private:
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0;
+};
+
+// Rows from..to of the columns into block; staged holds their samples row by row: for each
+// row, each column's three values. Returns the text.
+std::string_view FormatRows(TextBlock& block, const std::vector<Column>& columns,
+                            const float* staged, std::size_t from, std::size_t to, char d) {
+    const std::size_t rowRoom = columns.size() * 3 * (kMostGeneralTextChars + 1) + 2;
+    char* const start = block.Room((to - from) * rowRoom + kGeneralTextRoom);
+    char* p = start;
     for (std::size_t i = from; i < to; ++i) {
         for (const Column& c : columns) {
             if (i < static_cast<std::size_t>(c.n)) {
-                AppendGeneralText(out, staged[0]);
-                out += d;
-                AppendGeneralText(out, staged[1]);
-                out += d;
-                AppendGeneralText(out, staged[2]);
-                out += d;
+                p = WriteGeneralText(p, staged[0]);
+                *p++ = d;
+                p = WriteGeneralText(p, staged[1]);
+                *p++ = d;
+                p = WriteGeneralText(p, staged[2]);
+                *p++ = d;
             } else {
                 // Past this file's end: empty fields keep the later files' columns in place.
-                out += d;
-                out += d;
-                out += d;
+                p[0] = p[1] = p[2] = d;
+                p += 3;
             }
             staged += 3;
         }
-        out += "\r\n";
+        p[0] = '\r';
+        p[1] = '\n';
+        p += 2;
     }
+    return {start, static_cast<std::size_t>(p - start)};
 }
 
 // Copies rows from..to of every column into staged, row by row, so formatting reads memory
@@ -282,14 +303,14 @@ bool WriteRows(const std::vector<Column>& columns, std::size_t rows, char d,
     std::atomic<std::size_t> turn{0};
     std::atomic<bool> stopped{false};
     OnWorkers(workers, [&](unsigned worker) {
-        std::string out;
+        TextBlock block;
         std::vector<float> staged;
         for (std::size_t b = worker; b < blocks; b += workers) {
-            out.clear();
+            std::string_view out;
             const std::size_t from = b * perBlock, to = std::min(rows, from + perBlock);
             if (!stopped.load()) {
                 Stage(columns, from, to, staged);
-                AppendRows(out, columns, staged.data(), from, to, d);
+                out = FormatRows(block, columns, staged.data(), from, to, d);
             }
             for (std::size_t now; (now = turn.load()) != b;) turn.wait(now);
             if (!stopped.load() && !sink(out)) stopped.store(true);
@@ -423,11 +444,36 @@ ConvertOutcome ConvertToFile(const ConvertRequest& request, const std::string& p
     return outcome;
 }
 
-std::vector<EachResult> ConvertEach(const EachRequest& request) {
+std::string EachOutputPath(const EachRequest& request, const std::string& path) {
+    return (request.folder.empty() ? path : JoinPath(request.folder, NamePart(path))) +
+           request.ending;
+}
+
+std::vector<EachProblem> ConvertEach(const EachRequest& request) {
     const std::size_t count = request.paths.size();
-    std::vector<EachResult> results(count);
     const ReadOptions options = ConversionReadOptions(request.registerMinima);
     const char d = request.tab ? '\t' : ',';
+    std::vector<EachProblem> problems;
+    std::mutex problemsMutex;
+    const auto report = [&](std::size_t i, EachStatus status, std::string message) {
+        std::lock_guard lock(problemsMutex);
+        problems.push_back({i, status, std::move(message)});
+    };
+
+    // Into one folder, inputs of the same name would write one output: the later ones are
+    // left out.
+    std::unordered_set<std::size_t> clashes;
+    if (!request.folder.empty()) {
+        std::unordered_set<std::string_view> names;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& p = request.paths[i];
+            const std::size_t slash = p.rfind('/');
+            if (!names
+                     .insert(std::string_view(p).substr(slash == std::string::npos ? 0 : slash + 1))
+                     .second)
+                clashes.insert(i);
+        }
+    }
 
     // The inputs' identities, gathered only if some output already exists.
     std::once_flag gathered;
@@ -447,23 +493,31 @@ std::vector<EachResult> ConvertEach(const EachRequest& request) {
         std::vector<std::string> names(1);
         std::vector<Column> one(1);
         std::vector<float> samples, staged;
+        TextBlock block;
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            EachResult& result = results[i];
             const std::string& path = request.paths[i];
+            if (request.progress) request.progress->files.fetch_add(1);
+            if (clashes.count(i)) {
+                report(i, EachStatus::Failed,
+                       path + ": another FILE has the same name, and so the same output");
+                continue;
+            }
+            const std::string outputPath = EachOutputPath(request, path);
             const std::string folder = CleanFolder(FolderPart(path));
             names[0] = NamePart(path);
-            AtomicFileWriter file(request.outputs[i]);
+            AtomicFileWriter file(outputPath);
             const std::optional<FileId> output = IdOf(file.Target());
             const ReadResult r =
                 HasLineBreak(path) ? LineBreakRefused(path)
                 : output && isInput(*output)
-                    ? Failure(path, "its output " + request.outputs[i] + " is one of the inputs")
+                    ? Failure(path, "its output " + outputPath + " is one of the inputs")
                     : ReadInput(path, options, buffer, output);
-            if (request.progress) request.progress->files.fetch_add(1);
-            if (r.status != ReadStatus::Read) {
-                result.status = r.status == ReadStatus::NotForceCurve ? EachStatus::NotForceCurve
-                                                                      : EachStatus::Failed;
-                if (r.status == ReadStatus::Error) result.message = r.error.Describe();
+            if (r.status == ReadStatus::NotForceCurve) {
+                report(i, EachStatus::NotForceCurve, path + ": not a force curve");
+                continue;
+            }
+            if (r.status == ReadStatus::Error) {
+                report(i, EachStatus::Failed, r.error.Describe());
                 continue;
             }
             text.clear();
@@ -472,16 +526,17 @@ std::vector<EachResult> ConvertEach(const EachRequest& request) {
             samples.resize(FloatsFor(r.curve, false));
             one[0] = Keep(r.curve, false, 0, samples.data());
             Stage(one, 0, n, staged);
-            AppendRows(text, one, staged.data(), 0, n, d);
             file.Write(text);
+            file.Write(FormatRows(block, one, staged.data(), 0, n, d));
             const WriteStatus written = file.Commit();
-            result.status = written ? EachStatus::Written : EachStatus::Failed;
             if (!written)
-                result.message =
-                    request.outputs[i] + ": cannot be written (" + written.reason + ")";
+                report(i, EachStatus::Failed,
+                       outputPath + ": cannot be written (" + written.reason + ")");
         }
     });
-    return results;
+    std::sort(problems.begin(), problems.end(),
+              [](const EachProblem& a, const EachProblem& b) { return a.index < b.index; });
+    return problems;
 }
 
 }  // namespace kaldex

@@ -68,21 +68,26 @@ std::string CleanFolder(const std::string& folder);
 
 /// One text file per input, each laid out as the one-file conversion of that input.
 struct EachRequest {
-    std::vector<std::string> paths;    // the inputs
-    std::vector<std::string> outputs;  // the file written for each input
+    std::vector<std::string> paths;  // the inputs
+    std::string folder;              // where the outputs go; empty: each beside its input
+    std::string ending = ".csv";     // added to the input's name
     bool tab = false;
     bool registerMinima = true;
     Date date;
     ConvertProgress* progress = nullptr;
 };
-enum class EachStatus { Written, NotForceCurve, Failed };
-struct EachResult {
+/// The file written for an input: its name plus the ending, in the folder or beside it.
+std::string EachOutputPath(const EachRequest& request, const std::string& path);
+enum class EachStatus { NotForceCurve, Failed };
+struct EachProblem {
+    std::size_t index = 0;  // in request.paths
     EachStatus status = EachStatus::Failed;
     std::string message;  // why it failed: a read error or a write failure, naming the file
 };
-/// Converts every input on every core, one file at a time per core (memory does not grow with
-/// the number of files). A file that fails is reported and the others written; an output
-/// that is one of the inputs is refused.
-std::vector<EachResult> ConvertEach(const EachRequest& request);
+/// Converts every input on every core, one file at a time per core: memory does not grow with
+/// the number of files beyond their names. A file that fails is reported and the others
+/// written. Refused: an output that is one of the inputs, and a second input whose output
+/// would replace an earlier one's. Returns the inputs not written, in list order.
+std::vector<EachProblem> ConvertEach(const EachRequest& request);
 
 }  // namespace kaldex

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +11,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 #include "core/atomicfile.h"
@@ -102,13 +102,14 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-int Each(const std::vector<std::string>& paths, const std::string& dir, bool tab, bool minima,
+int Each(std::vector<std::string> paths, const std::string& dir, bool tab, bool minima,
          bool progressShown) {
     if (!dir.empty()) {
         struct stat st;
-        if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        const bool found = ::stat(dir.c_str(), &st) == 0;
+        if (!found || !S_ISDIR(st.st_mode)) {
             std::fprintf(stderr, "kaldex-convert: %s: %s\n", dir.c_str(),
-                         ::stat(dir.c_str(), &st) != 0 ? std::strerror(errno) : "not a folder");
+                         found ? "not a folder" : std::strerror(errno));
             return 2;
         }
         if (::access(dir.c_str(), W_OK | X_OK) != 0) {
@@ -121,41 +122,19 @@ int Each(const std::vector<std::string>& paths, const std::string& dir, bool tab
     request.tab = tab;
     request.registerMinima = minima;
     request.date = kaldex::Today();
-    request.paths = paths;
-    const char* ending = tab ? ".txt" : ".csv";
-    std::unordered_set<std::string> taken;
-    std::vector<std::size_t> clashes;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::string& p = paths[i];
-        request.outputs.push_back((dir.empty() ? p : dir + "/" + NameOf(p)) + ending);
-        if (!taken.insert(request.outputs.back()).second) clashes.push_back(i);
-    }
-    // A second input of the same name would replace the first one's output: left out.
-    for (auto i = clashes.rbegin(); i != clashes.rend(); ++i) {
-        request.paths.erase(request.paths.begin() + static_cast<std::ptrdiff_t>(*i));
-        request.outputs.erase(request.outputs.begin() + static_cast<std::ptrdiff_t>(*i));
-    }
+    request.paths = std::move(paths);
+    request.folder = dir;
+    request.ending = tab ? ".txt" : ".csv";
     kaldex::ConvertProgress progress;
     request.progress = &progress;
     ProgressLine line(progressShown, progress, request.paths.size());
-    const std::vector<kaldex::EachResult> results = kaldex::ConvertEach(request);
+    const std::vector<kaldex::EachProblem> problems = kaldex::ConvertEach(request);
     line.Stop();
 
     int status = 0;
-    for (const std::size_t i : clashes) {
-        std::fprintf(stderr, "kaldex-convert: %s: another FILE has the same name; left out\n",
-                     paths[i].c_str());
-        status = 2;
-    }
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        if (results[i].status == kaldex::EachStatus::Failed) {
-            std::fprintf(stderr, "kaldex-convert: %s; left out\n", results[i].message.c_str());
-            status = 2;
-        } else if (results[i].status == kaldex::EachStatus::NotForceCurve) {
-            std::fprintf(stderr, "kaldex-convert: %s: not a force curve; left out\n",
-                         request.paths[i].c_str());
-            status = std::max(status, 1);
-        }
+    for (const kaldex::EachProblem& p : problems) {
+        std::fprintf(stderr, "kaldex-convert: %s; left out\n", p.message.c_str());
+        status = std::max(status, p.status == kaldex::EachStatus::Failed ? 2 : 1);
     }
     return status;
 }
@@ -202,7 +181,7 @@ int main(int argc, char** argv) {
 
     kaldex::RemoveTemporaryFilesOnSignals();
     const bool progressShown = !quiet && ::isatty(STDERR_FILENO);
-    if (each) return Each(paths, dir, tab, minima, progressShown);
+    if (each) return Each(std::move(paths), dir, tab, minima, progressShown);
 
     kaldex::ConvertRequest request;
     request.tab = tab;

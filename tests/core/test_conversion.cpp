@@ -369,6 +369,16 @@ TEST_F(ConvertToolTest, EachWritesOneFileLaidOutAsItsOwnConversion) {
     EXPECT_EQ(Text("b.001.txt"), Text("one.txt"));
     EXPECT_TRUE(FileExists(P("a.001.txt")));
     EXPECT_FALSE(FileExists(P("i.002.txt")));
+
+    // Two inputs of one name into one folder: the second would replace the first's output.
+    fs::create_directory(P("other"));
+    fs::copy_file(P(b), P("other/a.001"));
+    fs::remove(P("out/a.001.csv"));
+    EXPECT_EQ(Run("--each -d " + P("out") + " " + P(a) + " " + P("other/a.001"), &err), 2);
+    EXPECT_NE(err.find(P("other/a.001") + ": another FILE has the same name"), std::string::npos)
+        << err;
+    ASSERT_EQ(Run("-o " + P("one.csv") + " " + P(a)), 0);
+    EXPECT_EQ(Text("out/a.001.csv"), Text("one.csv"));
 }
 
 TEST_F(ConvertToolTest, EachRefusesAMissingOrReadOnlyFolderAndWritesNothing) {
