@@ -42,9 +42,9 @@ build_checked() {
 # Installs into a temporary prefix and checks the tree, then builds the Debian package and
 # checks its file list.
 check_install() {
-  local prefix status=0 b
+  local build=$1 prefix status=0 b
   prefix=$(mktemp -d)
-  cmake --install "$top/build" --prefix "$prefix" > /dev/null || return 1
+  cmake --install "$build" --prefix "$prefix" > /dev/null || return 1
   for b in kaldex-convert kaldex-mkcurve; do
     "$prefix/bin/$b" --version | grep -q "^$b [0-9]" || { echo "installed $b: no --version"; status=1; }
   done
@@ -70,9 +70,9 @@ check_install() {
     fi
   fi
   rm -rf "$prefix"
-  (cd "$top/build" && cpack -G DEB > /dev/null) || { echo "cpack -G DEB failed"; return 1; }
+  (cd "$build" && cpack -G DEB > /dev/null) || { echo "cpack -G DEB failed"; return 1; }
   local deb list
-  deb=$(ls -t "$top"/build/kaldex_*.deb | head -n 1)
+  deb=$(ls -t "$build"/kaldex_*.deb | head -n 1)
   list=$(dpkg-deb -c "$deb")
   for f in ./usr/bin/kaldex ./usr/bin/kaldex-convert ./usr/bin/kaldex-mkcurve \
     ./usr/share/applications/kaldex.desktop ./usr/share/mime/packages/kaldex.xml \
@@ -106,7 +106,7 @@ case "${1:-}" in
     echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     (cd "$top/build-checked" && ctest --output-on-failure -j "$jobs") 2>&1 | tee -a "$log" || status=1
     echo "== the installed tree and the Debian package"
-    check_install 2>&1 | tee -a "$log" || status=1
+    check_install "$top/build" 2>&1 | tee -a "$log" || status=1
     echo "== fuzzing the force-file reader for ${KALDEX_FUZZ_SECONDS:-60} s"
     mkdir -p "$top/build-checked/corpus"
     cp "$top"/samples/* "$top/build-checked/corpus/" 2>/dev/null || true
