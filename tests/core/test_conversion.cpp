@@ -145,6 +145,27 @@ TEST_F(ConversionTest, AnErrorConvertsNothing) {
     EXPECT_FALSE(o.HasOutput());
 }
 
+TEST_F(ConversionTest, LargeFilesAreToldByTheirFirstLineAndReadWhole) {
+    // Past 64 KiB a file is first read in part: enough for its first line.
+    const std::string a = Curve("a.001", 128);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile((dir_ / a).string(), bytes));
+    ASSERT_TRUE(WriteFileAtomically((dir_ / "big.001").string(), bytes + std::string(100000, ' ')));
+    ASSERT_TRUE(WriteFileAtomically((dir_ / "big.002").string(),
+                                    "\\*File list\r\n" + std::string(100000, 'x')));
+    const ConvertOutcome o = ConvertFiles(Request({a, "big.002", "big.001"}));
+    ASSERT_TRUE(o.HasOutput());
+    EXPECT_EQ(o.converted, (std::vector<std::string>{"a.001", "big.001"}));
+    EXPECT_EQ(o.notForceCurve, std::vector<std::string>{"big.002"});
+    const auto lines = SplitLines(o.text);
+    ASSERT_EQ(lines.size(), 6u + 128);
+    for (std::size_t i = 6; i < lines.size(); ++i) {
+        const auto f = Fields(lines[i], ',');
+        ASSERT_EQ(std::vector<std::string>(f.begin(), f.begin() + 3),
+                  std::vector<std::string>(f.begin() + 3, f.end()));
+    }
+}
+
 TEST_F(ConversionTest, ManyFilesComeOutInListOrder) {
     // Enough files that they are read on several threads.
     std::vector<std::string> names;
