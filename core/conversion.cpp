@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -111,7 +112,8 @@ ReadResult ReadInput(const std::string& path, const ReadOptions& options, std::s
             }
             continue;
         }
-        if (got == 0 || size >= kMostBytes) break;
+        // A file read to the size it had needs no further read to see its end.
+        if (got == 0 || size >= kMostBytes || size == static_cast<std::size_t>(st.st_size)) break;
     }
     return ParseForceFile(std::string_view(buffer.data(), size), path, options);
 }
@@ -300,7 +302,11 @@ bool WriteRows(const std::vector<Column>& columns, std::size_t rows, char d,
     const std::size_t perBlock = std::max<std::size_t>(8, kBlockBytes / rowBytes);
     const std::size_t blocks = (rows + perBlock - 1) / perBlock;
     const unsigned workers = Workers(blocks, 2);
-    std::atomic<std::size_t> turn{0};
+    // Blocks go to the sink in order: each worker waits for its turn (a condition variable,
+    // as a spinning wait gives the core away on a busy machine).
+    std::mutex mutex;
+    std::condition_variable turnChanged;
+    std::size_t turn = 0;
     std::atomic<bool> stopped{false};
     OnWorkers(workers, [&](unsigned worker) {
         TextBlock block;
@@ -312,11 +318,17 @@ bool WriteRows(const std::vector<Column>& columns, std::size_t rows, char d,
                 Stage(columns, from, to, staged);
                 out = FormatRows(block, columns, staged.data(), from, to, d);
             }
-            for (std::size_t now; (now = turn.load()) != b;) turn.wait(now);
+            {
+                std::unique_lock lock(mutex);
+                turnChanged.wait(lock, [&] { return turn == b; });
+            }
             if (!stopped.load() && !sink(out)) stopped.store(true);
             if (progress) progress->rows.fetch_add(to - from);
-            turn.store(b + 1);
-            turn.notify_all();
+            {
+                std::lock_guard lock(mutex);
+                turn = b + 1;
+            }
+            turnChanged.notify_all();
         }
     });
     return !stopped.load();
@@ -489,7 +501,7 @@ std::vector<EachProblem> ConvertEach(const EachRequest& request) {
 
     std::atomic<std::size_t> next{0};
     OnWorkers(Workers(count, 2), [&](unsigned) {
-        std::string buffer, text;
+        std::string buffer, text, folderPart, folder;
         std::vector<std::string> names(1);
         std::vector<Column> one(1);
         std::vector<float> samples, staged;
@@ -503,7 +515,11 @@ std::vector<EachProblem> ConvertEach(const EachRequest& request) {
                 continue;
             }
             const std::string outputPath = EachOutputPath(request, path);
-            const std::string folder = CleanFolder(FolderPart(path));
+            // Inputs mostly share a folder: it is cleaned once.
+            if (std::string part = FolderPart(path); part != folderPart || folder.empty()) {
+                folder = CleanFolder(part);
+                folderPart = std::move(part);
+            }
             names[0] = NamePart(path);
             AtomicFileWriter file(outputPath);
             const std::optional<FileId> output = IdOf(file.Target());
