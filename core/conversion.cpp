@@ -73,7 +73,7 @@ const char* KindOf(mode_t mode) {
 // Reads one input into buffer (kept between files) and parses it. Only regular files are
 // read, opened without blocking, so a FIFO never hangs the conversion.
 ReadResult ReadInput(const std::string& path, const ReadOptions& options, std::string& buffer,
-                     const std::optional<FileId>& output, FileId* id = nullptr) {
+                     const std::optional<FileId>& output) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return Failure(path, std::strerror(errno));
     struct Closer {
@@ -84,7 +84,6 @@ ReadResult ReadInput(const std::string& path, const ReadOptions& options, std::s
     if (::fstat(fd, &st) != 0) return Failure(path, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return Failure(path, KindOf(st.st_mode));
     const FileId mine{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    if (id) *id = mine;
     if (output && *output == mine) return Failure(path, "it is the output file as well");
 
     // A file of another kind may be large: its first line tells, so read only a first chunk.
