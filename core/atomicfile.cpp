@@ -57,10 +57,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 // The path with the links of its last part followed; a dangling link gives its target.
-bool FollowLinks(std::string path, std::string& target, int& err) {
+// st holds what lstat found of the target (errno ENOENT when there is none).
+bool FollowLinks(std::string path, std::string& target, struct stat& st, bool& exists, int& err) {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+        exists = ::lstat(path.c_str(), &st) == 0;
+        if (!exists || !S_ISLNK(st.st_mode)) {
             target = std::move(path);
             return true;
         }
@@ -153,10 +154,25 @@ void RemoveTemporaryFilesOnSignals() {
 
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     int err = 0;
-    if (path_.empty())
+    struct stat st;
+    if (path_.empty()) {
         status_ = {false, "no file name"};
-    else if (!FollowLinks(path_, target_, err))
+    } else if (!FollowLinks(path_, target_, st, found_.exists, err)) {
         Fail(err);
+    } else if (found_.exists) {
+        found_ = {true,
+                  static_cast<std::uint32_t>(st.st_mode),
+                  static_cast<std::uint32_t>(st.st_uid),
+                  static_cast<std::uint32_t>(st.st_gid),
+                  static_cast<std::uint64_t>(st.st_nlink),
+                  static_cast<std::uint64_t>(st.st_dev),
+                  static_cast<std::uint64_t>(st.st_ino)};
+    }
+}
+
+std::optional<FileId> AtomicFileWriter::TargetId() const {
+    if (!found_.exists) return std::nullopt;
+    return FileId{found_.device, found_.inode};
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -179,8 +195,7 @@ void AtomicFileWriter::Discard() {
 
 bool AtomicFileWriter::Open() {
     if (fd_ >= 0) return true;
-    struct stat st;
-    if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(EISDIR);
+    if (found_.exists && S_ISDIR(found_.mode)) return Fail(EISDIR);
     const std::string folder = FolderOf(target_);
     for (int attempt = 0; attempt < 16; ++attempt) {
         temp_ = TempNameIn(folder);
@@ -223,29 +238,28 @@ WriteStatus AtomicFileWriter::Commit() {
         Discard();
         return status_;
     }
-    struct stat st;
-    const bool exists = ::stat(target_.c_str(), &st) == 0;
+    const Found& st = found_;
     int err = 0;
     bool ok = true;
-    if (exists &&
-        (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode) || (S_ISREG(st.st_mode) && st.st_nlink > 1))) {
+    if (st.exists &&
+        (S_ISCHR(st.mode) || S_ISFIFO(st.mode) || (S_ISREG(st.mode) && st.links > 1))) {
         // Replacing would cut the other links or the device: write into the file itself.
-        ok = CopyInto(fd_, target_, S_ISREG(st.st_mode), err);
+        ok = CopyInto(fd_, target_, S_ISREG(st.mode), err);
         Discard();
         if (!ok) status_ = {false, std::strerror(err)};
         return status_;
     }
-    if (exists && !S_ISREG(st.st_mode)) {
+    if (st.exists && !S_ISREG(st.mode)) {
         Discard();
-        return status_ = {false,
-                          S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file"};
+        return status_ = {false, S_ISDIR(st.mode) ? std::strerror(EISDIR) : "not a regular file"};
     }
-    if (exists) {
-        mode_t mode = st.st_mode & 07777;
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-            ::fchown(fd_, st.st_uid, st.st_gid) != 0) {
+    if (st.exists) {
+        static const uid_t user = ::geteuid();
+        static const gid_t userGroup = ::getegid();
+        mode_t mode = st.mode & 07777;
+        if ((st.owner != user || st.group != userGroup) && ::fchown(fd_, st.owner, st.group) != 0) {
             // The owner cannot be kept: keep the group if the user may, and drop set-id bits.
-            [[maybe_unused]] const int group = ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid);
+            [[maybe_unused]] const int group = ::fchown(fd_, static_cast<uid_t>(-1), st.group);
             mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
         }
         if (::fchmod(fd_, mode) != 0) ok = false, err = errno;

@@ -45,13 +45,22 @@ class AtomicFileWriter {
     WriteStatus Commit();
     /// The file that will be replaced: the path with its links followed.
     const std::string& Target() const { return target_; }
+    /// Its identity when it exists.
+    std::optional<FileId> TargetId() const;
 
   private:
+    // The target as found when the writer was made.
+    struct Found {
+        bool exists = false;
+        std::uint32_t mode = 0, owner = 0, group = 0;
+        std::uint64_t links = 0, device = 0, inode = 0;
+    };
     bool Open();
     bool Flush();
     bool Fail(int err);
     void Discard();
     std::string path_, target_, temp_;
+    Found found_;
     int fd_ = -1;
     int slot_ = -1;
     std::string buffer_;

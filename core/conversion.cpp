@@ -449,7 +449,7 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request,
 ConvertOutcome ConvertToFile(const ConvertRequest& request, const std::string& path,
                              WriteStatus& written) {
     AtomicFileWriter file(path);
-    ConvertOutcome outcome = Convert(request, IdOf(file.Target()),
+    ConvertOutcome outcome = Convert(request, file.TargetId(),
                                      [&file](std::string_view piece) { return file.Write(piece); });
     written = outcome.HasOutput() ? file.Commit() : WriteStatus{false, "nothing converted"};
     return outcome;
@@ -521,7 +521,7 @@ std::vector<EachProblem> ConvertEach(const EachRequest& request) {
             }
             names[0] = NamePart(path);
             AtomicFileWriter file(outputPath);
-            const std::optional<FileId> output = IdOf(file.Target());
+            const std::optional<FileId> output = file.TargetId();
             const ReadResult r =
                 HasLineBreak(path) ? LineBreakRefused(path)
                 : output && isInput(*output)
