@@ -61,7 +61,7 @@ check_install() {
   file "$prefix/share/icons/hicolor/256x256/apps/kaldex.png" | grep -q "256 x 256" \
     || { echo "the PNG icon is not 256 x 256"; status=1; }
   if command -v update-mime-database > /dev/null; then
-    update-mime-database "$prefix/share/mime" > /dev/null 2>&1
+    update-mime-database "$prefix/share/mime" > /dev/null 2>&1 || status=1
     if command -v xdg-mime > /dev/null; then
       [ "$(XDG_DATA_DIRS="$prefix/share:/usr/share" xdg-mime query filetype "$top/samples/mica02.001")" \
         = application/x-kaldex-force-curve ] || { echo "xdg-mime does not know a force file"; status=1; }
