@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -426,4 +427,34 @@ TEST_F(ConvertToolTest, EachRefusesAMissingOrReadOnlyFolderAndWritesNothing) {
     EXPECT_EQ(Run("--each " + P(a), &err, as), 2);
     EXPECT_NE(err.find(P(a) + ".csv: cannot be written"), std::string::npos) << err;
     EXPECT_FALSE(FileExists(P(a + ".csv")));
+}
+
+TEST_F(ConvertToolTest, SignalsLeaveNoTemporaryFile) {
+    // A FIFO as the output holds the tool after its whole text is in the temporary file,
+    // until a reader comes: a signal then finds the temporary file in place.
+    const std::string a = Curve("a.001", 128);
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        ASSERT_EQ(::mkfifo(P("out").c_str(), 0600), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execl(KALDEX_CONVERT_BIN, KALDEX_CONVERT_BIN, "-o", P("out").c_str(), P(a).c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto temporary = [&] {
+            for (const auto& name : Names())
+                if (name != "a.001" && name != "out") return true;
+            return false;
+        };
+        for (int i = 0; i < 1000 && !temporary(); ++i) ::usleep(10000);
+        EXPECT_TRUE(temporary()) << "the tool never made its temporary file";
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a.001", "out"}));
+        fs::remove(P("out"));
+    }
 }
