@@ -10,6 +10,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(g++ clang clang-format cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-x11-0 qt6-qpa-plugins
   fonts-dejavu-core fonts-liberation xvfb xauth x11-utils imagemagick poppler-utils)
+# For checking the installed tree and building the Debian package.
+packages+=(desktop-file-utils shared-mime-info dpkg-dev file)
 
 install_missing() {
   local missing=()
@@ -44,6 +46,51 @@ check_format() {
   git ls-files -- '*.h' '*.cpp' | grep -Ev "$format_pending" | xargs clang-format --dry-run --Werror
 }
 
+# Installs into a temporary prefix and checks the tree, then builds the Debian package and
+# checks its file list.
+check_install() {
+  local build=$1 prefix status=0 b
+  prefix=$(mktemp -d)
+  cmake --install "$build" --prefix "$prefix" > /dev/null || return 1
+  for b in kaldex-convert kaldex-mkcurve; do
+    "$prefix/bin/$b" --version | grep -q "^$b [0-9]" || { echo "installed $b: no --version"; status=1; }
+  done
+  [ -x "$prefix/bin/kaldex" ] || { echo "kaldex is not installed"; status=1; }
+  if ldd "$prefix"/bin/* | grep -q "not found"; then echo "installed programs miss libraries"; status=1; fi
+  for f in share/applications/kaldex.desktop share/icons/hicolor/scalable/apps/kaldex.svg \
+    share/icons/hicolor/256x256/apps/kaldex.png share/mime/packages/kaldex.xml \
+    share/man/man1/kaldex.1 share/man/man1/kaldex-convert.1; do
+    [ -s "$prefix/$f" ] || { echo "missing from the installed tree: $f"; status=1; }
+  done
+  if command -v desktop-file-validate > /dev/null; then
+    desktop-file-validate "$prefix/share/applications/kaldex.desktop" || status=1
+  fi
+  file "$prefix/share/icons/hicolor/256x256/apps/kaldex.png" | grep -q "256 x 256" \
+    || { echo "the PNG icon is not 256 x 256"; status=1; }
+  if command -v update-mime-database > /dev/null; then
+    update-mime-database "$prefix/share/mime" > /dev/null 2>&1 || status=1
+    if command -v xdg-mime > /dev/null; then
+      [ "$(XDG_DATA_DIRS="$prefix/share:/usr/share" xdg-mime query filetype "$top/samples/mica02.001")" \
+        = application/x-kaldex-force-curve ] || { echo "xdg-mime does not know a force file"; status=1; }
+    else
+      grep -aq 'Force file list' "$prefix/share/mime/magic" || { echo "no MIME magic rule"; status=1; }
+    fi
+  fi
+  rm -rf "$prefix"
+  (cd "$build" && cpack -G DEB > /dev/null) || { echo "cpack -G DEB failed"; return 1; }
+  local deb list
+  deb=$(ls -t "$build"/kaldex_*.deb | head -n 1)
+  list=$(dpkg-deb -c "$deb")
+  for f in ./usr/bin/kaldex ./usr/bin/kaldex-convert ./usr/bin/kaldex-mkcurve \
+    ./usr/share/applications/kaldex.desktop ./usr/share/mime/packages/kaldex.xml \
+    ./usr/share/man/man1/kaldex-convert.1 ./usr/share/icons/hicolor/256x256/apps/kaldex.png; do
+    grep -q " $f\$" <<< "$list" || { echo "$deb lacks $f"; status=1; }
+  done
+  dpkg-deb -f "$deb" Depends | grep -q libqt6 || { echo "$deb: no Qt dependency derived"; status=1; }
+  echo "installed tree and $(basename "$deb") checked"
+  return $status
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -67,6 +114,8 @@ case "${1:-}" in
     (cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || status=1
     echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     (cd "$top/build-checked" && ctest --output-on-failure -j "$jobs") 2>&1 | tee -a "$log" || status=1
+    echo "== the installed tree and the Debian package"
+    check_install "$top/build" 2>&1 | tee -a "$log" || status=1
     echo "== fuzzing the force-file reader for ${KALDEX_FUZZ_SECONDS:-60} s"
     mkdir -p "$top/build-checked/corpus"
     cp "$top"/samples/* "$top/build-checked/corpus/" 2>/dev/null || true

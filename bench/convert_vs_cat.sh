@@ -1,46 +1,89 @@
 #!/usr/bin/env bash
-# How far kaldex-convert is from merely reading its input: times `cat` and `kaldex-convert`
-# over the same 10,000 synthetic 512-point files (made once, reused afterwards).
+# How far kaldex-convert is from merely copying its input: times, in one run, `cat > file`, a C
+# open/read/close loop, `kaldex-convert -o` and `kaldex-convert --each` over the same synthetic
+# 512-point files, for 1,000, 10,000 and 50,000 files (made once, reused afterwards), and
+# prints the peak memory of each.
 #   bench/convert_vs_cat.sh [BUILD-DIR]        (default: build/)
+#   KALDEX_BENCH_COUNTS="1000 10000" bench/convert_vs_cat.sh     fewer sizes
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 mk=$build/tools/kaldex-mkcurve
 convert=$build/tools/kaldex-convert
-count=${KALDEX_BENCH_FILES:-10000}
-dir=${TMPDIR:-/tmp}/kaldex-convert-vs-cat
-out=${TMPDIR:-/tmp}/x.csv
+counts=${KALDEX_BENCH_COUNTS:-1000 10000 50000}
+work=${TMPDIR:-/tmp}/kaldex-convert-vs-cat
+runs=${KALDEX_BENCH_RUNS:-5}
 
 for tool in "$mk" "$convert"; do
   [ -x "$tool" ] || { echo "missing $tool: build first" >&2; exit 1; }
 done
+mkdir -p "$work"
 
-mkdir -p "$dir"
-missing=()
-for ((i = 0; i < count; i++)); do
-  [ -s "$dir/curve$i.001" ] || missing+=("$dir/curve$i.001")
-done
-# One run makes them all; files already there are kept.
-if [ ${#missing[@]} -eq "$count" ]; then
-  "$mk" --points 512 --seed 0 "${missing[@]}"
-else
-  for f in "${missing[@]}"; do
-    i=${f##*/curve}
-    "$mk" --points 512 --seed "${i%.001}" "$f"
+# The C loop: what reading the files costs, without writing anything.
+readloop=$work/readloop
+if [ ! -x "$readloop" ]; then
+  cat > "$work/readloop.c" <<'C'
+#include <fcntl.h>
+#include <unistd.h>
+int main(int argc, char** argv) {
+    static char buffer[1 << 16];
+    for (int i = 1; i < argc; ++i) {
+        int fd = open(argv[i], O_RDONLY);
+        if (fd < 0) return 1;
+        while (read(fd, buffer, sizeof buffer) > 0) {}
+        close(fd);
+    }
+    return 0;
+}
+C
+  cc -O2 -o "$readloop" "$work/readloop.c"
+fi
+
+# Files made by kaldex-mkcurve in batches (one call per batch: fast, and short command lines).
+make_files() {
+  local dir=$1 count=$2 i
+  mkdir -p "$dir"
+  [ -s "$dir/curve$((count - 1)).001" ] && return 0
+  for ((i = 0; i < count; i += 2000)); do
+    local end=$((i + 2000 < count ? i + 2000 : count)) names=()
+    local j
+    for ((j = i; j < end; j++)); do names+=("$dir/curve$j.001"); done
+    "$mk" --points 512 --seed "$i" "${names[@]}"
   done
-fi
-echo "$count files of 512 points in $dir (${#missing[@]} made now)"
+}
 
-# The names are expanded by the shell inside the timed command: a list of 10,000 paths is too
-# long for one argument.
-cd "$dir"
-cat_cmd="cat curve*.001 > /dev/null"
-convert_cmd="'$convert' -o '$out' curve*.001 > /dev/null"
-if command -v hyperfine > /dev/null; then
-  hyperfine --warmup 1 --runs 5 -n cat "$cat_cmd" -n kaldex-convert "$convert_cmd"
-else
-  echo "== cat"
-  time bash -c "$cat_cmd"
-  echo "== kaldex-convert"
-  time bash -c "$convert_cmd"
-fi
+peak() {  # peak resident memory in MB of a shell command
+  /usr/bin/time -f %M bash -c "$1" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.1f", $1 / 1024}'
+}
+
+for count in $counts; do
+  dir=$work/n$count
+  make_files "$dir" "$count"
+  out=$work/out$count
+  rm -rf "$out" && mkdir -p "$out/each"
+  echo
+  echo "== $count files of 512 points ($(du -sh "$dir" | cut -f1) of input)"
+  # The names are expanded by the shell inside each timed command.
+  cd "$dir"
+  declare -A cmd=(
+    [cat]="cat curve*.001 > '$out/cat.out'"
+    [read-loop]="'$readloop' curve*.001"
+    [convert-o]="'$convert' -o '$out/all.csv' curve*.001"
+    [convert-each]="'$convert' --each --quiet -d '$out/each' curve*.001"
+  )
+  order=(cat read-loop convert-o convert-each)
+  if command -v hyperfine > /dev/null; then
+    args=()
+    for n in "${order[@]}"; do args+=(-n "$n" "${cmd[$n]}"); done
+    hyperfine --warmup 1 --runs "$runs" --style basic "${args[@]}"
+  else
+    for n in "${order[@]}"; do
+      echo "-- $n"
+      /usr/bin/time -f "%e s wall, %U s user, %S s system" bash -c "${cmd[$n]}"
+    done
+  fi
+  printf '%-14s %s\n' "peak memory" "(MB, resident)"
+  for n in "${order[@]}"; do printf '  %-12s %s\n' "$n" "$(peak "${cmd[$n]}")"; done
+  cd "$work"
+  rm -rf "$out"
+done

@@ -1,5 +1,6 @@
-// Converting many 512-point files into one delimited text. The files are made once in the
-// temporary folder and kept for later runs.
+// Conversion of many 512-point files through the tool's own path: read from disk, written
+// to a file (side by side) or to one file each. The curves are made once in the temporary
+// folder and kept for later runs.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -41,23 +42,56 @@ const fs::path& Folder() {
     return folder;
 }
 
-void BM_ConvertFiles(benchmark::State& state) {
+fs::path OutputFolder() {
+    const fs::path dir = fs::temp_directory_path() / "kaldex-bench-out";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// As `kaldex-convert -o OUT FILE...`.
+void BM_ConvertToFile(benchmark::State& state) {
     kaldex::ConvertRequest request;
     request.sourceFolder = Folder().string();
-    for (int i = 0; i < state.range(0); ++i) request.files.push_back(FileName(i));
-    request.registerMinima = true;
+    for (int i = 0; i < state.range(0); ++i) {
+        request.files.push_back(FileName(i));
+        request.paths.push_back((Folder() / FileName(i)).string());
+    }
+    const std::string out = (OutputFolder() / "side-by-side.csv").string();
     for (auto _ : state) {
-        kaldex::ConvertOutcome outcome = kaldex::ConvertFiles(request);
-        if (!outcome.HasOutput() ||
+        kaldex::WriteStatus written;
+        const kaldex::ConvertOutcome outcome = kaldex::ConvertToFile(request, out, written);
+        if (!outcome.HasOutput() || !written ||
             outcome.converted.size() != static_cast<std::size_t>(state.range(0))) {
             state.SkipWithError("conversion failed");
             break;
         }
-        benchmark::DoNotOptimize(outcome.text);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(out)));
+}
+
+// As `kaldex-convert --each -d DIR FILE...`.
+void BM_ConvertEach(benchmark::State& state) {
+    kaldex::EachRequest request;
+    const fs::path out = OutputFolder() / "each";
+    fs::create_directories(out);
+    request.folder = out.string();
+    for (int i = 0; i < state.range(0); ++i)
+        request.paths.push_back((Folder() / FileName(i)).string());
+    for (auto _ : state) {
+        if (!kaldex::ConvertEach(request).empty()) {
+            state.SkipWithError("conversion failed");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_ConvertFiles)->Arg(1000)->Arg(kMostFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertToFile)
+    ->Arg(1000)
+    ->Arg(kMostFiles)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ConvertEach)->Arg(1000)->Arg(kMostFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

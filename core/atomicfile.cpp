@@ -1,74 +1,280 @@
 #include "core/atomicfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <random>
-#include <system_error>
 
 namespace kaldex {
 
 namespace {
 
-std::string TempNameBeside(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    static const unsigned salt = std::random_device{}();
-    return path + ".tmp" + std::to_string(salt % 100000) + "-" + std::to_string(++counter);
+constexpr std::size_t kBufferSize = std::size_t{256} << 10;
+
+// Temporary files that a signal handler must remove. A process-wide table, because a signal
+// handler can reach nothing else; each slot is claimed, filled, then marked live.
+constexpr int kSlots = 64;
+constexpr std::size_t kSlotPath = 4096;
+struct TempSlot {
+    std::atomic<int> state{0};  // 0 free, 1 being filled, 2 live
+    char path[kSlotPath];
+};
+TempSlot g_temps[kSlots];
+
+int ClaimSlot(const std::string& path) {
+    if (path.size() >= kSlotPath) return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        int expected = 0;
+        if (g_temps[i].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(g_temps[i].path, path.c_str(), path.size() + 1);
+            g_temps[i].state.store(2);
+            return i;
+        }
+    }
+    return -1;  // more writers than slots: this one goes without signal clean-up
+}
+
+void ReleaseSlot(int& slot) {
+    if (slot >= 0) g_temps[slot].state.store(0);
+    slot = -1;
+}
+
+extern "C" void RemoveTempsAndDie(int sig) {
+    for (auto& t : g_temps)
+        if (t.state.load() == 2) ::unlink(t.path);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The path with the links of its last part followed; a dangling link gives its target.
+// st holds what lstat found of the target (errno ENOENT when there is none).
+bool FollowLinks(std::string path, std::string& target, struct stat& st, bool& exists, int& err) {
+    for (int hops = 0; hops < 40; ++hops) {
+        exists = ::lstat(path.c_str(), &st) == 0;
+        if (!exists || !S_ISLNK(st.st_mode)) {
+            target = std::move(path);
+            return true;
+        }
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n < 0) {
+            err = errno;
+            return false;
+        }
+        link.resize(static_cast<std::size_t>(n));
+        path = !link.empty() && link[0] == '/' ? link : FolderOf(path) + link;
+    }
+    err = ELOOP;
+    return false;
+}
+
+// A short name, so the target's name may use the whole of the system's limit.
+std::string TempNameIn(const std::string& folder) {
+    static std::atomic<std::uint32_t> counter{0};
+    static const std::uint32_t salt =
+        std::random_device{}() ^ static_cast<std::uint32_t>(::getpid());
+    const std::uint32_t v = (salt + ++counter * 0x9E3779B9u) ^ (salt >> 7);
+    char name[16];
+    std::snprintf(name, sizeof name, ".kx%08x~", v);
+    return folder + name;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies the temporary file's contents into the target itself (links and devices).
+bool CopyInto(int from, const std::string& target, bool truncate, int& err) {
+    const int to =
+        ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (truncate ? O_TRUNC : 0));
+    if (to < 0 || ::lseek(from, 0, SEEK_SET) != 0) {
+        err = errno;
+        if (to >= 0) ::close(to);
+        return false;
+    }
+    std::string buffer(kBufferSize, '\0');
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!WriteAll(to, buffer.data(), static_cast<std::size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    if (!ok) err = errno;
+    if (::close(to) != 0 && ok) {
+        err = errno;
+        ok = false;
+    }
+    return ok;
 }
 
 }  // namespace
 
-AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
-    if (path_.empty()) {
-        status_ = {false, "no file name"};
-        return;
-    }
-    for (int attempt = 0; attempt < 16 && !file_; ++attempt) {
-        temp_ = TempNameBeside(path_);
-        file_ = std::fopen(temp_.c_str(), "wbx");  // exclusive: never reuse someone's file
-        if (!file_ && errno != EEXIST) break;
-    }
-    if (!file_) status_ = {false, std::strerror(errno)};
+std::optional<FileId> IdOf(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-AtomicFileWriter::~AtomicFileWriter() { Discard(); }
+void RemoveTemporaryFilesOnSignals() {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        struct sigaction old {};
+        if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+        struct sigaction sa {};
+        sa.sa_handler = RemoveTempsAndDie;
+        sigemptyset(&sa.sa_mask);
+        ::sigaction(sig, &sa, nullptr);
+    }
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
+    int err = 0;
+    struct stat st;
+    if (path_.empty()) {
+        status_ = {false, "no file name"};
+    } else if (!FollowLinks(path_, target_, st, found_.exists, err)) {
+        Fail(err);
+    } else if (found_.exists) {
+        found_ = {true,
+                  static_cast<std::uint32_t>(st.st_mode),
+                  static_cast<std::uint32_t>(st.st_uid),
+                  static_cast<std::uint32_t>(st.st_gid),
+                  static_cast<std::uint64_t>(st.st_nlink),
+                  static_cast<std::uint64_t>(st.st_dev),
+                  static_cast<std::uint64_t>(st.st_ino)};
+    }
+}
+
+std::optional<FileId> AtomicFileWriter::TargetId() const {
+    if (!found_.exists) return std::nullopt;
+    return FileId{found_.device, found_.inode};
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    Discard();
+}
+
+bool AtomicFileWriter::Fail(int err) {
+    status_ = {false, std::strerror(err)};
+    return false;
+}
 
 void AtomicFileWriter::Discard() {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-        std::remove(temp_.c_str());
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temp_.c_str());
     }
+    ReleaseSlot(slot_);
+}
+
+bool AtomicFileWriter::Open() {
+    if (fd_ >= 0) return true;
+    if (found_.exists && S_ISDIR(found_.mode)) return Fail(EISDIR);
+    const std::string folder = FolderOf(target_);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temp_ = TempNameIn(folder);
+        slot_ = ClaimSlot(temp_);
+        // Exclusive: never reuse someone else's file.
+        fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        if (fd_ >= 0) return true;
+        const int err = errno;
+        ReleaseSlot(slot_);
+        if (err != EEXIST) return Fail(err);
+    }
+    return Fail(EEXIST);
+}
+
+bool AtomicFileWriter::Flush() {
+    if (!buffer_.empty() && !WriteAll(fd_, buffer_.data(), buffer_.size())) return Fail(errno);
+    buffer_.clear();
+    return true;
 }
 
 bool AtomicFileWriter::Write(std::string_view text) {
-    if (!status_.ok) return false;
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        status_ = {false, std::strerror(errno)};
-    return status_.ok;
+    if (!status_.ok || !Open()) return false;
+    if (buffer_.size() + text.size() <= kBufferSize) {
+        if (buffer_.capacity() < kBufferSize)
+            buffer_.reserve(std::min(kBufferSize, 4 * text.size()));
+        buffer_.append(text);
+        return true;
+    }
+    if (!Flush()) return false;
+    if (text.size() >= kBufferSize / 2) {
+        if (!WriteAll(fd_, text.data(), text.size())) return Fail(errno);
+    } else {
+        buffer_.append(text);
+    }
+    return true;
 }
 
 WriteStatus AtomicFileWriter::Commit() {
-    if (!status_.ok) {
+    if (!status_.ok || !Open() || !Flush()) {
         Discard();
         return status_;
     }
-    const bool flushed = std::fflush(file_) == 0;
-    const int err = errno;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!flushed || !closed) {
-        std::remove(temp_.c_str());
-        return status_ = {false, std::strerror(flushed ? errno : err)};
+    const Found& st = found_;
+    int err = 0;
+    bool ok = true;
+    if (st.exists &&
+        (S_ISCHR(st.mode) || S_ISFIFO(st.mode) || (S_ISREG(st.mode) && st.links > 1))) {
+        // Replacing would cut the other links or the device: write into the file itself.
+        ok = CopyInto(fd_, target_, S_ISREG(st.mode), err);
+        Discard();
+        if (!ok) status_ = {false, std::strerror(err)};
+        return status_;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp_, path_, ec);
-    if (ec) {
-        std::remove(temp_.c_str());
-        return status_ = {false, ec.message()};
+    if (st.exists && !S_ISREG(st.mode)) {
+        Discard();
+        return status_ = {false, S_ISDIR(st.mode) ? std::strerror(EISDIR) : "not a regular file"};
     }
+    if (st.exists) {
+        static const uid_t user = ::geteuid();
+        static const gid_t userGroup = ::getegid();
+        mode_t mode = st.mode & 07777;
+        if ((st.owner != user || st.group != userGroup) && ::fchown(fd_, st.owner, st.group) != 0) {
+            // The owner cannot be kept: keep the group if the user may, and drop set-id bits.
+            [[maybe_unused]] const int group = ::fchown(fd_, static_cast<uid_t>(-1), st.group);
+            mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+        }
+        if (::fchmod(fd_, mode) != 0) ok = false, err = errno;
+    }
+    if (ok && ::close(fd_) != 0)
+        ok = false, err = errno;
+    else if (!ok)
+        ::close(fd_);
+    fd_ = -1;
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) ok = false, err = errno;
+    if (!ok) {
+        ::unlink(temp_.c_str());
+        status_ = {false, std::strerror(err)};
+    }
+    ReleaseSlot(slot_);
     return status_;
 }
 
@@ -80,19 +286,28 @@ WriteStatus WriteFileAtomically(const std::string& path, std::string_view text) 
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
     out.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+    // Not blocking, and only regular files: a FIFO or a device would never end.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return false;
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     char buffer[16384];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, got);
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
     return ok;
 }
 
 bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

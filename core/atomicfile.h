@@ -1,7 +1,8 @@
 // Whole-file writes that never leave a half-written or half-replaced target.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,27 @@ struct WriteStatus {
     explicit operator bool() const { return ok; }
 };
 
-/// Writes a file in pieces to a temporary file beside its path; Commit renames it over the
-/// path. A writer destroyed without a successful Commit removes the temporary file.
+/// Device and inode: two names of one file have the same.
+struct FileId {
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+/// The identity of the file a path names, links followed; nothing when there is none.
+std::optional<FileId> IdOf(const std::string& path);
+
+/// Writes a file in pieces and replaces its path only once complete:
+/// - a symbolic link is followed and its target replaced (the link stays);
+/// - a replaced file keeps its permission bits, and its owner and group where the user may
+///   give them (set-id bits are dropped when the owner cannot be kept);
+/// - a file with other hard links, a character device or a FIFO is written in place once the
+///   whole text is ready, so the links hold (the one case where a failure while copying can
+///   leave the target partly written; the reason is reported);
+/// - the temporary file is made beside the target under a short hidden name (so a name up to
+///   the system's limit works), only when the first text is written, and removed by the
+///   destructor without a successful Commit, and on SIGINT / SIGTERM once
+///   RemoveTemporaryFilesOnSignals has been called.
 class AtomicFileWriter {
-public:
+  public:
     explicit AtomicFileWriter(std::string path);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
@@ -25,16 +43,36 @@ public:
     /// False once anything failed; the reason is kept for Commit.
     bool Write(std::string_view text);
     WriteStatus Commit();
+    /// The file that will be replaced: the path with its links followed.
+    const std::string& Target() const { return target_; }
+    /// Its identity when it exists.
+    std::optional<FileId> TargetId() const;
 
-private:
+  private:
+    // The target as found when the writer was made.
+    struct Found {
+        bool exists = false;
+        std::uint32_t mode = 0, owner = 0, group = 0;
+        std::uint64_t links = 0, device = 0, inode = 0;
+    };
+    bool Open();
+    bool Flush();
+    bool Fail(int err);
     void Discard();
-    std::string path_, temp_;
-    std::FILE* file_ = nullptr;
+    std::string path_, target_, temp_;
+    Found found_;
+    int fd_ = -1;
+    int slot_ = -1;
+    std::string buffer_;
     WriteStatus status_;
 };
 
-/// Writes text to a temporary file beside path and renames it over path once complete.
-/// On failure the temporary file is removed and path is untouched.
+/// Installs SIGINT and SIGTERM handlers (unless the signal is ignored) that remove the
+/// temporary files of unfinished writers, then end the program as the signal would have.
+void RemoveTemporaryFilesOnSignals();
+
+/// Writes text to a temporary file beside path and replaces path once complete, by the rules
+/// of AtomicFileWriter. On failure path is untouched.
 WriteStatus WriteFileAtomically(const std::string& path, std::string_view text);
 /// Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& out);

@@ -1,44 +1,439 @@
 #include "core/conversion.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
-#include <cstdint>
+#include <bit>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <unordered_set>
 
 namespace kaldex {
 
 namespace {
 
-// One file read and its rows formatted as "x D r D e D" groups, one after another.
-struct FileGroups {
-    ReadResult read;
-    std::string text;
-    std::vector<std::uint32_t> ends;  // end of each row's group in text
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMostBytes = std::size_t{16} << 20;  // as the reader's own cap
+constexpr std::size_t kFirstChunk = 16384;
+constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
+
+unsigned Workers(std::size_t jobs, std::size_t least) {
+    if (jobs < least) return 1;
+    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    return static_cast<unsigned>(std::min<std::size_t>(cores, jobs));
+}
+
+// Runs work(worker) on `workers` threads, this one included.
+template <typename Work>
+void OnWorkers(unsigned workers, const Work& work) {
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work, t);
+    work(0u);
+    for (auto& t : threads) t.join();
+}
+
+ReadResult Failure(const std::string& file, std::string why) {
+    ReadResult r;
+    r.status = ReadStatus::Error;
+    r.error.code = ReadErrorCode::CannotOpen;
+    r.error.file = file;
+    r.error.found = std::move(why);
+    return r;
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+std::string Shown(std::string_view s) {
+    std::string out;
+    for (const char c : s) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return out;
+}
+
+ReadResult LineBreakRefused(std::string_view name) {
+    return Failure(Shown(name), "a line break in the name, which the converted file cannot hold");
+}
+
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
+    if (S_ISDIR(mode)) return "a folder, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+    return "not a regular file";
+}
+
+// Reads one input into buffer (kept between files) and parses it. Only regular files are
+// read, opened without blocking, so a FIFO never hangs the conversion.
+ReadResult ReadInput(const std::string& path, const ReadOptions& options, std::string& buffer,
+                     const std::optional<FileId>& output) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return Failure(path, std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return Failure(path, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return Failure(path, KindOf(st.st_mode));
+    const FileId mine{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    if (output && *output == mine) return Failure(path, "it is the output file as well");
+
+    // A file of another kind may be large: its first line tells, so read only a first chunk.
+    const std::size_t expected =
+        std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMostBytes);
+    std::size_t size = 0;
+    bool firstChunkOnly = expected > 4 * kFirstChunk;
+    for (;;) {
+        const std::size_t want =
+            firstChunkOnly ? kFirstChunk : std::max(expected + 1, size + kFirstChunk);
+        if (buffer.size() < want) buffer.resize(std::min(want, kMostBytes) + 1);
+        const std::size_t room = std::min(want, kMostBytes) - size;
+        const ssize_t got = room ? ::read(fd, buffer.data() + size, room) : 0;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return Failure(path, std::strerror(errno));
+        }
+        size += static_cast<std::size_t>(got);
+        if (firstChunkOnly && (got == 0 || size >= kFirstChunk)) {
+            firstChunkOnly = false;
+            const std::string_view chunk(buffer.data(), size);
+            if (chunk.find('\r') != std::string_view::npos) {
+                ReadResult r = ParseForceFile(chunk, path, options);
+                if (r.status == ReadStatus::NotForceCurve) return r;
+            }
+            continue;
+        }
+        // A file read to the size it had needs no further read to see its end.
+        if (got == 0 || size >= kMostBytes || size == static_cast<std::size_t>(st.st_size)) break;
+    }
+    return ParseForceFile(std::string_view(buffer.data(), size), path, options);
+}
+
+// A converted file's samples, row by row: retraction, extension and, unless they follow from
+// the piezo step, the piezo position. Rows of one file lie together.
+struct Column {
+    int n = 0;
+    bool stepped = false;  // positions are float(step * row) - shift, row counted from 1
+    double step = 0;
+    float shift = 0;
+    const float* rows = nullptr;  // 2 or 3 values a row
+
+    std::size_t Stride() const { return stepped ? 2 : 3; }
+    void Row(std::size_t i, float* out) const {
+        const float* v = rows + Stride() * i;
+        if (stepped) {
+            out[0] = static_cast<float>(step * static_cast<double>(i + 1));
+            out[0] -= shift;
+        } else {
+            out[0] = v[2];
+        }
+        out[1] = v[0];
+        out[2] = v[1];
+    }
 };
 
-void ReadAndFormat(const std::string& path, const ReadOptions& options, char d, FileGroups& f) {
-    f.read = ReadForceFile(path, options);
-    if (f.read.status != ReadStatus::Read) return;
-    const ForceCurve& c = f.read.curve;
-    f.text.reserve(static_cast<std::size_t>(c.pointCount) * 36);
-    f.ends.resize(c.pointCount);
-    for (int i = 0; i < c.pointCount; ++i) {
-        AppendGeneralText(f.text, c.positions[i]);
-        f.text += d;
-        AppendGeneralText(f.text, c.retract[i]);
-        f.text += d;
-        AppendGeneralText(f.text, c.extend[i]);
-        f.text += d;
-        f.ends[i] = static_cast<std::uint32_t>(f.text.size());
+// Whether the positions are the piezo steps less one shift: then they are not kept, which
+// saves a third of the memory. Checked value by value, so the text never changes.
+bool Stepped(const ForceCurve& c, float& shift) {
+    if (c.pointCount < 1) return false;
+    shift = static_cast<float>(c.step) - c.positions[0];
+    for (const float candidate : {0.0f, shift}) {
+        bool all = true;
+        for (int i = 0; i < c.pointCount && all; ++i) {
+            float x = static_cast<float>(c.step * static_cast<double>(i + 1));
+            x -= candidate;
+            all = std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(c.positions[i]);
+        }
+        if (all) {
+            shift = candidate;
+            return true;
+        }
     }
-    f.read.curve = ForceCurve{};  // the numbers are no longer needed
+    // The shift is the step of the lowest retraction sample.
+    int lowest = 0;
+    for (int i = 1; i < c.pointCount; ++i)
+        if (c.retract[i] < c.retract[lowest]) lowest = i;
+    shift = static_cast<float>(c.step * static_cast<double>(lowest + 1));
+    for (int i = 0; i < c.pointCount; ++i) {
+        float x = static_cast<float>(c.step * static_cast<double>(i + 1));
+        x -= shift;
+        if (std::bit_cast<std::uint32_t>(x) != std::bit_cast<std::uint32_t>(c.positions[i]))
+            return false;
+    }
+    return true;
+}
+
+std::size_t FloatsFor(const ForceCurve& c, bool stepped) {
+    return (stepped ? 2 : 3) * static_cast<std::size_t>(c.pointCount);
+}
+
+Column Keep(const ForceCurve& c, bool stepped, float shift, float* p) {
+    Column col{c.pointCount, stepped, c.step, shift, p};
+    const std::size_t stride = col.Stride();
+    for (int i = 0; i < c.pointCount; ++i, p += stride) {
+        p[0] = c.retract[i];
+        p[1] = c.extend[i];
+        if (!stepped) p[2] = c.positions[i];
+    }
+    return col;
+}
+
+// Samples of many files in large blocks: no heap allocation per file.
+class SampleArena {
+  public:
+    float* Take(std::size_t count) {
+        if (used_ + count > size_) {
+            size_ = std::max(count, kChunkFloats);
+            blocks_.push_back(std::make_unique_for_overwrite<float[]>(size_));
+            used_ = 0;
+        }
+        float* p = blocks_.back().get() + used_;
+        used_ += count;
+        return p;
+    }
+
+  private:
+    static constexpr std::size_t kChunkFloats = std::size_t{1} << 18;
+    std::vector<std::unique_ptr<float[]>> blocks_;
+    std::size_t used_ = 0, size_ = 0;
+};
+
+Column Keep(const ForceCurve& c, SampleArena& arena) {
+    float shift = 0;
+    const bool stepped = Stepped(c, shift);
+    return Keep(c, stepped, shift, arena.Take(FloatsFor(c, stepped)));
+}
+
+void AddLine(std::string& out, std::string_view s) {
+    out.append(s);
+    out += "\r\n";
+}
+
+void AppendHead(std::string& out, const Date& date, const std::string& folder,
+                const std::vector<std::string>& names, char d) {
+    AddLine(out, FormatDate(date, "yy/m/dd"));
+    AddLine(out, "Converted Files");
+    AddLine(out, folder);
+    for (const auto& name : names) AddLine(out, name);
+    for (std::size_t j = 1; j <= names.size(); ++j) {
+        const std::string n = std::to_string(j);
+        for (const char* word : {"Piezo", "Retract", "Extend"}) {
+            out += word;
+            out += n;
+            out += d;
+        }
+    }
+    out += "\r\n";
+}
+
+// A text buffer written through a pointer, kept between blocks.
+class TextBlock {
+  public:
+    char* Room(std::size_t bytes) {
+        if (capacity_ < bytes) {
+            capacity_ = std::max(bytes, 2 * capacity_);
+            data_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        }
+        return data_.get();
+    }
+
+  private:
+    std::unique_ptr<char[]> data_;
+    std::size_t capacity_ = 0;
+};
+
+// Rows from..to of the columns into block; staged holds their samples row by row: for each
+// row, each column's three values. Returns the text.
+std::string_view FormatRows(TextBlock& block, const std::vector<Column>& columns,
+                            const float* staged, std::size_t from, std::size_t to, char d) {
+    const std::size_t rowRoom = columns.size() * 3 * (kMostGeneralTextChars + 1) + 2;
+    char* const start = block.Room((to - from) * rowRoom + kGeneralTextRoom);
+    char* p = start;
+    for (std::size_t i = from; i < to; ++i) {
+        for (const Column& c : columns) {
+            if (i < static_cast<std::size_t>(c.n)) {
+                p = WriteGeneralText(p, staged[0]);
+                *p++ = d;
+                p = WriteGeneralText(p, staged[1]);
+                *p++ = d;
+                p = WriteGeneralText(p, staged[2]);
+                *p++ = d;
+            } else {
+                // Past this file's end: empty fields keep the later files' columns in place.
+                p[0] = p[1] = p[2] = d;
+                p += 3;
+            }
+            staged += 3;
+        }
+        p[0] = '\r';
+        p[1] = '\n';
+        p += 2;
+    }
+    return {start, static_cast<std::size_t>(p - start)};
+}
+
+// Copies rows from..to of every column into staged, row by row, so formatting reads memory
+// in order instead of one page per file and row.
+void Stage(const std::vector<Column>& columns, std::size_t from, std::size_t to,
+           std::vector<float>& staged) {
+    const std::size_t k = columns.size();
+    staged.resize((to - from) * k * 3);
+    for (std::size_t j = 0; j < k; ++j) {
+        const Column& c = columns[j];
+        const std::size_t end = std::min(to, static_cast<std::size_t>(c.n));
+        for (std::size_t i = from; i < end; ++i) c.Row(i, staged.data() + ((i - from) * k + j) * 3);
+    }
+}
+
+// Formats the rows in blocks on every core and hands them to sink in order; false when the
+// sink refused a block.
+bool WriteRows(const std::vector<Column>& columns, std::size_t rows, char d,
+               const std::function<bool(std::string_view)>& sink, ConvertProgress* progress) {
+    const std::size_t rowBytes = 36 * columns.size() + 2;
+    const std::size_t perBlock = std::max<std::size_t>(8, kBlockBytes / rowBytes);
+    const std::size_t blocks = (rows + perBlock - 1) / perBlock;
+    const unsigned workers = Workers(blocks, 2);
+    // Blocks go to the sink in order: each worker waits for its turn (a condition variable,
+    // as a spinning wait gives the core away on a busy machine).
+    std::mutex mutex;
+    std::condition_variable turnChanged;
+    std::size_t turn = 0;
+    std::atomic<bool> stopped{false};
+    OnWorkers(workers, [&](unsigned worker) {
+        TextBlock block;
+        std::vector<float> staged;
+        for (std::size_t b = worker; b < blocks; b += workers) {
+            std::string_view out;
+            const std::size_t from = b * perBlock, to = std::min(rows, from + perBlock);
+            if (!stopped.load()) {
+                Stage(columns, from, to, staged);
+                out = FormatRows(block, columns, staged.data(), from, to, d);
+            }
+            {
+                std::unique_lock lock(mutex);
+                turnChanged.wait(lock, [&] { return turn == b; });
+            }
+            if (!stopped.load() && !sink(out)) stopped.store(true);
+            if (progress) progress->rows.fetch_add(to - from);
+            {
+                std::lock_guard lock(mutex);
+                turn = b + 1;
+            }
+            turnChanged.notify_all();
+        }
+    });
+    return !stopped.load();
+}
+
+// One file's read result, kept until the rows are written.
+struct Slot {
+    ReadStatus status = ReadStatus::Error;
+    Column column;
+    std::unique_ptr<ReadError> error;
+};
+
+ConvertOutcome Convert(const ConvertRequest& request, const std::optional<FileId>& output,
+                       const std::function<bool(std::string_view)>& sink) {
+    ConvertOutcome outcome;
+    const ReadOptions options = ConversionReadOptions(request.registerMinima);
+    const char d = request.tab ? '\t' : ',';
+    const std::string folder = CleanFolder(request.sourceFolder);
+
+    // Files are read on every core, each worker keeping its samples in its own arena; the
+    // results are then taken in list order, so messages, the first error and the columns come
+    // out as a one-by-one run gives them.
+    const std::size_t count = request.files.size();
+    std::vector<Slot> slots(count);
+    const unsigned workers = Workers(count, 64);
+    std::vector<SampleArena> arenas(workers);
+    std::atomic<std::size_t> next{0};
+    OnWorkers(workers, [&](unsigned worker) {
+        std::string buffer;
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+            const std::string& name = request.files[i];
+            ReadResult r =
+                HasLineBreak(name) || HasLineBreak(folder)
+                    ? LineBreakRefused(HasLineBreak(name) ? name : folder)
+                    : ReadInput(i < request.paths.size() ? request.paths[i]
+                                                         : JoinPath(request.sourceFolder, name),
+                                options, buffer, output);
+            Slot& s = slots[i];
+            s.status = r.status;
+            if (r.status == ReadStatus::Read) s.column = Keep(r.curve, arenas[worker]);
+            if (r.status == ReadStatus::Error) s.error = std::make_unique<ReadError>(r.error);
+            if (request.progress) request.progress->files.fetch_add(1);
+        }
+    });
+
+    std::vector<Column> columns;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& name = request.files[i];
+        const Slot& s = slots[i];
+        if (s.status == ReadStatus::Error) {
+            outcome.error = *s.error;
+            outcome.converted.clear();
+            return outcome;
+        }
+        if (s.status == ReadStatus::NotForceCurve) {
+            outcome.notForceCurve.push_back(name);
+            outcome.notForceCurveIndexes.push_back(i);
+            if (request.onNotForceCurve) request.onNotForceCurve(name);
+            continue;
+        }
+        outcome.converted.push_back(name);
+        columns.push_back(s.column);
+    }
+    if (columns.empty()) return outcome;
+
+    std::string head;
+    AppendHead(head, request.date, folder, outcome.converted, d);
+    if (!sink(head)) return outcome;
+    std::size_t rows = 0;
+    for (const Column& c : columns) rows = std::max(rows, static_cast<std::size_t>(c.n));
+    if (request.progress) request.progress->allRows.store(rows);
+    WriteRows(columns, rows, d, sink, request.progress);
+    return outcome;
+}
+
+std::string FolderPart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string NamePart(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
 
+std::string CleanFolder(const std::string& folder) {
+    std::error_code ec;
+    const fs::path absolute = folder.empty() ? fs::current_path(ec) : fs::absolute(folder, ec);
+    if (ec) return folder;
+    fs::path clean = absolute.lexically_normal();
+    const bool goesUp = std::any_of(absolute.begin(), absolute.end(),
+                                    [](const fs::path& part) { return part == ".."; });
+    if (goesUp) {
+        const fs::path real = fs::canonical(absolute, ec);
+        if (!ec) clean = real;
+    }
+    std::string s = clean.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
 ConvertOutcome ConvertFiles(const ConvertRequest& request) {
     std::string text;
-    ConvertOutcome outcome = ConvertFiles(request, [&text](std::string_view piece) {
+    ConvertOutcome outcome = Convert(request, std::nullopt, [&text](std::string_view piece) {
         text.append(piece);
         return true;
     });
@@ -48,93 +443,115 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request) {
 
 ConvertOutcome ConvertFiles(const ConvertRequest& request,
                             const std::function<bool(std::string_view)>& sink) {
-    ConvertOutcome outcome;
+    return Convert(request, std::nullopt, sink);
+}
+
+ConvertOutcome ConvertToFile(const ConvertRequest& request, const std::string& path,
+                             WriteStatus& written) {
+    AtomicFileWriter file(path);
+    ConvertOutcome outcome = Convert(request, file.TargetId(),
+                                     [&file](std::string_view piece) { return file.Write(piece); });
+    written = outcome.HasOutput() ? file.Commit() : WriteStatus{false, "nothing converted"};
+    return outcome;
+}
+
+std::string EachOutputPath(const EachRequest& request, const std::string& path) {
+    return (request.folder.empty() ? path : JoinPath(request.folder, NamePart(path))) +
+           request.ending;
+}
+
+std::vector<EachProblem> ConvertEach(const EachRequest& request) {
+    const std::size_t count = request.paths.size();
     const ReadOptions options = ConversionReadOptions(request.registerMinima);
     const char d = request.tab ? '\t' : ',';
+    std::vector<EachProblem> problems;
+    std::mutex problemsMutex;
+    const auto report = [&](std::size_t i, EachStatus status, std::string message) {
+        std::lock_guard lock(problemsMutex);
+        problems.push_back({i, status, std::move(message)});
+    };
 
-    // Files are read and formatted on every core; the results are then taken in list order,
-    // so messages, the first error and the columns come out as a one-by-one run gives them.
-    const std::size_t count = request.files.size();
-    std::vector<FileGroups> files(count);
+    // Into one folder, inputs of the same name would write one output: the later ones are
+    // left out.
+    std::unordered_set<std::size_t> clashes;
+    if (!request.folder.empty()) {
+        std::unordered_set<std::string_view> names;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string& p = request.paths[i];
+            const std::size_t slash = p.rfind('/');
+            if (!names
+                     .insert(std::string_view(p).substr(slash == std::string::npos ? 0 : slash + 1))
+                     .second)
+                clashes.insert(i);
+        }
+    }
+
+    // The inputs' identities, gathered only if some output already exists.
+    std::once_flag gathered;
+    std::unordered_set<std::uint64_t> inputs;  // device and inode mixed
+    const auto mix = [](const FileId& id) { return id.inode * 0x9E3779B97F4A7C15ull ^ id.device; };
+    const auto isInput = [&](const FileId& id) {
+        std::call_once(gathered, [&] {
+            for (const auto& p : request.paths)
+                if (const auto i = IdOf(p)) inputs.insert(mix(*i));
+        });
+        return inputs.count(mix(id)) > 0;
+    };
+
     std::atomic<std::size_t> next{0};
-    const auto work = [&] {
+    OnWorkers(Workers(count, 2), [&](unsigned) {
+        std::string buffer, text, folderPart, folder;
+        std::vector<std::string> names(1);
+        std::vector<Column> one(1);
+        std::vector<float> samples, staged;
+        TextBlock block;
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-            const std::string path = i < request.paths.size()
-                                         ? request.paths[i]
-                                         : JoinPath(request.sourceFolder, request.files[i]);
-            ReadAndFormat(path, options, d, files[i]);
-        }
-    };
-    const unsigned workers =
-        count < 64 ? 1u : std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
-
-    std::vector<const FileGroups*> converted;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string& name = request.files[i];
-        const ReadResult& r = files[i].read;
-        if (r.status == ReadStatus::Error) {
-            outcome.error = r.error;
-            outcome.converted.clear();
-            return outcome;
-        }
-        if (r.status == ReadStatus::NotForceCurve) {
-            outcome.notForceCurve.push_back(name);
-            outcome.notForceCurveIndexes.push_back(i);
-            if (request.onNotForceCurve) request.onNotForceCurve(name);
-            continue;
-        }
-        outcome.converted.push_back(name);
-        converted.push_back(&files[i]);
-    }
-    if (converted.empty()) return outcome;
-
-    constexpr std::size_t kPiece = std::size_t{1} << 20;
-    std::string out;
-    out.reserve(2 * kPiece);
-    const auto line = [&out](std::string_view s) {
-        out.append(s);
-        out += "\r\n";
-    };
-    line(FormatDate(request.date, "yy/m/dd"));
-    line("Converted Files");
-    line(request.sourceFolder);
-    for (const auto& name : outcome.converted) line(name);
-    for (std::size_t j = 1; j <= converted.size(); ++j) {
-        const std::string n = std::to_string(j);
-        for (const char* word : {"Piezo", "Retract", "Extend"}) {
-            out += word;
-            out += n;
-            out += d;
-        }
-    }
-    out += "\r\n";
-
-    // Rows are assembled from each file's formatted groups and handed on in pieces.
-    std::size_t rows = 0;
-    for (const FileGroups* f : converted) rows = std::max(rows, f->ends.size());
-    const char empty[3] = {d, d, d};
-    for (std::size_t i = 0; i < rows; ++i) {
-        for (const FileGroups* f : converted) {
-            if (i < f->ends.size()) {
-                const std::uint32_t from = i == 0 ? 0 : f->ends[i - 1];
-                out.append(f->text, from, f->ends[i] - from);
-            } else {
-                // Past this file's end: empty fields keep the later files' columns in place.
-                out.append(empty, 3);
+            const std::string& path = request.paths[i];
+            if (request.progress) request.progress->files.fetch_add(1);
+            if (clashes.count(i)) {
+                report(i, EachStatus::Failed,
+                       path + ": another FILE has the same name, and so the same output");
+                continue;
             }
+            const std::string outputPath = EachOutputPath(request, path);
+            // Inputs mostly share a folder: it is cleaned once.
+            if (std::string part = FolderPart(path); part != folderPart || folder.empty()) {
+                folder = CleanFolder(part);
+                folderPart = std::move(part);
+            }
+            names[0] = NamePart(path);
+            AtomicFileWriter file(outputPath);
+            const std::optional<FileId> output = file.TargetId();
+            const ReadResult r =
+                HasLineBreak(path) ? LineBreakRefused(path)
+                : output && isInput(*output)
+                    ? Failure(path, "its output " + outputPath + " is one of the inputs")
+                    : ReadInput(path, options, buffer, output);
+            if (r.status == ReadStatus::NotForceCurve) {
+                report(i, EachStatus::NotForceCurve, path + ": not a force curve");
+                continue;
+            }
+            if (r.status == ReadStatus::Error) {
+                report(i, EachStatus::Failed, r.error.Describe());
+                continue;
+            }
+            text.clear();
+            AppendHead(text, request.date, folder, names, d);
+            const std::size_t n = static_cast<std::size_t>(r.curve.pointCount);
+            samples.resize(FloatsFor(r.curve, false));
+            one[0] = Keep(r.curve, false, 0, samples.data());
+            Stage(one, 0, n, staged);
+            file.Write(text);
+            file.Write(FormatRows(block, one, staged.data(), 0, n, d));
+            const WriteStatus written = file.Commit();
+            if (!written)
+                report(i, EachStatus::Failed,
+                       outputPath + ": cannot be written (" + written.reason + ")");
         }
-        out += "\r\n";
-        if (out.size() >= kPiece) {
-            if (!sink(out)) return outcome;
-            out.clear();
-        }
-    }
-    sink(out);
-    return outcome;
+    });
+    std::sort(problems.begin(), problems.end(),
+              [](const EachProblem& a, const EachProblem& b) { return a.index < b.index; });
+    return problems;
 }
 
 }  // namespace kaldex

@@ -368,17 +368,21 @@ std::string GeneralText(double v) {
     return std::string(buf, r.ptr);
 }
 
-void AppendGeneralText(std::string& out, float v) {
+char* WriteGeneralText(char* out, float v) {
     if (!std::isfinite(v)) {
-        out += NonFiniteText(v);
-        return;
+        for (const char* t = NonFiniteText(v); *t;) *out++ = *t++;
+        return out;
     }
     if (v == 0) {
-        out += '0';
-        return;
+        *out = '0';
+        return out + 1;
     }
-    char buf[32];
-    out.append(buf, WriteSeven(buf, SevenDigitsOf(std::fabs(double(v))), std::signbit(v)));
+    return WriteSeven(out, SevenDigitsOf(std::fabs(double(v))), std::signbit(v));
+}
+
+void AppendGeneralText(std::string& out, float v) {
+    char buf[kGeneralTextRoom];
+    out.append(buf, WriteGeneralText(buf, v));
 }
 
 float RoundThroughText(float v) {

@@ -14,8 +14,14 @@ namespace kaldex {
 std::string GeneralText(float v);
 /// General text form of a double-precision value: as above with 15 significant digits.
 std::string GeneralText(double v);
-/// Appends GeneralText(v) to out; the fast path for writers of large files.
+/// Appends GeneralText(v) to out.
 void AppendGeneralText(std::string& out, float v);
+/// Most characters GeneralText of a float takes ("-1.234568E-38").
+inline constexpr int kMostGeneralTextChars = 13;
+/// Room WriteGeneralText needs at out: it stores whole words and may write past the text.
+inline constexpr int kGeneralTextRoom = 32;
+/// Writes GeneralText(v) at out, returning its end; the fast path for writers of large files.
+char* WriteGeneralText(char* out, float v);
 
 /// The single-precision value that GeneralText(v) reads back as (so negative zero gives zero).
 float RoundThroughText(float v);

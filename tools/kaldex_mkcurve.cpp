@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "  --feedback V        feedback value (default 10)\n"
     "Other:\n"
     "  --image             write a height image file instead, which is not a force curve\n"
-    "  --help              show this text\n";
+    "  --help              show this text\n"
+    "  --version           show the program's version\n";
 
 bool ParseDouble(const char* text, double& out) {
     char* end = nullptr;
@@ -95,6 +96,10 @@ int main(int argc, char** argv) {
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--version") {
+            std::printf("kaldex-mkcurve %s\n", KALDEX_VERSION);
+            return 0;
+        }
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <sys/wait.h>
 
 #include "core/atomicfile.h"
 #include "core/conversion.h"
@@ -14,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class ConversionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                (std::string("kaldex_conv_") +
@@ -41,8 +45,7 @@ protected:
         EXPECT_TRUE(WriteFileAtomically((dir_ / name).string(), "\\*File list\r\nimage\r\n"));
         return name;
     }
-    ConvertRequest Request(std::vector<std::string> files, bool tab = false,
-                           bool minima = false) {
+    ConvertRequest Request(std::vector<std::string> files, bool tab = false, bool minima = false) {
         ConvertRequest r;
         r.sourceFolder = dir_.string();
         r.files = std::move(files);
@@ -143,6 +146,27 @@ TEST_F(ConversionTest, AnErrorConvertsNothing) {
     EXPECT_FALSE(o.HasOutput());
 }
 
+TEST_F(ConversionTest, LargeFilesAreToldByTheirFirstLineAndReadWhole) {
+    // Past 64 KiB a file is first read in part: enough for its first line.
+    const std::string a = Curve("a.001", 128);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile((dir_ / a).string(), bytes));
+    ASSERT_TRUE(WriteFileAtomically((dir_ / "big.001").string(), bytes + std::string(100000, ' ')));
+    ASSERT_TRUE(WriteFileAtomically((dir_ / "big.002").string(),
+                                    "\\*File list\r\n" + std::string(100000, 'x')));
+    const ConvertOutcome o = ConvertFiles(Request({a, "big.002", "big.001"}));
+    ASSERT_TRUE(o.HasOutput());
+    EXPECT_EQ(o.converted, (std::vector<std::string>{"a.001", "big.001"}));
+    EXPECT_EQ(o.notForceCurve, std::vector<std::string>{"big.002"});
+    const auto lines = SplitLines(o.text);
+    ASSERT_EQ(lines.size(), 6u + 128);
+    for (std::size_t i = 6; i < lines.size(); ++i) {
+        const auto f = Fields(lines[i], ',');
+        ASSERT_EQ(std::vector<std::string>(f.begin(), f.begin() + 3),
+                  std::vector<std::string>(f.begin() + 3, f.end()));
+    }
+}
+
 TEST_F(ConversionTest, ManyFilesComeOutInListOrder) {
     // Enough files that they are read on several threads.
     std::vector<std::string> names;
@@ -184,17 +208,58 @@ TEST_F(ConversionTest, ManyFilesComeOutInListOrder) {
     EXPECT_FALSE(failed.HasOutput());
 }
 
+// The samples converted as the first implementation wrote them, byte for byte.
+TEST(ConversionGolden, SamplesMatchTheRecordedOutput) {
+    const fs::path samples = KALDEX_SAMPLES_DIR;
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(samples)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    struct Case {
+        const char* golden;
+        bool tab, minima;
+    };
+    for (const Case& c : {Case{"samples_minima.csv", false, true},
+                          Case{"samples_tab_no_minima.txt", true, false}}) {
+        SCOPED_TRACE(c.golden);
+        ConvertRequest r;
+        r.sourceFolder = samples.string();
+        r.files = names;
+        r.tab = c.tab;
+        r.registerMinima = c.minima;
+        r.date = Date{2026, 12, 3};
+        std::string want;
+        ASSERT_TRUE(ReadWholeFile(std::string(KALDEX_GOLDEN_DIR) + "/" + c.golden, want));
+        want.replace(want.find("@SAMPLES@"), 9, samples.string());
+        const ConvertOutcome o = ConvertFiles(r);
+        EXPECT_EQ(o.notForceCurve, std::vector<std::string>{"image01.002"});
+        EXPECT_TRUE(o.text == want) << "the converted text differs from " << c.golden;
+    }
+}
+
 // kaldex-convert, the batch converter, run as a user's script would.
 class ConvertToolTest : public ConversionTest {
-protected:
-    int Run(const std::string& args, std::string* err = nullptr) {
+  protected:
+    int Run(const std::string& args, std::string* err = nullptr, const std::string& before = "") {
         const std::string errFile = (dir_ / "stderr.txt").string();
-        const std::string cmd = std::string(KALDEX_CONVERT_BIN) + " " + args + " 2>" + errFile;
+        const std::string cmd =
+            before + std::string(KALDEX_CONVERT_BIN) + " " + args + " 2>" + errFile;
         const int status = std::system(cmd.c_str());
         if (err) ReadWholeFile(errFile, *err);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string P(const std::string& name) { return (dir_ / name).string(); }
+    std::vector<std::string> Names(const fs::path& folder = {}) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder.empty() ? dir_ : folder))
+            names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Text(const std::string& name) {
+        std::string s;
+        EXPECT_TRUE(ReadWholeFile(P(name), s)) << name;
+        return s;
+    }
 };
 
 TEST_F(ConvertToolTest, WritesWhatTheCoreConverts) {
@@ -227,12 +292,169 @@ TEST_F(ConvertToolTest, ExitStatusAndUntouchedOutput) {
     std::string kept;
     ASSERT_TRUE(ReadWholeFile(P("keep.txt"), kept));
     EXPECT_EQ(kept, "precious");
-    for (const auto& entry : fs::directory_iterator(dir_))
-        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
-            << "a temporary file was left behind: " << entry.path();
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"a.001", "i.002", "keep.txt", "out.txt", "stderr.txt"}))
+        << "a temporary file was left behind";
 
     EXPECT_EQ(Run("--help > /dev/null"), 0);
     EXPECT_EQ(Run("--version > /dev/null"), 0);
     EXPECT_EQ(Run("--bogus " + P(a), &err), 2);
     EXPECT_EQ(Run("", &err), 2);
+}
+
+TEST_F(ConvertToolTest, RefusesInputsItCannotWriteOrMustNotRead) {
+    const std::string a = Curve("a.001", 128), nl = Curve("a\nb.001", 128);
+    ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0);
+    fs::create_directory(P("folder"));
+    fs::create_symlink("a.001", P("alias"));
+    ASSERT_TRUE(WriteFileAtomically(P("keep.csv"), "kept"));
+    struct Case {
+        const char* what;
+        std::string args;
+        std::string message;  // in the error, beside the file's name
+    };
+    const Case cases[] = {
+        {"a FIFO", P(a) + " " + P("fifo"), P("fifo") + ": the file cannot be read (a FIFO"},
+        {"a folder", P("folder"), P("folder") + ": the file cannot be read (a folder"},
+        {"a line break", P(a) + " \"$(printf '" + dir_.string() + "/a\\nb.001')\"",
+         "a\\nb.001: the file cannot be read (a line break in the name"},
+        {"the output as input", P("keep.csv") + " " + P(a) + " " + P("keep.csv"),
+         P("keep.csv") + ": the file cannot be read (it is the output file as well"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string err;
+        // A FIFO would block an open for reading until a writer comes: timeout ends that.
+        EXPECT_EQ(Run("-o " + P("keep.csv") + " " + c.args, &err, "timeout 10 "), 2);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(Text("keep.csv"), "kept");
+    }
+    // The output through a link to an input, and an input converted onto itself.
+    std::string err;
+    EXPECT_EQ(Run("-o " + P("alias") + " " + P(a), &err), 2);
+    EXPECT_EQ(Run("-o " + P(a) + " " + P(a), &err), 2);
+    EXPECT_EQ(Names(), (std::vector<std::string>{nl, "a.001", "alias", "fifo", "folder", "keep.csv",
+                                                 "stderr.txt"}));
+    EXPECT_EQ(Text(a).substr(0, 17), "\\*Force file list");
+    EXPECT_EQ(ConvertFiles(Request({nl})).error->code, ReadErrorCode::CannotOpen);
+}
+
+TEST_F(ConvertToolTest, FolderLineHasNoDotParts) {
+    const std::string a = Curve("a.001", 128);
+    fs::create_directory(P("sub"));
+    for (const char* given : {"./a.001", "sub/../a.001", "./sub/.././a.001"}) {
+        SCOPED_TRACE(given);
+        ASSERT_EQ(Run(std::string("-o out.csv ") + given, nullptr, "cd " + dir_.string() + " && "),
+                  0);
+        EXPECT_EQ(SplitLines(Text("out.csv"))[2], dir_.string());
+    }
+    const std::string cwd = fs::current_path().string();
+    const struct {
+        std::string given, clean;
+    } folders[] = {
+        {"/a/./b/", "/a/b"},         {"/", "/"}, {"", cwd}, {".", cwd}, {"x/./y", cwd + "/x/y"},
+        {P("sub/.."), dir_.string()}};
+    for (const auto& f : folders) EXPECT_EQ(CleanFolder(f.given), f.clean) << f.given;
+}
+
+TEST_F(ConvertToolTest, OutputNamesUpToTheSystemLimit) {
+    const std::string a = Curve("a.001", 128), name(255, 'o');
+    EXPECT_EQ(Run("-o " + P(name) + " " + P(a)), 0);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.001", name, "stderr.txt"}));
+}
+
+TEST_F(ConvertToolTest, EachWritesOneFileLaidOutAsItsOwnConversion) {
+    const std::string a = Curve("a.001", 128), b = Curve("b.001", 256), i = Image("i.002");
+    ForceFileLayout bad;
+    bad.retract.assign(128, 0);
+    bad.extend.assign(128, 0);
+    bad.truncateBy = 2;
+    ASSERT_TRUE(WriteForceFile(P("bad.001"), bad));
+    fs::create_directory(P("out"));
+    const std::string all = P(a) + " " + P("bad.001") + " " + P(i) + " " + P(b);
+
+    std::string err;
+    EXPECT_EQ(Run("--each -d " + P("out") + " " + all, &err), 2);
+    EXPECT_NE(err.find(P("bad.001") + ": the data size"), std::string::npos) << err;
+    EXPECT_NE(err.find(P(i) + ": not a force curve; left out"), std::string::npos) << err;
+    EXPECT_EQ(Names(dir_ / "out"), (std::vector<std::string>{"a.001.csv", "b.001.csv"}));
+    for (const std::string& f : {a, b}) {
+        SCOPED_TRACE(f);
+        ASSERT_EQ(Run("-o " + P("one.csv") + " " + P(f)), 0);
+        EXPECT_EQ(Text("out/" + f + ".csv"), Text("one.csv"));
+    }
+
+    // Beside the inputs, tab-delimited; a second run replaces the first's files.
+    EXPECT_EQ(Run("--each --tab --no-minima --quiet " + P(a) + " " + P(b) + " " + P(i), &err), 1);
+    EXPECT_EQ(Run("--each --tab --no-minima " + P(a) + " " + P(b)), 0);
+    ASSERT_EQ(Run("--tab --no-minima -o " + P("one.txt") + " " + P(b)), 0);
+    EXPECT_EQ(Text("b.001.txt"), Text("one.txt"));
+    EXPECT_TRUE(FileExists(P("a.001.txt")));
+    EXPECT_FALSE(FileExists(P("i.002.txt")));
+
+    // Two inputs of one name into one folder: the second would replace the first's output.
+    fs::create_directory(P("other"));
+    fs::copy_file(P(b), P("other/a.001"));
+    fs::remove(P("out/a.001.csv"));
+    EXPECT_EQ(Run("--each -d " + P("out") + " " + P(a) + " " + P("other/a.001"), &err), 2);
+    EXPECT_NE(err.find(P("other/a.001") + ": another FILE has the same name"), std::string::npos)
+        << err;
+    ASSERT_EQ(Run("-o " + P("one.csv") + " " + P(a)), 0);
+    EXPECT_EQ(Text("out/a.001.csv"), Text("one.csv"));
+}
+
+TEST_F(ConvertToolTest, EachRefusesAMissingOrReadOnlyFolderAndWritesNothing) {
+    const std::string a = Curve("a.001", 128);
+    std::string err;
+    EXPECT_EQ(Run("--each -d " + P("missing") + " " + P(a), &err), 2);
+    EXPECT_NE(err.find(P("missing") + ": No such file or directory"), std::string::npos) << err;
+    EXPECT_EQ(Run("--each -d " + P(a) + " " + P(a), &err), 2);
+    EXPECT_NE(err.find("not a folder"), std::string::npos) << err;
+
+    fs::create_directory(P("ro"));
+    fs::permissions(P("ro"), fs::perms::owner_read | fs::perms::owner_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(dir_, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    // As root every folder is writable: run as an unprivileged user.
+    const std::string as =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (!as.empty() && std::system("command -v setpriv > /dev/null") != 0)
+        GTEST_SKIP() << "setpriv is needed to test a read-only folder as root";
+    EXPECT_EQ(Run("--each -d " + P("ro") + " " + P(a), &err, as), 2);
+    EXPECT_NE(err.find(P("ro") + ": cannot be written"), std::string::npos) << err;
+    EXPECT_TRUE(Names(dir_ / "ro").empty());
+    // A read-only folder beside the inputs: those files fail, nothing is left half-written.
+    EXPECT_EQ(Run("--each " + P(a), &err, as), 2);
+    EXPECT_NE(err.find(P(a) + ".csv: cannot be written"), std::string::npos) << err;
+    EXPECT_FALSE(FileExists(P(a + ".csv")));
+}
+
+TEST_F(ConvertToolTest, SignalsLeaveNoTemporaryFile) {
+    // A FIFO as the output holds the tool after its whole text is in the temporary file,
+    // until a reader comes: a signal then finds the temporary file in place.
+    const std::string a = Curve("a.001", 128);
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        ASSERT_EQ(::mkfifo(P("out").c_str(), 0600), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::execl(KALDEX_CONVERT_BIN, KALDEX_CONVERT_BIN, "-o", P("out").c_str(), P(a).c_str(),
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const auto temporary = [&] {
+            for (const auto& name : Names())
+                if (name != "a.001" && name != "out") return true;
+            return false;
+        };
+        for (int i = 0; i < 1000 && !temporary(); ++i) ::usleep(10000);
+        EXPECT_TRUE(temporary()) << "the tool never made its temporary file";
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a.001", "out"}));
+        fs::remove(P("out"));
+    }
 }

@@ -87,6 +87,22 @@ TEST(DataList, AppendRefusesSilentlyAndLeavesTheFileAlone) {
     EXPECT_FALSE(FileExists(t.File("absent.txt")));
 }
 
+TEST(DataList, SavesThroughALinkKeepingThePrivateMode) {
+    TempDir t;
+    const std::string f = t.File("log.txt");
+    ASSERT_TRUE(WriteDataList(f, {{"Measurement data : 26/12/1"}, {"H"}, {"r1"}}));
+    fs::permissions(f, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("log.txt", t.path / "link.txt");
+    ASSERT_TRUE(WriteDataList(t.File("link.txt"), {{"Measurement data : 26/12/2"}, {"H"}, {"r2"}}));
+    ASSERT_EQ(AppendDataList(t.File("link.txt"), {"b.001"}, {"r3"}), AppendResult::Appended);
+    EXPECT_TRUE(fs::is_symlink(t.path / "link.txt"));
+    EXPECT_EQ(Read(f),
+              "Measurement data : 26/12/2\r\nb.001\r\n*Data\r\nH\r\nr2\r\nr3\r\n"
+              "*End of data list\r\n");
+    EXPECT_EQ(fs::status(f).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(t.Count(), 2u);
+}
+
 TEST(AtomicFile, FailureLeavesTargetAndNoTemporaryFile) {
     TempDir t;
     const std::string f = t.File("keep.txt");

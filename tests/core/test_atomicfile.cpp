@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "core/atomicfile.h"
+
+using namespace kaldex;
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicWriteTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               (std::string("kaldex_aw_") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string P(const std::string& name) const { return (dir_ / name).string(); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string Read(const std::string& name) const {
+        std::string s;
+        EXPECT_TRUE(ReadWholeFile(P(name), s));
+        return s;
+    }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(AtomicWriteTest, NamesUpToTheSystemLimit) {
+    const std::string name(255, 'n');
+    const WriteStatus s = WriteFileAtomically(P(name), "text");
+    ASSERT_TRUE(s.ok) << s.reason;
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+    EXPECT_FALSE(WriteFileAtomically(P(name + "x"), "text").ok);
+    EXPECT_EQ(Names(), std::vector<std::string>{name});
+}
+
+TEST_F(AtomicWriteTest, TemporaryFileOnlyOnceTextIsWrittenAndGoneWithoutCommit) {
+    {
+        AtomicFileWriter w(P("out.txt"));
+        EXPECT_TRUE(Names().empty()) << "nothing is made before the first text";
+        ASSERT_TRUE(w.Write("row\r\n"));
+        EXPECT_EQ(Names().size(), 1u);
+    }
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(AtomicWriteTest, SignalsRemoveTheTemporaryFile) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sig);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveTemporaryFilesOnSignals();
+            AtomicFileWriter w(P("out.txt"));
+            w.Write(std::string(1 << 20, 'x'));
+            ::kill(::getpid(), sig);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        EXPECT_TRUE(Names().empty());
+    }
+}
+
+TEST_F(AtomicWriteTest, ReplacingKeepsLinksModeAndOwner) {
+    ASSERT_TRUE(WriteFileAtomically(P("target"), "old"));
+    fs::permissions(P("target"), fs::perms::owner_read | fs::perms::owner_write);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(P("target").c_str(), 1234, 2345), 0);
+    }
+    fs::create_symlink("target", P("link"));
+    fs::create_hard_link(P("target"), P("hard"));
+
+    struct Case {
+        const char* written;  // the name written to
+        const char* text;
+    };
+    for (const Case& c : {Case{"link", "through the link"}, Case{"hard", "through the hard link"},
+                          Case{"target", "the target itself"}}) {
+        SCOPED_TRACE(c.written);
+        const WriteStatus s = WriteFileAtomically(P(c.written), c.text);
+        ASSERT_TRUE(s.ok) << s.reason;
+        EXPECT_TRUE(fs::is_symlink(P("link")));
+        EXPECT_EQ(Read("target"), c.text);
+        EXPECT_EQ(Read("hard"), c.text);
+        EXPECT_TRUE(fs::equivalent(P("hard"), P("target")));
+        struct stat st;
+        ASSERT_EQ(::stat(P("target").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        if (root) {
+            EXPECT_TRUE(st.st_uid == 1234u && st.st_gid == 2345u);
+        }
+    }
+    EXPECT_EQ(Names(), (std::vector<std::string>{"hard", "link", "target"}));
+
+    // A lone file keeps its mode when replaced by a rename.
+    fs::remove(P("hard"));
+    ASSERT_TRUE(WriteFileAtomically(P("link"), "renamed over"));
+    struct stat st;
+    ASSERT_EQ(::stat(P("target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_nlink, 1u);
+    if (root) {
+        EXPECT_TRUE(st.st_uid == 1234u && st.st_gid == 2345u);
+    }
+    EXPECT_EQ(Read("link"), "renamed over");
+
+    // A dangling link makes its target.
+    fs::create_symlink("made", P("dangling"));
+    ASSERT_TRUE(WriteFileAtomically(P("dangling"), "new"));
+    EXPECT_TRUE(fs::is_symlink(P("dangling")));
+    EXPECT_EQ(Read("made"), "new");
+}
+
+TEST_F(AtomicWriteTest, AFifoIsNeitherReadNorReplaced) {
+    ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0);
+    std::string s;
+    EXPECT_FALSE(ReadWholeFile(P("fifo"), s)) << "returns at once instead of waiting for a writer";
+    EXPECT_FALSE(FileExists(P("fifo")));
+}
