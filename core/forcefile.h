@@ -37,6 +37,9 @@ struct ReadOptions {
     int maxLongSamples = kMostLongSamples;
 };
 
+// Old-layout files keep the store's bounds below; files of the newer layout are read at full
+// resolution (up to maxLongSamples) by every caller.
+
 /// Browse panel: both traces and the header lines, at most 512 samples.
 inline ReadOptions BrowseReadOptions() {
     return {TraceChoice::Both, false, false, true, 512, {}};

@@ -1,5 +1,6 @@
 #include "core/plotting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -107,7 +108,10 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
     plot.ZeroDeflectionLevel = zero;
     plot.NeutralPiezoPosition = neutral;
 
-    plot.SizeTables(kLastRow, store.CurveCount + 1);
+    // Long curves of the newer file layout need more rows than the old bound.
+    int rows = kLastRow;
+    for (const Curve& c : curves) rows = std::max(rows, static_cast<int>(c.x.size()));
+    plot.SizeTables(rows, store.CurveCount + 1);
     for (const Curve& c : curves) {
         // Extension traces are lifted or lowered so their free ends meet on the zero line.
         const double shift = retraction ? 0.0 : zero - c.y.back();
@@ -123,9 +127,9 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
 
 PlotStatus PlanFullCurve(const CurveStore& store, PlotState& plot) {
     const int n = store.PointCount;
-    if (n < 1 || 2 * n > kLastRow) return PlotStatus::BadCell;
     if (store.CurveTable.ColumnCount() < 1 || store.CurveTable.IsNotForceCurve(0))
-        return PlotStatus::NoForceCurve;
+        return n < 1 || 2 * n > kLastRow ? PlotStatus::BadCell : PlotStatus::NoForceCurve;
+    if (n < 1 || 2 * n > store.CurveTable.LastRow(0)) return PlotStatus::BadCell;
     std::vector<float> x, y;
     if (!ReadRows(store.CurveTable, 0, 1, 2 * n, x, y)) return PlotStatus::BadCell;
 
