@@ -155,7 +155,7 @@ std::string NewerForceFileBytes(const NewerForceFileLayout& l) {
     if (l.withForceList) {
         line("\\*Ciao force list");
         line("\\Samps/line: " + samps);
-        if (!l.rampInChannels) line("\\@4:Ramp size Zsweep: " + l.ramp);
+        if (!l.rampInChannels && !l.ramp.empty()) line("\\@4:Ramp size Zsweep: " + l.ramp);
     }
     std::size_t offset = l.headerLength;
     for (const NewerChannel& c : l.channels) {
@@ -167,7 +167,7 @@ std::string NewerForceFileBytes(const NewerForceFileLayout& l) {
         if (!c.springConstant.empty()) line("\\Spring Constant: " + c.springConstant);
         line("\\@4:Image Data: S [" + c.name + "] \"" + c.name + "\"");
         if (!c.zScale.empty()) line("\\@4:Z scale: " + c.zScale);
-        if (l.rampInChannels) line("\\@4:Ramp size: " + l.ramp);
+        if (l.rampInChannels && !l.ramp.empty()) line("\\@4:Ramp size: " + l.ramp);
         offset += block;
     }
     if (l.withHeaderEnd) line("\\*File list end");

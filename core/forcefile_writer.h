@@ -61,7 +61,7 @@ struct NewerForceFileLayout {
     std::string deflSens = "V 50.00000 nm/V";  // value of "\@Sens. DeflSens:"; empty: none
     std::string zSens = "V 100.0000 nm/V";     // value of "\@Sens. Zsens:"; empty: none
     /// Value of the ramp line: "\@4:Ramp size Zsweep:" in the force list, or "\@4:Ramp size:"
-    /// in each channel section when rampInChannels.
+    /// in each channel section when rampInChannels; empty: no ramp line.
     std::string ramp = "V [Sens. Zsens] (0.0004511699 V/LSB) 10.00000 V";
     bool rampInChannels = false;
     bool withForceList = true;            // the "\*Ciao force list" section
