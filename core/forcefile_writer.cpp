@@ -253,6 +253,8 @@ NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slots, in
     l.slots = std::max(slots, valid);
     l.valid = valid;
     l.bytesPerPixel = bytesPerPixel;
+    // Versions as microscopes write them: 4-byte data from 9.2 on, filler slots in 6.x files.
+    l.version = bytesPerPixel == 4 ? "0x09020000" : l.slots > valid ? "0x06130001" : "0x09010300";
     const std::int32_t widen = bytesPerPixel == 4 ? 65536 : 1;
     const char* hard = bytesPerPixel == 4 ? "4.656613e-09" : "0.0003051758";
 
