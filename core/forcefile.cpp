@@ -263,30 +263,36 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
 }
 
 ReadResult ReadForceFile(const std::string& path, const ReadOptions& options) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(errno));
     // A folder may hold large files of other kinds: read up to the end of the first line to
     // tell, and of a force curve no more than any header and its samples can need.
-    constexpr std::size_t kChunk = 16384;
-    constexpr std::size_t kMostBytes = std::size_t{16} << 20;
+    return detail::ReadForceFileChunked(path, options, 16384, std::size_t{16} << 20);
+}
+
+namespace detail {
+
+ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& options,
+                                std::size_t chunk, std::size_t mostBytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(errno));
+    chunk = std::max<std::size_t>(chunk, 1);
     // One buffer per thread, kept between files: reading many files allocates nothing.
     thread_local std::unique_ptr<char[]> buffer;
     thread_local std::size_t capacity = 0;
     std::size_t size = 0;
     bool firstLineDone = false;
     bool ended = false;
-    while (!ended && size < kMostBytes) {
-        if (capacity < size + kChunk) {
-            const std::size_t grown = std::max(size + kChunk, 2 * capacity);
+    while (!ended && size < mostBytes) {
+        if (capacity < size + chunk) {
+            const std::size_t grown = std::max(size + chunk, 2 * capacity);
             auto bigger = std::make_unique_for_overwrite<char[]>(grown);
             if (size) std::memcpy(bigger.get(), buffer.get(), size);
             buffer = std::move(bigger);
             capacity = grown;
         }
-        const std::size_t got = std::fread(buffer.get() + size, 1, kChunk, f);
+        const std::size_t got = std::fread(buffer.get() + size, 1, chunk, f);
         const std::string_view had(buffer.get(), size);
         size += got;
-        ended = got < kChunk;
+        ended = got < chunk;
         const std::string_view bytes(buffer.get(), size);
         if (!firstLineDone && (ended || bytes.find('\r', had.size()) != std::string_view::npos)) {
             firstLineDone = true;
@@ -300,6 +306,8 @@ ReadResult ReadForceFile(const std::string& path, const ReadOptions& options) {
     if (failed) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(err));
     return ParseForceFile(std::string_view(buffer.get(), size), path, options);
 }
+
+}  // namespace detail
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);

@@ -53,4 +53,9 @@ bool IsNewerLayout(std::string_view bytes);
 ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std::string& name,
                             const ReadOptions& options);
 
+/// ReadForceFile with its chunk size and its cap (reading stops at the first whole chunk that
+/// reaches mostBytes) given, so that both can be exercised on small files.
+ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& options,
+                                std::size_t chunk, std::size_t mostBytes);
+
 }  // namespace kaldex::detail

@@ -130,12 +130,12 @@ bool WriteForceFile(const std::string& path, const ForceFileLayout& layout) {
     return WriteBytes(path, ForceFileBytes(layout));
 }
 
-std::string NewerForceFileBytes(const NewerForceFileLayout& l) {
+namespace {
+
+// The header of a newer-layout file whose first channel's data begins at dataStart.
+std::string NewerHeader(const NewerForceFileLayout& l, std::size_t dataStart, std::size_t block) {
     const std::string samps = std::to_string(l.slots) + " " + std::to_string(l.valid);
-    const std::size_t block = 2 * static_cast<std::size_t>(std::max(l.slots, 0)) *
-                              static_cast<std::size_t>(std::max(l.bytesPerPixel, 0));
     std::string out;
-    out.reserve(l.headerLength + block * l.channels.size());
     const auto line = [&out](std::string_view text) { AppendLine(out, text); };
     const auto keyed = [&out](std::string_view key, const std::string& computed,
                               const std::string& given) {
@@ -144,7 +144,7 @@ std::string NewerForceFileBytes(const NewerForceFileLayout& l) {
     };
     line("\\*Force file list");
     line("\\Version: " + l.version);
-    line("\\Data length: " + std::to_string(l.headerLength));
+    line("\\Data length: " + std::to_string(dataStart));
     for (const std::string& extra : l.extraLines) line(extra);
     line("\\*Scanner list");
     if (!l.zSens.empty()) line("\\@Sens. Zsens: " + l.zSens);
@@ -157,7 +157,7 @@ std::string NewerForceFileBytes(const NewerForceFileLayout& l) {
         line("\\Samps/line: " + samps);
         if (!l.rampInChannels && !l.ramp.empty()) line("\\@4:Ramp size Zsweep: " + l.ramp);
     }
-    std::size_t offset = l.headerLength;
+    std::size_t offset = dataStart;
     for (const NewerChannel& c : l.channels) {
         line("\\*Ciao force image list");
         keyed("\\Data offset: ", std::to_string(offset), c.offsetText);
@@ -171,7 +171,23 @@ std::string NewerForceFileBytes(const NewerForceFileLayout& l) {
         offset += block;
     }
     if (l.withHeaderEnd) line("\\*File list end");
-    if (out.size() < l.headerLength) out.resize(l.headerLength, ' ');
+    return out;
+}
+
+}  // namespace
+
+std::string NewerForceFileBytes(const NewerForceFileLayout& l) {
+    const std::size_t block = 2 * static_cast<std::size_t>(std::max(l.slots, 0)) *
+                              static_cast<std::size_t>(std::max(l.bytesPerPixel, 0));
+    std::size_t dataStart = l.headerLength;
+    std::string out = NewerHeader(l, dataStart, block);
+    // A compact file: the data right after the header, whose offsets name its own length.
+    while (l.headerLength == 0 && out.size() != dataStart) {
+        dataStart = out.size();
+        out = NewerHeader(l, dataStart, block);
+    }
+    if (out.size() < dataStart) out.resize(dataStart, ' ');
+    out.reserve(out.size() + block * l.channels.size());
     for (const NewerChannel& c : l.channels) {
         for (const auto* trace : {&c.extend, &c.retract})
             for (std::int32_t v : *trace) AppendSample(out, v, l.bytesPerPixel);

@@ -41,6 +41,7 @@ constexpr const char* kUsage =
     "  --zsensor           record a Z sensor channel before the deflection\n"
     "  --spring K          spring constant in N/m (default 0.05)\n"
     "  --deflsens X        deflection sensitivity in nm/V (default 50)\n"
+    "  --compact           data right after the header instead of at byte 40960\n"
     "Other:\n"
     "  --image             write a height image file instead, which is not a force curve\n"
     "  --help              show this text\n";
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     kaldex::SyntheticCurve curve;
     kaldex::ForceFileLayout layout;
     bool image = false;
-    bool newer = false, zSensor = false;
+    bool newer = false, zSensor = false, compact = false;
     long slots = 0, width = 2;
     std::string spring = "0.05", deflSens;
     std::vector<std::string> outputs;
@@ -111,8 +112,11 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--image" || arg == "--newer" || arg == "--zsensor") {
-            (arg == "--image" ? image : arg == "--newer" ? newer : zSensor) = true;
+        if (arg == "--image" || arg == "--newer" || arg == "--zsensor" || arg == "--compact") {
+            (arg == "--image"     ? image
+             : arg == "--newer"   ? newer
+             : arg == "--zsensor" ? zSensor
+                                  : compact) = true;
             continue;
         }
         if (arg.starts_with("--")) {
@@ -195,6 +199,7 @@ int main(int argc, char** argv) {
                 curve, static_cast<int>(slots), static_cast<int>(width), zSensor);
             for (auto& c : l.channels) c.springConstant = spring;
             if (!deflSens.empty()) l.deflSens = "V " + deflSens + " nm/V";
+            if (compact) l.headerLength = 0;
             l.extraLines = {"\\Description: synthetic force curve, seed " +
                             std::to_string(curve.seed)};
             if (!kaldex::WriteNewerForceFile(outputs[k], l)) {

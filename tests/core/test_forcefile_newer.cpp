@@ -145,6 +145,17 @@ TEST(NewerLayout, RampSpringConstantAndHeaderVariants) {
     EXPECT_TRUE(Parse(l, ConversionReadOptions(false)).curve.header.empty());
 }
 
+TEST(NewerLayout, DataRightAfterTheHeaderReads) {
+    NewerForceFileLayout l = Layout();
+    l.headerLength = 0;  // compact: the first channel's data starts where the header ends
+    l.channels[0].retract[0] = 2;
+    const ReadResult r = Parse(l);
+    ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+    EXPECT_EQ(r.curve.headerEnd, r.curve.dataOffset);
+    EXPECT_LT(r.curve.dataOffset, 1000u);
+    EXPECT_FLOAT_EQ(r.curve.retract[0], static_cast<float>(2 * kNmPerCount));
+}
+
 TEST(NewerLayout, TraceChoiceAndMinimaRegistration) {
     NewerForceFileLayout l = Layout();
     l.channels[0].extend = {50, 40, 30, -20, 10, 10, 10, 10};
