@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/curvestore.h"
 #include "core/forcefile.h"
 
 namespace {
@@ -72,6 +73,24 @@ void BM_ReadNewerOverlay(benchmark::State& state) {
     Read(state, kaldex::OverlayReadOptions(true, true), kNewerFile);
 }
 
+// What the browse load does per file besides drawing: read, store both traces, copy them to
+// the page's table. Six of these make a page change.
+void BM_BrowseLoadNewer(benchmark::State& state) {
+    kaldex::CurveGrid table, page;
+    page.Size(5);
+    for (auto _ : state) {
+        table.Size(1);
+        const kaldex::ReadResult r = kaldex::ReadForceFile(kNewerFile, kaldex::BrowseReadOptions());
+        if (r.status != kaldex::ReadStatus::Read) {
+            state.SkipWithError("sample file did not read as a force curve");
+            break;
+        }
+        kaldex::StoreTwoTrace(table, 0, r.curve);
+        page.CopyRows(table, 0, 0, 1, 2 * r.curve.pointCount);
+        benchmark::DoNotOptimize(page);
+    }
+}
+
 BENCHMARK(BM_ParseOverlay);
 BENCHMARK(BM_ParseBrowse);
 BENCHMARK(BM_ReadOverlay);
@@ -79,5 +98,6 @@ BENCHMARK(BM_ReadBrowse);
 BENCHMARK(BM_ParseNewerBrowse);
 BENCHMARK(BM_ReadNewerBrowse);
 BENCHMARK(BM_ReadNewerOverlay);
+BENCHMARK(BM_BrowseLoadNewer);
 
 }  // namespace
