@@ -65,7 +65,8 @@ inline ReadOptions ConversionReadOptions(bool registerMinima) {
 
 enum class ReadErrorCode {
     CannotOpen,           // the file cannot be opened or read
-    HeaderTruncated,      // the file ends before "\Data type: FORCE" and its two lines
+    HeaderTruncated,      // the file ends before "\Data type: FORCE" and its two lines (or,
+                          // newer layout, before "\*File list end")
     MissingKey,           // a header key the scaling needs is absent
     BadNumber,            // a value that must be a number is not one
     DivisionByZero,       // piezo size, point count or feedback value of 0
@@ -91,7 +92,7 @@ struct ReadError {
     /// (HeaderPastData: the data's start, and the header's end in foundSize).
     std::int64_t expectedSize = 0;
     std::int64_t foundSize = 0;
-    /// BadParameter: what the parameter's value lacks ("a hard scale (V/LSB)").
+    /// BadParameter: what the parameter's value lacks ("hard scale (V/LSB)").
     std::string wanted;
     /// One line for people: the file and what is wrong with it.
     std::string Describe() const;
@@ -110,9 +111,11 @@ struct ForceCurve {
     std::size_t headerEnd = 0;     // bytes of header the reader scanned
     std::size_t dataOffset = 0;    // byte offset of the first sample read
     std::vector<float> positions;  // N piezo positions (nm), shifted when minima are registered
-    std::vector<float> retract;    // N deflections (nm) of the first block, when read
-    std::vector<float> extend;     // N deflections (nm) of the second block, when read
-    std::string header;            // kept header lines (Latin-1), each ended by CR LF
+    // N deflections (nm) of each trace, when read. Old layout: the first block is the
+    // retraction, the second the extension; newer layout: the other way round.
+    std::vector<float> retract;
+    std::vector<float> extend;
+    std::string header;  // kept header lines (Latin-1), each ended by CR LF
     /// Whether the store infers this curve's point count from its filled rows (files of the
     /// newer layout) rather than the 128/256/512 rule of the old files.
     bool CountedByRows() const { return layout == FileLayout::Newer; }

@@ -2,6 +2,7 @@
 // and "\@[group:]Name: V [soft-scale tag] (hard scale V/LSB) hard value unit" parameters, ended
 // by "\*File list end"; then one data block per "\*Ciao force image list" section.
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -62,8 +63,9 @@ Param ParseParam(std::string_view value) {
     Param p;
     p.text = Trim(value);
     std::string_view s = p.text;
-    const std::size_t blank = s.find(' ');
-    s = blank == std::string_view::npos ? std::string_view() : Trim(s.substr(blank));
+    // The type letter (V, S, C) goes; a value written without one is taken as it stands.
+    if (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ' ')
+        s = Trim(s.substr(1));
     if (!s.empty() && s.front() == '[') {
         const std::size_t close = s.find(']');
         if (close == std::string_view::npos) return p;

@@ -129,7 +129,7 @@ TEST(NewerLayout, RampSpringConstantAndHeaderVariants) {
     NewerForceFileLayout l = Layout();
     l.rampInChannels = true;
     l.ramp = "V [Sens. Zsens] (0.001675189 V/LSB) 5.000000 V";
-    l.zSens = "V 54.65000 nm/V";
+    l.zSens = "54.65000 nm/V";             // no type letter
     l.channels[0].springConstant.clear();  // no spring constant: 0
     l.extraLines = {"\\Operator: J\xFCrgen, tip 5 \xB5m"};
     ReadResult r = Parse(l);
