@@ -65,7 +65,8 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
         c.col = col;
         const int p = CurvePointCount(table, col);
         store.PointCount = p;
-        if (!ReadRows(table, col, 1, p, c.x, c.y)) return PlotStatus::BadCell;
+        // A column counted by its rows may hold none.
+        if (p < 1 || !ReadRows(table, col, 1, p, c.x, c.y)) return PlotStatus::BadCell;
         curves.push_back(std::move(c));
     }
     if (curves.empty()) return PlotStatus::NoForceCurve;

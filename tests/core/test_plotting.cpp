@@ -280,6 +280,12 @@ TEST(PlanFullCurve, LongCurveOfTheNewerLayout) {
     EXPECT_FLOAT_EQ(p.PlotY[2][n], 90.0f - n * 0.1f);
     s.PointCount = n + 1;  // one row past the curve
     EXPECT_EQ(PlanFullCurve(s, p), PlotStatus::BadCell);
+
+    // An overlay column that counts by rows but holds none has nothing to draw.
+    CurveStore empty = SetOf({Ramp(128, 0, 1, 30, 1, 0), Trace{}});
+    empty.CurveTable.SetCell(0, 1, "");
+    empty.CurveTable.SetCountsByRows(1, true);
+    EXPECT_EQ(PlanOverlay(empty, true, p), PlotStatus::BadCell);
 }
 
 }  // namespace
