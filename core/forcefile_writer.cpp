@@ -134,7 +134,7 @@ namespace {
 
 // The header of a newer-layout file whose first channel's data begins at dataStart.
 std::string NewerHeader(const NewerForceFileLayout& l, std::size_t dataStart, std::size_t block) {
-    const std::string samps = std::to_string(l.slots) + " " + std::to_string(l.valid);
+    const std::string samps = std::to_string(l.slotCount) + " " + std::to_string(l.validCount);
     std::string out;
     const auto line = [&out](std::string_view text) { AppendLine(out, text); };
     const auto keyed = [&out](std::string_view key, const std::string& computed,
@@ -177,7 +177,7 @@ std::string NewerHeader(const NewerForceFileLayout& l, std::size_t dataStart, st
 }  // namespace
 
 std::string NewerForceFileBytes(const NewerForceFileLayout& l) {
-    const std::size_t block = 2 * static_cast<std::size_t>(std::max(l.slots, 0)) *
+    const std::size_t block = 2 * static_cast<std::size_t>(std::max(l.slotCount, 0)) *
                               static_cast<std::size_t>(std::max(l.bytesPerPixel, 0));
     std::size_t dataStart = l.headerLength;
     std::string out = NewerHeader(l, dataStart, block);
@@ -260,25 +260,27 @@ void MakeSyntheticSamples(const SyntheticCurve& c, std::vector<std::int16_t>& re
                            *std::max_element(extend.begin(), extend.end())});
 }
 
-NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slots, int bytesPerPixel,
+NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slotCount, int bytesPerPixel,
                                           bool zSensorFirst) {
     NewerForceFileLayout l;
     std::vector<std::int16_t> retract, extend;
     MakeSyntheticSamples(c, retract, extend);
     const int valid = static_cast<int>(retract.size());
-    l.slots = std::max(slots, valid);
-    l.valid = valid;
+    l.slotCount = std::max(slotCount, valid);
+    l.validCount = valid;
     l.bytesPerPixel = bytesPerPixel;
     // Versions as microscopes write them: 4-byte data from 9.2 on, filler slots in 6.x files.
-    l.version = bytesPerPixel == 4 ? "0x09020000" : l.slots > valid ? "0x06130001" : "0x09010300";
+    l.version = bytesPerPixel == 4    ? "0x09020000"
+                : l.slotCount > valid ? "0x06130001"
+                                      : "0x09010300";
     const std::int32_t widen = bytesPerPixel == 4 ? 65536 : 1;
     const char* hard = bytesPerPixel == 4 ? "4.656613e-09" : "0.0003051758";
 
     NewerChannel defl;
     defl.zScale = std::string("V [Sens. DeflSens] (") + hard + " V/LSB) 2.500000 V";
-    defl.extend.assign(l.slots, 0);
-    defl.retract.assign(l.slots, 0);
-    for (int k = 0; k < l.slots; ++k) {
+    defl.extend.assign(l.slotCount, 0);
+    defl.retract.assign(l.slotCount, 0);
+    for (int k = 0; k < l.slotCount; ++k) {
         const int last = std::min(k, valid - 1);
         defl.retract[k] = retract[last] * widen;
         defl.extend[k] = k < valid ? extend[k] * widen : (k % 2 ? -1 : extend[valid - 1] * widen);
@@ -289,10 +291,10 @@ NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slots, in
     NewerChannel z;
     z.name = "Z sensor";
     z.zScale = std::string("V [Sens. ZsensSens] (") + hard + " V/LSB) 20.00000 V";
-    z.extend.assign(l.slots, 0);
-    z.retract.assign(l.slots, 0);
-    const double countsPerSlot = 1000.0 / l.slots / (0.0003051758 * 360.0);
-    for (int k = 0; k < l.slots; ++k) {
+    z.extend.assign(l.slotCount, 0);
+    z.retract.assign(l.slotCount, 0);
+    const double countsPerSlot = 1000.0 / l.slotCount / (0.0003051758 * 360.0);
+    for (int k = 0; k < l.slotCount; ++k) {
         const auto v = static_cast<std::int32_t>(std::lround(12000.0 - countsPerSlot * k));
         z.retract[k] = v * widen;
         z.extend[k] = k < valid ? v * widen : (k % 2 ? -1 : v * widen);

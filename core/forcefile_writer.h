@@ -56,8 +56,8 @@ struct NewerChannel {
 struct NewerForceFileLayout {
     std::string version = "0x09010300";
     int bytesPerPixel = 2;
-    int slots = 0;                             // A: sample slots per trace
-    int valid = 0;                             // B: valid samples per trace (B <= A)
+    int slotCount = 0;                         // A: sample slots per trace
+    int validCount = 0;                        // B: valid samples per trace (B <= A)
     std::string deflSens = "V 50.00000 nm/V";  // value of "\@Sens. DeflSens:"; empty: none
     std::string zSens = "V 100.0000 nm/V";     // value of "\@Sens. Zsens:"; empty: none
     /// Value of the ramp line: "\@4:Ramp size Zsweep:" in the force list, or "\@4:Ramp size:"
@@ -95,12 +95,12 @@ void MakeSyntheticSamples(const SyntheticCurve& c, std::vector<std::int16_t>& re
 
 namespace kaldex {
 
-/// A newer-layout file of a synthetic curve (c.points valid samples per trace in `slots`
+/// A newer-layout file of a synthetic curve (c.points valid samples per trace in `slotCount`
 /// slots, at least c.points): a "Z sensor" channel first when zSensorFirst, then the deflection.
 /// Extension slots past the valid ones hold filler (the last sample and -1 by turns), as
 /// microscopes write them; 4-byte data carries the samples times 65536 with a hard scale
 /// 65536 times smaller, so both widths give the same nm.
-NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slots, int bytesPerPixel,
+NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slotCount, int bytesPerPixel,
                                           bool zSensorFirst);
 
 }  // namespace kaldex

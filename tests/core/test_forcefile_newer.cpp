@@ -27,8 +27,8 @@ NewerChannel Channel(std::string name, int slots, std::int32_t fill = 0) {
 
 NewerForceFileLayout Layout(int slots = 8, int valid = 8) {
     NewerForceFileLayout l;
-    l.slots = slots;
-    l.valid = valid;
+    l.slotCount = slots;
+    l.validCount = valid;
     l.channels = {Channel("Deflection", slots)};
     return l;
 }

@@ -269,8 +269,8 @@ std::int32_t Sample32At(const std::string& bytes, std::size_t offset) {
 // the retraction slots, little-endian at the channel's width.
 TEST(ForceFileWriter, NewerLayoutBlocksAndSynthetics) {
     kaldex::NewerForceFileLayout l;
-    l.slots = 3;
-    l.valid = 2;
+    l.slotCount = 3;
+    l.validCount = 2;
     l.bytesPerPixel = 4;
     kaldex::NewerChannel z, d;
     z.name = "Z sensor";
