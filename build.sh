@@ -118,7 +118,7 @@ case "${1:-}" in
     check_install "$top/build" 2>&1 | tee -a "$log" || status=1
     echo "== fuzzing the force-file reader for ${KALDEX_FUZZ_SECONDS:-60} s"
     mkdir -p "$top/build-checked/corpus"
-    cp "$top"/samples/* "$top/build-checked/corpus/" 2>/dev/null || true
+    cp "$top"/samples/* "$top"/fuzz/corpus/* "$top/build-checked/corpus/" 2>/dev/null || true
     "$top/build-checked/fuzz/fuzz_forcefile" -max_total_time="${KALDEX_FUZZ_SECONDS:-60}" \
       -max_len=20000 -print_final_stats=1 "$top/build-checked/corpus" > "$top/build-checked/fuzz.log" 2>&1 \
       || { status=1; tail -n 40 "$top/build-checked/fuzz.log"; }

@@ -22,7 +22,32 @@ void CurveGrid::Size(int lastColumn) {
 }
 
 bool CurveGrid::InRange(int row, int col) const {
-    return row >= 0 && row < kRowCount && col >= 0 && col < ColumnCount();
+    return col >= 0 && col < ColumnCount() && row >= 0 &&
+           row < static_cast<int>(columns_[col].kind.size());
+}
+
+int CurveGrid::LastRow(int col) const {
+    if (col < 0 || col >= ColumnCount()) return -1;
+    return static_cast<int>(columns_[col].kind.size()) - 1;
+}
+
+void CurveGrid::ExtendRows(int col, int lastRow) {
+    if (col < 0 || col >= ColumnCount()) return;
+    Column& c = columns_[col];
+    const auto rows = static_cast<std::size_t>(std::min(lastRow, kMostRows - 1) + 1);
+    if (rows <= c.kind.size()) return;
+    c.x.resize(rows, 0.0f);
+    c.y.resize(rows, 0.0f);
+    c.kind.resize(rows, kEmpty);
+    if (!c.text.empty()) c.text.resize(rows);
+}
+
+bool CurveGrid::CountsByRows(int col) const {
+    return col >= 0 && col < ColumnCount() && columns_[col].countsByRows;
+}
+
+void CurveGrid::SetCountsByRows(int col, bool byRows) {
+    if (col >= 0 && col < ColumnCount()) columns_[col].countsByRows = byRows;
 }
 
 bool CurveGrid::IsEmpty(int row, int col) const {
@@ -53,7 +78,7 @@ void CurveGrid::SetCell(int row, int col, std::string_view text) {
         c.kind[row] = kEmpty;
         return;
     }
-    if (c.text.empty()) c.text.resize(kRowCount);
+    if (c.text.empty()) c.text.resize(c.kind.size());
     c.text[row] = std::string(text);
     c.kind[row] = kText;
 }
@@ -92,12 +117,15 @@ bool CurveGrid::Split(int row, int col, float& x, float& y) const {
 
 void CurveGrid::CopyRows(const CurveGrid& src, int srcCol, int dstCol, int firstRow, int lastRow) {
     if (dstCol < 0 || dstCol >= ColumnCount()) return;
-    firstRow = std::max(firstRow, 0);
-    lastRow = std::min(lastRow, kLastRow);
-    Column& d = columns_[dstCol];
     const bool haveSrc = srcCol >= 0 && srcCol < src.ColumnCount();
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, std::max(LastRow(dstCol), haveSrc ? src.LastRow(srcCol) : 0));
+    if (haveSrc) ExtendRows(dstCol, lastRow);
+    Column& d = columns_[dstCol];
+    if (firstRow <= 1 && firstRow <= lastRow)
+        d.countsByRows = haveSrc && src.columns_[srcCol].countsByRows;
     for (int r = firstRow; r <= lastRow; ++r) {
-        if (!haveSrc || src.columns_[srcCol].kind[r] == kEmpty) {
+        if (!haveSrc || r > src.LastRow(srcCol) || src.columns_[srcCol].kind[r] == kEmpty) {
             d.kind[r] = kEmpty;
             continue;
         }
@@ -106,7 +134,7 @@ void CurveGrid::CopyRows(const CurveGrid& src, int srcCol, int dstCol, int first
         d.x[r] = s.x[r];
         d.y[r] = s.y[r];
         if (s.kind[r] == kText) {
-            if (d.text.empty()) d.text.resize(kRowCount);
+            if (d.text.empty()) d.text.resize(d.kind.size());
             d.text[r] = s.text[r];
         }
     }
@@ -125,13 +153,22 @@ void CurveGrid::RemoveColumn(int col) {
     if (col >= 0 && col < ColumnCount()) columns_.erase(columns_.begin() + col);
 }
 
+int FilledRows(const CurveGrid& grid, int col) {
+    const int last = grid.LastRow(col);
+    int row = 1;
+    while (row <= last && !grid.IsEmpty(row, col)) ++row;
+    return row - 1;
+}
+
 int InferOneTraceCount(const CurveGrid& grid, int col) {
+    if (grid.CountsByRows(col)) return FilledRows(grid, col);
     if (grid.IsEmpty(129, col)) return 128;
     if (grid.IsEmpty(257, col)) return 256;
     return 512;
 }
 
 int InferTwoTraceCount(const CurveGrid& grid, int col) {
+    if (grid.CountsByRows(col)) return FilledRows(grid, col) / 2;
     if (grid.IsEmpty(257, col)) return 128;
     if (!grid.IsEmpty(513, col)) return 512;
     return 256;
@@ -143,18 +180,30 @@ int FirstLoadedColumn(const CurveGrid& grid, int columnCount) {
     return -1;
 }
 
+namespace {
+// Grows the column for a long curve and sets its point-count rule; returns its last row.
+int PrepareColumn(CurveGrid& grid, int col, const ForceCurve& curve, int rows) {
+    const bool byRows = curve.CountedByRows();
+    if (byRows) grid.ExtendRows(col, rows);
+    grid.SetCountsByRows(col, byRows);
+    return grid.LastRow(col);
+}
+}  // namespace
+
 void StoreTwoTrace(CurveGrid& grid, int col, const ForceCurve& curve) {
     const int n = curve.pointCount;
-    for (int k = 0; k < n && k + 1 <= kLastRow; ++k)
+    const int last = PrepareColumn(grid, col, curve, 2 * n);
+    for (int k = 0; k < n && k + 1 <= last; ++k)
         grid.SetPoint(k + 1, col, curve.positions[k], curve.retract[k]);
-    for (int k = 0; k < n && n + k + 1 <= kLastRow; ++k)
+    for (int k = 0; k < n && n + k + 1 <= last; ++k)
         grid.SetPoint(n + k + 1, col, curve.positions[k], curve.extend[k]);
 }
 
 void StoreOneTrace(CurveGrid& grid, int col, const ForceCurve& curve) {
     const auto& y = curve.Loaded();
     const int n = std::min<int>(curve.pointCount, static_cast<int>(y.size()));
-    for (int k = 0; k < n && k + 1 <= kLastRow; ++k)
+    const int last = PrepareColumn(grid, col, curve, n);
+    for (int k = 0; k < n && k + 1 <= last; ++k)
         grid.SetPoint(k + 1, col, curve.positions[k], y[k]);
 }
 

@@ -1,16 +1,21 @@
 #include "core/forcefile.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "core/forcefile_detail.h"
 #include "core/numtext.h"
 
 namespace kaldex {
+
+using detail::Fail;
+using detail::FitsSingle;
+using detail::LineReader;
 
 namespace {
 
@@ -23,28 +28,6 @@ constexpr std::string_view kAttenuationKey = "\\Input attenuation mode:";
 constexpr std::string_view kDataTypeKey = "\\Data type: FORCE";
 constexpr std::size_t kWideField = 25;
 constexpr std::size_t kPointCountField = 16;
-
-// Lines end at CR; an LF right after the CR belongs to the same line end.
-class LineReader {
-public:
-    explicit LineReader(std::string_view bytes) : bytes_(bytes) {}
-    bool Next(std::string_view& line) {
-        if (pos_ >= bytes_.size()) return false;
-        const std::size_t cr = bytes_.find('\r', pos_);
-        const std::size_t end = cr == std::string_view::npos ? bytes_.size() : cr;
-        line = bytes_.substr(pos_, end - pos_);
-        pos_ = end;
-        if (pos_ < bytes_.size()) {
-            ++pos_;
-            if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
-        }
-        return true;
-    }
-
-private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-};
 
 bool Contains(std::string_view line, std::string_view key) {
     return line.find(key) != std::string_view::npos;
@@ -59,19 +42,6 @@ std::string Fixed(std::string_view text, std::size_t width) {
 std::string_view AfterColon(std::string_view text) {
     const auto colon = text.find(':');
     return colon == std::string_view::npos ? text : text.substr(colon + 1);
-}
-
-ReadResult Fail(ReadErrorCode code, const std::string& file, std::string_view key = {},
-                std::string_view found = {}, std::int64_t expected = 0, std::int64_t got = 0) {
-    ReadResult r;
-    r.status = ReadStatus::Error;
-    r.error.code = code;
-    r.error.file = file;
-    r.error.key = std::string(key);
-    r.error.found = std::string(found);
-    r.error.expectedSize = expected;
-    r.error.foundSize = got;
-    return r;
 }
 
 std::int16_t SampleAt(std::string_view bytes, std::size_t offset) {
@@ -95,8 +65,10 @@ std::string ReadError::Describe() const {
         case ReadErrorCode::CannotOpen:
             return file + ": the file cannot be read" + (found.empty() ? "" : " (" + found + ")");
         case ReadErrorCode::HeaderTruncated:
-            return file + ": the header ends before its \"\\Data type: FORCE\" line and the two "
-                          "lines after it";
+            if (!key.empty()) return file + ": the header ends before its " + k + " line";
+            return file +
+                   ": the header ends before its \"\\Data type: FORCE\" line and the two "
+                   "lines after it";
         case ReadErrorCode::MissingKey:
             return file + ": the header has no " + k + " line";
         case ReadErrorCode::BadNumber:
@@ -112,6 +84,34 @@ std::string ReadError::Describe() const {
             return file + ": the data size calculated from the header is " +
                    std::to_string(expectedSize) + " bytes, but the file has " +
                    std::to_string(foundSize) + " bytes";
+        case ReadErrorCode::OutOfRange:
+            return file + ": the value of " + k + " does not fit a single-precision number: \"" +
+                   found + "\"";
+        case ReadErrorCode::ScaleOutOfRange:
+            return file + ": the " + found + " computed from " + key + " is out of range";
+        case ReadErrorCode::HeaderPastData:
+            return file + ": the header runs to byte " + std::to_string(foundSize) +
+                   ", past the start of the data at byte " + std::to_string(expectedSize);
+        case ReadErrorCode::MissingSection:
+            return file + ": the header has no " + k + " section";
+        case ReadErrorCode::BadParameter:
+            return file + ": the parameter " + k + " has no " + wanted + ": \"" + found + "\"";
+        case ReadErrorCode::BadBytesPerPixel:
+            return file + ": the value of " + k + " is \"" + found + "\"; 2 or 4 bytes are read";
+        case ReadErrorCode::SampleCountMismatch:
+            if (expectedSize == 0)
+                return file + ": the sample counts " + k + " \"" + found +
+                       "\" are not a slot count and a valid count of at least 1 and at most "
+                       "the slot count";
+            return file + ": the sample counts " + k + " \"" + found +
+                   "\" do not fit the data length: two traces need " +
+                   std::to_string(expectedSize) + " bytes, the channel has " +
+                   std::to_string(foundSize);
+        case ReadErrorCode::NoDeflectionChannel:
+            return file +
+                   ": no channel records the deflection (\"Deflection\" or \"Deflection "
+                   "Error\"); the file's channels: " +
+                   (found.empty() ? std::string("none") : found);
     }
     return file;
 }
@@ -127,6 +127,7 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
         return r;
     }
     if (options.onForceCurve) options.onForceCurve();
+    if (detail::IsNewerLayout(bytes)) return detail::ParseNewerLayout(bytes, lines, name, options);
 
     std::optional<std::string> forceCal, feedback, piezoSize, yArg, attenuation, pointCount;
     ForceCurve curve;
@@ -168,6 +169,11 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
             done = true;
         }
     }
+    // Header text read as samples would be converted without a word.
+    if (lines.Pos() > kSampleOffset)
+        return Fail(ReadErrorCode::HeaderPastData, name, {}, {},
+                    static_cast<std::int64_t>(kSampleOffset),
+                    static_cast<std::int64_t>(lines.Pos()));
 
     // Every scaling value must come from this file's own header.
     const std::pair<const std::optional<std::string>*, std::string_view> required[] = {
@@ -180,13 +186,18 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
     const std::string_view travelText = AfterColon(*forceCal);
     const auto p = StrictNumber(travelText);
     if (!p) return Fail(ReadErrorCode::BadNumber, name, kForceCalKey, travelText);
+    if (!FitsSingle(*p)) return Fail(ReadErrorCode::OutOfRange, name, kForceCalKey, travelText);
     const std::string_view sizeText = AfterColon(*piezoSize);
     const auto s = StrictNumber(sizeText);
     if (!s) return Fail(ReadErrorCode::BadNumber, name, kPiezoSizeKey, sizeText);
+    if (!FitsSingle(*s)) return Fail(ReadErrorCode::OutOfRange, name, kPiezoSizeKey, sizeText);
     const double denominator = 65536.0 / (*s * 440.0);
-    if (*s == 0 || denominator == 0) return Fail(ReadErrorCode::DivisionByZero, name, kPiezoSizeKey);
+    if (*s == 0 || denominator == 0)
+        return Fail(ReadErrorCode::DivisionByZero, name, kPiezoSizeKey);
     const double travel = *p / denominator;
-    if (!std::isfinite(travel)) return Fail(ReadErrorCode::BadNumber, name, kForceCalKey, travelText);
+    if (!detail::FiniteSingle(travel))
+        return Fail(ReadErrorCode::ScaleOutOfRange, name,
+                    "\"\\*Force cal. list\" and \"\\Piezo size:\"", "piezo travel");
     // The travel goes back into its text field and is read from there again.
     const double storedTravel = *StrictNumber(GeneralText(travel));
 
@@ -205,6 +216,18 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
     const double a = LeadingNumber(*attenuation);
     const double f = LeadingNumber(AfterColon(*feedback));
     if (f == 0) return Fail(ReadErrorCode::DivisionByZero, name, kFeedbackKey);
+    const std::pair<double, std::pair<std::string_view, std::string_view>> factors[] = {
+        {y, {kYArgKey, AfterColon(*yArg)}},
+        {a, {kAttenuationKey, *attenuation}},
+        {f, {kFeedbackKey, AfterColon(*feedback)}},
+    };
+    for (const auto& [v, where] : factors)
+        if (!FitsSingle(v)) return Fail(ReadErrorCode::OutOfRange, name, where.first, where.second);
+    // The largest sample must still give a finite single-precision deflection.
+    if (!detail::FiniteSingle(32768.0 * (20.0 * y) * a / (65536.0 * f)))
+        return Fail(ReadErrorCode::ScaleOutOfRange, name,
+                    "\"\\Y arg:\", \"\\Input attenuation mode:\" and \"\\Feedback type:\"",
+                    "deflection scale");
 
     const std::int64_t needed = static_cast<std::int64_t>(kSampleOffset) + 4LL * n;
     if (static_cast<std::int64_t>(bytes.size()) < needed)
@@ -226,24 +249,11 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
     if (options.traces != TraceChoice::Retract) readTrace(extendAt, curve.extend);
 
     const double step = storedTravel / *countValue;
-    curve.positions.resize(n);
-    for (int k = 1; k <= n; ++k) curve.positions[k - 1] = static_cast<float>(step * k);
-
-    if (options.registerMinima) {
-        const std::vector<float>& searched =
-            options.traces == TraceChoice::Both ? curve.retract : curve.Loaded();
-        float lowest = searched[0];
-        float shift = static_cast<float>(step * 1);
-        for (int k = 2; k <= n; ++k) {
-            if (searched[k - 1] < lowest) {
-                lowest = searched[k - 1];
-                shift = static_cast<float>(step * k);
-            }
-        }
-        for (float& x : curve.positions) x -= shift;
-    }
+    detail::PlacePositions(curve, n, step, options);
 
     curve.pointCount = n;
+    curve.headerEnd = lines.Pos();
+    curve.dataOffset = kSampleOffset;
     curve.travel = storedTravel;
     curve.step = step;
     ReadResult r;
@@ -253,30 +263,36 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
 }
 
 ReadResult ReadForceFile(const std::string& path, const ReadOptions& options) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(errno));
     // A folder may hold large files of other kinds: read up to the end of the first line to
     // tell, and of a force curve no more than any header and its samples can need.
-    constexpr std::size_t kChunk = 16384;
-    constexpr std::size_t kMostBytes = std::size_t{16} << 20;
+    return detail::ReadForceFileChunked(path, options, 16384, std::size_t{16} << 20);
+}
+
+namespace detail {
+
+ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& options,
+                                std::size_t chunk, std::size_t mostBytes) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(errno));
+    chunk = std::max<std::size_t>(chunk, 1);
     // One buffer per thread, kept between files: reading many files allocates nothing.
     thread_local std::unique_ptr<char[]> buffer;
     thread_local std::size_t capacity = 0;
     std::size_t size = 0;
     bool firstLineDone = false;
     bool ended = false;
-    while (!ended && size < kMostBytes) {
-        if (capacity < size + kChunk) {
-            const std::size_t grown = std::max(size + kChunk, 2 * capacity);
+    while (!ended && size < mostBytes) {
+        if (capacity < size + chunk) {
+            const std::size_t grown = std::max(size + chunk, 2 * capacity);
             auto bigger = std::make_unique_for_overwrite<char[]>(grown);
             if (size) std::memcpy(bigger.get(), buffer.get(), size);
             buffer = std::move(bigger);
             capacity = grown;
         }
-        const std::size_t got = std::fread(buffer.get() + size, 1, kChunk, f);
+        const std::size_t got = std::fread(buffer.get() + size, 1, chunk, f);
         const std::string_view had(buffer.get(), size);
         size += got;
-        ended = got < kChunk;
+        ended = got < chunk;
         const std::string_view bytes(buffer.get(), size);
         if (!firstLineDone && (ended || bytes.find('\r', had.size()) != std::string_view::npos)) {
             firstLineDone = true;
@@ -290,6 +306,8 @@ ReadResult ReadForceFile(const std::string& path, const ReadOptions& options) {
     if (failed) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(err));
     return ParseForceFile(std::string_view(buffer.get(), size), path, options);
 }
+
+}  // namespace detail
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
     std::string path(folder);

@@ -1,4 +1,6 @@
-// Reader of Nanoscope force-curve files: a text header, then 16-bit samples from byte 8192.
+// Reader of Nanoscope force-curve files. The old layout: a text header, then 16-bit samples
+// from byte 8192. The newer layout: a longer header of sections and parameters, then one block
+// per recorded channel, each the extension trace then the retraction trace.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +11,11 @@
 
 namespace kaldex {
 
-/// Byte offset of the first sample block.
+/// Byte offset of the first sample block (old layout).
 inline constexpr std::size_t kSampleOffset = 8192;
+/// Most samples per trace a file of the newer layout may have; its curves are stored at full
+/// resolution.
+inline constexpr int kMostLongSamples = 65536;
 
 enum class TraceChoice { Both, Retract, Extend };
 
@@ -24,14 +29,21 @@ struct ReadOptions {
     bool attenuationTwoChars = false;
     /// Collect the header lines (each followed by CR LF) into ForceCurve::header.
     bool keepHeader = false;
-    /// Largest point count the caller's store can take.
+    /// Largest point count of an old-layout file the caller's store can take.
     int maxSamples = 512;
     /// Called once the first line has passed the force-curve test, before the rest is read.
     std::function<void()> onForceCurve;
+    /// Largest point count of a newer-layout file (its store columns grow to fit).
+    int maxLongSamples = kMostLongSamples;
 };
 
+// Old-layout files keep the store's bounds below; files of the newer layout are read at full
+// resolution (up to maxLongSamples) by every caller.
+
 /// Browse panel: both traces and the header lines, at most 512 samples.
-inline ReadOptions BrowseReadOptions() { return {TraceChoice::Both, false, false, true, 512, {}}; }
+inline ReadOptions BrowseReadOptions() {
+    return {TraceChoice::Both, false, false, true, 512, {}};
+}
 /// Single full curve: both traces, at most 512 samples.
 inline ReadOptions FullCurveReadOptions() {
     return {TraceChoice::Both, false, false, false, 512, {}};
@@ -39,8 +51,12 @@ inline ReadOptions FullCurveReadOptions() {
 /// Overlay column: one trace, the attenuation's first two characters, the header lines, at
 /// most 1024 samples.
 inline ReadOptions OverlayReadOptions(bool retraction, bool registerMinima) {
-    return {retraction ? TraceChoice::Retract : TraceChoice::Extend, registerMinima, true, true,
-            1024, {}};
+    return {retraction ? TraceChoice::Retract : TraceChoice::Extend,
+            registerMinima,
+            true,
+            true,
+            1024,
+            {}};
 }
 /// Conversion: both traces, minima searched in the retraction, at most 512 samples.
 inline ReadOptions ConversionReadOptions(bool registerMinima) {
@@ -48,36 +64,61 @@ inline ReadOptions ConversionReadOptions(bool registerMinima) {
 }
 
 enum class ReadErrorCode {
-    CannotOpen,      // the file cannot be opened or read
-    HeaderTruncated, // the file ends before "\Data type: FORCE" and its two lines
-    MissingKey,      // a header key the scaling needs is absent
-    BadNumber,       // a value that must be a number is not one
-    DivisionByZero,  // piezo size, point count or feedback value of 0
-    BadPointCount,   // a point count below 1 or beyond 16 bits
-    TooManySamples,  // more samples per trace than the caller's store holds
-    FileTooShort,    // fewer bytes than 8192 + 4N
+    CannotOpen,           // the file cannot be opened or read
+    HeaderTruncated,      // the file ends before "\Data type: FORCE" and its two lines (or,
+                          // newer layout, before "\*File list end")
+    MissingKey,           // a header key the scaling needs is absent
+    BadNumber,            // a value that must be a number is not one
+    DivisionByZero,       // piezo size, point count or feedback value of 0
+    BadPointCount,        // a point count below 1 or beyond 16 bits
+    TooManySamples,       // more samples per trace than the caller's store holds
+    FileTooShort,         // fewer bytes than the samples need (8192 + 4N, or a channel's data)
+    OutOfRange,           // a value that does not fit a single-precision number
+    ScaleOutOfRange,      // a scale or travel computed from several values is not finite
+    HeaderPastData,       // the header does not end before the samples begin
+    MissingSection,       // newer layout: a section the reading needs is absent
+    BadParameter,         // newer layout: a parameter lacks the scale or value the reading needs
+    BadBytesPerPixel,     // newer layout: bytes per sample other than 2 or 4
+    SampleCountMismatch,  // newer layout: sample counts that do not fit the data length
+    NoDeflectionChannel,  // newer layout: no channel records the deflection
 };
 
 struct ReadError {
     ReadErrorCode code = ReadErrorCode::CannotOpen;
     std::string file;
-    std::string key;  // the header key concerned, if any
+    std::string key;    // the header key concerned, if any
     std::string found;  // the offending text, if any
-    std::int64_t expectedSize = 0;  // bytes (FileTooShort) or samples (TooManySamples)
+    /// Bytes (FileTooShort, SampleCountMismatch), samples (TooManySamples) or byte offsets
+    /// (HeaderPastData: the data's start, and the header's end in foundSize).
+    std::int64_t expectedSize = 0;
     std::int64_t foundSize = 0;
+    /// BadParameter: what the parameter's value lacks ("hard scale (V/LSB)").
+    std::string wanted;
     /// One line for people: the file and what is wrong with it.
     std::string Describe() const;
 };
 
+enum class FileLayout { Old, Newer };
+
 /// One file's values. Rows 1..N of the store are index 0..N-1 here.
 struct ForceCurve {
-    int pointCount = 0;          // N
-    double travel = 0;           // full piezo travel of one trace (nm), as its text reads back
-    double step = 0;             // piezo step between rows (nm)
+    FileLayout layout = FileLayout::Old;
+    int pointCount = 0;            // N (newer layout: the valid samples of each trace)
+    double travel = 0;             // full piezo travel of one trace (nm); old layout: as its text
+                                   // reads back; newer layout: the ramp size
+    double step = 0;               // piezo step between rows (nm)
+    double springConstant = 0;     // the file's cantilever spring constant (N/m); 0 when unknown
+    std::size_t headerEnd = 0;     // bytes of header the reader scanned
+    std::size_t dataOffset = 0;    // byte offset of the first sample read
     std::vector<float> positions;  // N piezo positions (nm), shifted when minima are registered
-    std::vector<float> retract;    // N deflections (nm) of the first block, when read
-    std::vector<float> extend;     // N deflections (nm) of the second block, when read
-    std::string header;            // kept header lines, each ended by CR LF
+    // N deflections (nm) of each trace, when read. Old layout: the first block is the
+    // retraction, the second the extension; newer layout: the other way round.
+    std::vector<float> retract;
+    std::vector<float> extend;
+    std::string header;  // kept header lines (Latin-1), each ended by CR LF
+    /// Whether the store infers this curve's point count from its filled rows (files of the
+    /// newer layout) rather than the 128/256/512 rule of the old files.
+    bool CountedByRows() const { return layout == FileLayout::Newer; }
     /// The trace read for a one-trace caller.
     const std::vector<float>& Loaded() const { return retract.empty() ? extend : retract; }
 };

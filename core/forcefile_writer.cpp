@@ -97,8 +97,9 @@ std::string ForceFileBytes(const ForceFileLayout& layout) {
     if (layout.withAttenuation) AppendLine(out, std::string(kAttenuationKey) + layout.attenuation);
     if (layout.withDataType) {
         AppendLine(out, kDataTypeKey);
-        AppendLine(out, layout.pointCountValue.empty() ? DefaultPointCountLine(layout.retract.size())
-                                                     : layout.pointCountValue);
+        AppendLine(out, layout.pointCountValue.empty()
+                            ? DefaultPointCountLine(layout.retract.size())
+                            : layout.pointCountValue);
         AppendLine(out, kHeaderEnd);
     }
     if (layout.padHeader && out.size() < kSampleOffset) out.resize(kSampleOffset, ' ');
@@ -108,13 +109,95 @@ std::string ForceFileBytes(const ForceFileLayout& layout) {
     return out;
 }
 
-bool WriteForceFile(const std::string& path, const ForceFileLayout& layout) {
-    const std::string bytes = ForceFileBytes(layout);
+namespace {
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (!file) return false;
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     file.close();
     return static_cast<bool>(file);
+}
+
+void AppendSample(std::string& out, std::int32_t v, int width) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int b = 0; b < width; ++b) out.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
+}
+
+}  // namespace
+
+bool WriteForceFile(const std::string& path, const ForceFileLayout& layout) {
+    return WriteBytes(path, ForceFileBytes(layout));
+}
+
+namespace {
+
+// The header of a newer-layout file whose first channel's data begins at dataStart.
+std::string NewerHeader(const NewerForceFileLayout& l, std::size_t dataStart, std::size_t block) {
+    const std::string samps = std::to_string(l.slotCount) + " " + std::to_string(l.validCount);
+    std::string out;
+    const auto line = [&out](std::string_view text) { AppendLine(out, text); };
+    const auto keyed = [&out](std::string_view key, const std::string& computed,
+                              const std::string& given) {
+        if (given == "-") return;
+        AppendLine(out, std::string(key) + (given.empty() ? computed : given));
+    };
+    line("\\*Force file list");
+    line("\\Version: " + l.version);
+    line("\\Data length: " + std::to_string(dataStart));
+    for (const std::string& extra : l.extraLines) line(extra);
+    line("\\*Scanner list");
+    if (!l.zSens.empty()) line("\\@Sens. Zsens: " + l.zSens);
+    line("\\*Ciao scan list");
+    line("\\Samps/line: 256");
+    if (!l.deflSens.empty()) line("\\@Sens. DeflSens: " + l.deflSens);
+    line("\\@Sens. ZsensSens: V 360.0000 nm/V");
+    if (l.withForceList) {
+        line("\\*Ciao force list");
+        line("\\Samps/line: " + samps);
+        if (!l.rampInChannels && !l.ramp.empty()) line("\\@4:Ramp size Zsweep: " + l.ramp);
+    }
+    std::size_t offset = dataStart;
+    for (const NewerChannel& c : l.channels) {
+        line("\\*Ciao force image list");
+        keyed("\\Data offset: ", std::to_string(offset), c.offsetText);
+        keyed("\\Data length: ", std::to_string(block), c.lengthText);
+        keyed("\\Bytes/pixel: ", std::to_string(l.bytesPerPixel), c.bytesText);
+        keyed("\\Samps/line: ", samps, c.sampsText);
+        if (!c.springConstant.empty()) line("\\Spring Constant: " + c.springConstant);
+        line("\\@4:Image Data: S [" + c.name + "] \"" + c.name + "\"");
+        if (!c.zScale.empty()) line("\\@4:Z scale: " + c.zScale);
+        if (l.rampInChannels && !l.ramp.empty()) line("\\@4:Ramp size: " + l.ramp);
+        offset += block;
+    }
+    if (l.withHeaderEnd) line("\\*File list end");
+    return out;
+}
+
+}  // namespace
+
+std::string NewerForceFileBytes(const NewerForceFileLayout& l) {
+    const std::size_t block = 2 * static_cast<std::size_t>(std::max(l.slotCount, 0)) *
+                              static_cast<std::size_t>(std::max(l.bytesPerPixel, 0));
+    std::size_t dataStart = l.headerLength;
+    std::string out = NewerHeader(l, dataStart, block);
+    // A compact file: the data right after the header, whose offsets name its own length.
+    while (l.headerLength == 0 && out.size() != dataStart) {
+        dataStart = out.size();
+        out = NewerHeader(l, dataStart, block);
+    }
+    if (out.size() < dataStart) out.resize(dataStart, ' ');
+    out.reserve(out.size() + block * l.channels.size());
+    for (const NewerChannel& c : l.channels) {
+        for (const auto* trace : {&c.extend, &c.retract})
+            for (std::int32_t v : *trace) AppendSample(out, v, l.bytesPerPixel);
+    }
+    out.resize(out.size() - std::min(l.truncateBy, out.size()));
+    return out;
+}
+
+bool WriteNewerForceFile(const std::string& path, const NewerForceFileLayout& layout) {
+    return WriteBytes(path, NewerForceFileBytes(layout));
 }
 
 void MakeSyntheticSamples(const SyntheticCurve& c, std::vector<std::int16_t>& retract,
@@ -175,6 +258,51 @@ void MakeSyntheticSamples(const SyntheticCurve& c, std::vector<std::int16_t>& re
     // putting a later point above it.
     retract[0] = std::max({retract[0], *std::max_element(retract.begin(), retract.end()),
                            *std::max_element(extend.begin(), extend.end())});
+}
+
+NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slotCount, int bytesPerPixel,
+                                          bool zSensorFirst) {
+    NewerForceFileLayout l;
+    std::vector<std::int16_t> retract, extend;
+    MakeSyntheticSamples(c, retract, extend);
+    const int valid = static_cast<int>(retract.size());
+    l.slotCount = std::max(slotCount, valid);
+    l.validCount = valid;
+    l.bytesPerPixel = bytesPerPixel;
+    // Versions as microscopes write them: 4-byte data from 9.2 on, filler slots in 6.x files.
+    l.version = bytesPerPixel == 4    ? "0x09020000"
+                : l.slotCount > valid ? "0x06130001"
+                                      : "0x09010300";
+    const std::int32_t widen = bytesPerPixel == 4 ? 65536 : 1;
+    const char* hard = bytesPerPixel == 4 ? "4.656613e-09" : "0.0003051758";
+
+    NewerChannel defl;
+    defl.zScale = std::string("V [Sens. DeflSens] (") + hard + " V/LSB) 2.500000 V";
+    defl.extend.assign(l.slotCount, 0);
+    defl.retract.assign(l.slotCount, 0);
+    for (int k = 0; k < l.slotCount; ++k) {
+        const int last = std::min(k, valid - 1);
+        defl.retract[k] = retract[last] * widen;
+        defl.extend[k] = k < valid ? extend[k] * widen : (k % 2 ? -1 : extend[valid - 1] * widen);
+    }
+
+    // The Z sensor follows the ramp: 10 V x 100 nm/V = 1000 nm over the slots, read at
+    // 360 nm/V.
+    NewerChannel z;
+    z.name = "Z sensor";
+    z.zScale = std::string("V [Sens. ZsensSens] (") + hard + " V/LSB) 20.00000 V";
+    z.extend.assign(l.slotCount, 0);
+    z.retract.assign(l.slotCount, 0);
+    const double countsPerSlot = 1000.0 / l.slotCount / (0.0003051758 * 360.0);
+    for (int k = 0; k < l.slotCount; ++k) {
+        const auto v = static_cast<std::int32_t>(std::lround(12000.0 - countsPerSlot * k));
+        z.retract[k] = v * widen;
+        z.extend[k] = k < valid ? v * widen : (k % 2 ? -1 : v * widen);
+    }
+    l.ramp = "V [Sens. Zsens] (0.0004511699 V/LSB) 10.00000 V";
+    l.channels =
+        zSensorFirst ? std::vector<NewerChannel>{z, defl} : std::vector<NewerChannel>{defl};
+    return l;
 }
 
 }  // namespace kaldex

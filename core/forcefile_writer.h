@@ -16,9 +16,9 @@ struct ForceFileLayout {
     std::string feedbackValue = "\\Feedback value: 10";   // line below "\Feedback type:"
     std::string piezoSizeValue = "\\Piezo value: 20";     // line below "\Piezo size:"
     std::string yArgValue = "\\Y value: 2";               // line below "\Y arg:"
-    std::string attenuation = " 1";                        // after "\Input attenuation mode:"
-    std::string pointCountValue;  // line below "\Data type: FORCE"; empty: "\Samps/line: N"
-                                  // ("\Samps/line:N" from N = 1000, to fit 16 characters)
+    std::string attenuation = " 1";                       // after "\Input attenuation mode:"
+    std::string pointCountValue;          // line below "\Data type: FORCE"; empty: "\Samps/line: N"
+                                          // ("\Samps/line:N" from N = 1000, to fit 16 characters)
     std::vector<std::string> extraLines;  // written after the first line, before the keys
     bool withForceCal = true, withFeedback = true, withPiezoSize = true, withYArg = true,
          withAttenuation = true, withDataType = true;
@@ -36,6 +36,45 @@ std::string ForceFileBytes(const ForceFileLayout& layout);
 /// Writes the file; false when it cannot be written.
 bool WriteForceFile(const std::string& path, const ForceFileLayout& layout);
 
+/// One recorded channel of a newer-layout file: a "\*Ciao force image list" section and its
+/// data block (the extension trace's slots, then the retraction trace's).
+struct NewerChannel {
+    std::string name = "Deflection";  // the quoted name of its "\@4:Image Data:" line
+    /// Value of its "\@4:Z scale:" line; empty: no such line.
+    std::string zScale = "V [Sens. DeflSens] (0.0003051758 V/LSB) 2.500000 V";
+    std::string springConstant = "0.05";  // empty: no "\Spring Constant:" line
+    /// Slots of each trace, filler included; both as long as the layout's slot count. Samples
+    /// are cut to the layout's bytes per pixel.
+    std::vector<std::int32_t> extend, retract;
+    /// Texts written instead of the computed "\Data offset:", "\Data length:",
+    /// "\Bytes/pixel:" and "\Samps/line:" values; "-" leaves the line out.
+    std::string offsetText, lengthText, bytesText, sampsText;
+};
+
+/// A force file of the newer layout: a header of sections padded to headerLength, then each
+/// channel's block in turn.
+struct NewerForceFileLayout {
+    std::string version = "0x09010300";
+    int bytesPerPixel = 2;
+    int slotCount = 0;                         // A: sample slots per trace
+    int validCount = 0;                        // B: valid samples per trace (B <= A)
+    std::string deflSens = "V 50.00000 nm/V";  // value of "\@Sens. DeflSens:"; empty: none
+    std::string zSens = "V 100.0000 nm/V";     // value of "\@Sens. Zsens:"; empty: none
+    /// Value of the ramp line: "\@4:Ramp size Zsweep:" in the force list, or "\@4:Ramp size:"
+    /// in each channel section when rampInChannels; empty: no ramp line.
+    std::string ramp = "V [Sens. Zsens] (0.0004511699 V/LSB) 10.00000 V";
+    bool rampInChannels = false;
+    bool withForceList = true;            // the "\*Ciao force list" section
+    bool withHeaderEnd = true;            // the "\*File list end" line
+    std::size_t headerLength = 40960;     // first byte of the first channel's data
+    std::vector<std::string> extraLines;  // written at the end of the first section
+    std::vector<NewerChannel> channels;
+    std::size_t truncateBy = 0;  // bytes dropped from the end of the file
+};
+
+std::string NewerForceFileBytes(const NewerForceFileLayout& layout);
+bool WriteNewerForceFile(const std::string& path, const NewerForceFileLayout& layout);
+
 /// A realistic synthetic curve: approach with a contact region, retraction with an adhesion
 /// dip and snap-off, and noise, as raw samples. Deterministic for a given seed. Row 1 is the
 /// contact end (highest deflection), the last rows the free baseline. Values are clipped to
@@ -51,5 +90,17 @@ struct SyntheticCurve {
 };
 void MakeSyntheticSamples(const SyntheticCurve& c, std::vector<std::int16_t>& retract,
                           std::vector<std::int16_t>& extend);
+
+}  // namespace kaldex
+
+namespace kaldex {
+
+/// A newer-layout file of a synthetic curve (c.points valid samples per trace in `slotCount`
+/// slots, at least c.points): a "Z sensor" channel first when zSensorFirst, then the deflection.
+/// Extension slots past the valid ones hold filler (the last sample and -1 by turns), as
+/// microscopes write them; 4-byte data carries the samples times 65536 with a hard scale
+/// 65536 times smaller, so both widths give the same nm.
+NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slotCount, int bytesPerPixel,
+                                          bool zSensorFirst);
 
 }  // namespace kaldex

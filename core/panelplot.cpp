@@ -18,7 +18,7 @@ PanelRanges PanelRangesFrom(float firstX, float lastX, float firstY, float minY,
 }
 
 bool ReadPanelCurve(const CurveGrid& grid, int col, int n, PanelCurve& out) {
-    if (n < 1 || 2 * n > kLastRow) return false;
+    if (n < 1 || 2 * n > std::max(grid.LastRow(col), kLastRow)) return false;
     out.x.resize(n);
     out.y1.resize(n);
     out.y2.resize(n);
@@ -70,9 +70,7 @@ int PreviousPageFirst(int first, int /*fileCount*/) {
 }
 
 int TwoTraceCount(const CurveGrid& grid, int col) {
-    int firstEmpty = 1;
-    while (firstEmpty <= kLastRow && !grid.IsEmpty(firstEmpty, col)) ++firstEmpty;
-    return (firstEmpty - 1) / 2;
+    return FilledRows(grid, col) / 2;
 }
 
 int PageFirstFrom(int first, int fileCount) {

@@ -87,7 +87,8 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
         c.col = col;
         const int p = CurvePointCount(table, col);
         store.PointCount = p;
-        if (!ReadRows(table, col, 1, p, c.x, c.y)) return PlotStatus::BadCell;
+        // A column counted by its rows may hold none.
+        if (p < 1 || !ReadRows(table, col, 1, p, c.x, c.y)) return PlotStatus::BadCell;
         curves.push_back(std::move(c));
     }
     if (curves.empty()) return PlotStatus::NoForceCurve;
@@ -130,7 +131,10 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
     plot.ZeroDeflectionLevel = zero;
     plot.NeutralPiezoPosition = neutral;
 
-    plot.SizeTables(kLastRow, store.CurveCount + 1);
+    // Long curves of the newer file layout need more rows than the old bound.
+    int rows = kLastRow;
+    for (const Curve& c : curves) rows = std::max(rows, static_cast<int>(c.x.size()));
+    plot.SizeTables(rows, store.CurveCount + 1);
     for (const Curve& c : curves) {
         // Extension traces are lifted or lowered so their free ends meet on the zero line.
         const double shift = retraction ? 0.0 : zero - c.y.back();
@@ -146,9 +150,9 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
 
 PlotStatus PlanFullCurve(const CurveStore& store, PlotState& plot) {
     const int n = store.PointCount;
-    if (n < 1 || 2 * n > kLastRow) return PlotStatus::BadCell;
     if (store.CurveTable.ColumnCount() < 1 || store.CurveTable.IsNotForceCurve(0))
-        return PlotStatus::NoForceCurve;
+        return n < 1 || 2 * n > kLastRow ? PlotStatus::BadCell : PlotStatus::NoForceCurve;
+    if (n < 1 || 2 * n > store.CurveTable.LastRow(0)) return PlotStatus::BadCell;
     std::vector<float> x, y;
     if (!ReadRows(store.CurveTable, 0, 1, 2 * n, x, y)) return PlotStatus::BadCell;
 

@@ -6,7 +6,7 @@
 namespace kaldex {
 
 /// Point count of a one-trace column of a composite set: 128 if row 129 is empty, else 256 if
-/// row 257 is empty, else 512.
+/// row 257 is empty, else 512; a long curve's filled rows (InferOneTraceCount).
 int CurvePointCount(const CurveGrid& grid, int col);
 
 /// Sign of v: -1, 0 or +1.
@@ -53,16 +53,17 @@ enum class PlotStatus {
 /// The overlay of CurveTable columns 0..CurveCount-1 (one trace each; "*" columns skipped):
 /// the extents from the first and last points with their sign rules, the zero deflection
 /// level (mean of the last deflections), the neutral piezo position (retraction sets only),
-/// the widening, and PlotX/PlotY (rows 0..1024, columns 0..CurveCount+1; column k holds curve
-/// k). In an extension set each curve is shifted so that its last deflection sits on the
-/// zero deflection level. store.PointCount takes each valid column's count in turn, so it
-/// ends with the last one's. Nothing in plot changes unless the result is Ok.
+/// the widening, and PlotX/PlotY (rows 0..1024, or to the longest curve's count when that is
+/// more; columns 0..CurveCount+1; column k holds curve k). In an extension set each curve is
+/// shifted so that its last deflection sits on the zero deflection level. store.PointCount takes
+/// each valid column's count in turn, so it ends with the last one's. Nothing in plot changes
+/// unless the result is Ok.
 PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot);
 
 /// One full curve in CurveTable column 0 (rows 1..N the first trace, N+1..2N the second,
-/// N = store.PointCount): extents widened and PlotX/PlotY with rows 0..N and columns 0..2
-/// (column 1 the first trace, column 2 the second on the same x). Nothing in plot changes
-/// unless the result is Ok.
+/// N = store.PointCount, 2N within the column's rows): extents widened and PlotX/PlotY with rows
+/// 0..N and columns 0..2 (column 1 the first trace, column 2 the second on the same x). Nothing in
+/// plot changes unless the result is Ok.
 PlotStatus PlanFullCurve(const CurveStore& store, PlotState& plot);
 
 }  // namespace kaldex

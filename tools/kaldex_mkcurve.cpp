@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "and so on.\n"
     "\n"
     "Curve shape (sample units are raw 16-bit counts, shares are of full scale 32768):\n"
-    "  --points N          samples per trace (default 512)\n"
+    "  --points N          samples per trace (default 512; the newer layout's valid\n"
+    "                      samples)\n"
     "  --seed S            noise seed (default 1)\n"
     "  --slope X           contact slope, counts per piezo step (default 120)\n"
     "  --adhesion X        depth of the retraction's adhesion dip, share (default 0.25)\n"
@@ -32,6 +33,15 @@ constexpr const char* kUsage =
     "  --yarg V            Y arg value (default 2)\n"
     "  --attenuation V     input attenuation (default 1)\n"
     "  --feedback V        feedback value (default 10)\n"
+    "Newer layout (a long header, channels of extension then retraction slots):\n"
+    "  --newer             write the newer layout instead of the old one\n"
+    "  --slots A           sample slots per trace, at least --points (default --points);\n"
+    "                      extension slots past the valid samples hold filler\n"
+    "  --bytes 2|4         bytes per sample (default 2)\n"
+    "  --zsensor           record a Z sensor channel before the deflection\n"
+    "  --spring K          spring constant in N/m (default 0.05)\n"
+    "  --deflsens X        deflection sensitivity in nm/V (default 50)\n"
+    "  --compact           data right after the header instead of at byte 40960\n"
     "Other:\n"
     "  --image             write a height image file instead, which is not a force curve\n"
     "  --help              show this text\n"
@@ -92,6 +102,9 @@ int main(int argc, char** argv) {
     kaldex::SyntheticCurve curve;
     kaldex::ForceFileLayout layout;
     bool image = false;
+    bool newer = false, zSensor = false, compact = false;
+    long slots = 0, width = 2;
+    std::string spring = "0.05", deflSens;
     std::vector<std::string> outputs;
 
     for (int i = 1; i < argc; ++i) {
@@ -104,8 +117,11 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (arg == "--image") {
-            image = true;
+        if (arg == "--image" || arg == "--newer" || arg == "--zsensor" || arg == "--compact") {
+            (arg == "--image"     ? image
+             : arg == "--newer"   ? newer
+             : arg == "--zsensor" ? zSensor
+                                  : compact) = true;
             continue;
         }
         if (arg.starts_with("--")) {
@@ -117,8 +133,20 @@ int main(int argc, char** argv) {
             bool ok = true;
             long n = 0;
             if (arg == "--points") {
-                ok = ParseInt(value, 1, 32767, n);
+                ok = ParseInt(value, 1, 65536, n);
                 curve.points = static_cast<int>(n);
+            } else if (arg == "--slots") {
+                ok = ParseInt(value, 1, 65536, slots);
+            } else if (arg == "--bytes") {
+                ok = ParseInt(value, 2, 4, width) && width != 3;
+            } else if (arg == "--spring") {
+                double k = 0;
+                ok = ParseDouble(value, k);
+                spring = value;
+            } else if (arg == "--deflsens") {
+                double k = 0;
+                ok = ParseDouble(value, k);
+                deflSens = value;
             } else if (arg == "--seed") {
                 ok = ParseInt(value, 0, 4294967295L, n);
                 curve.seed = static_cast<unsigned>(n);
@@ -159,22 +187,44 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (!newer && curve.points > 32767) {
+        std::fputs("kaldex-mkcurve: the old layout holds at most 32767 points\n", stderr);
+        return 2;
+    }
+    if (newer && slots != 0 && slots < curve.points) {
+        std::fputs("kaldex-mkcurve: --slots must be at least --points\n", stderr);
+        return 2;
+    }
 
     const unsigned firstSeed = curve.seed;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         curve.seed = firstSeed + static_cast<unsigned>(k);
+        if (newer && !image) {
+            kaldex::NewerForceFileLayout l = kaldex::SyntheticNewerLayout(
+                curve, static_cast<int>(slots), static_cast<int>(width), zSensor);
+            for (auto& c : l.channels) c.springConstant = spring;
+            if (!deflSens.empty()) l.deflSens = "V " + deflSens + " nm/V";
+            if (compact) l.headerLength = 0;
+            l.extraLines = {"\\Description: synthetic force curve, seed " +
+                            std::to_string(curve.seed)};
+            if (!kaldex::WriteNewerForceFile(outputs[k], l)) {
+                std::fprintf(stderr, "kaldex-mkcurve: cannot write %s\n", outputs[k].c_str());
+                return 1;
+            }
+            continue;
+        }
         if (image) {
             layout.firstLine = "\\*File list";
             layout.extraLines = {"\\*Image list",        "\\Description: height image",
-                               "\\Samps/line: 64",     "\\Number of lines: 64",
-                               "\\Scan size: 2000 nm", "\\Data type: HEIGHT",
-                               "\\*File list end"};
+                                 "\\Samps/line: 64",     "\\Number of lines: 64",
+                                 "\\Scan size: 2000 nm", "\\Data type: HEIGHT",
+                                 "\\*File list end"};
             layout.withForceCal = layout.withFeedback = layout.withPiezoSize = layout.withYArg =
                 layout.withAttenuation = layout.withDataType = false;
             layout.retract = MakeImage(curve.seed);
         } else {
             layout.extraLines = {"\\Description: synthetic force curve, seed " +
-                               std::to_string(curve.seed)};
+                                 std::to_string(curve.seed)};
             kaldex::MakeSyntheticSamples(curve, layout.retract, layout.extend);
         }
         if (!kaldex::WriteForceFile(outputs[k], layout)) {

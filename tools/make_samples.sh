@@ -49,5 +49,14 @@ curve glass04.002 "${glass[@]}" --seed 402 --adhesion 0.18 --noise 0.004
 curve cells05.001 --points 256 --slope 120 --contact 0.5 --forcecal 4096 --piezo-size 20 \
   --yarg 10 --feedback 2.5 --attenuation 1 --seed 501 --adhesion 0.06 --noise 0.008
 
+# Today's layout: polystyrene beads on a soft cantilever. A 6.13-style file of 1024 slots with
+# 948 valid samples and a Z sensor channel before the deflection; a 4096-sample file of 2-byte
+# data; and one of 4-byte data. 1000 nm ramps; deflection of a few tens of nm.
+newer=(--newer --contact 0.3 --baseline -0.02 --adhesion 0.05 --noise 0.002 --deflsens 5
+  --spring 0.06)
+curve bead07.000 "${newer[@]}" --points 948 --slots 1024 --zsensor --slope 90 --seed 701
+curve bead07.001 "${newer[@]}" --points 4096 --slope 22 --seed 702
+curve bead07.002 "${newer[@]}" --points 4096 --slope 22 --bytes 4 --spring 0.35 --seed 703
+
 # A height image saved in the same folder: not a force curve.
 curve image01.002 --image --seed 7

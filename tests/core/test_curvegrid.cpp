@@ -90,3 +90,84 @@ TEST(CurveGrid, StoresBothTracesOnOneAxis) {
     EXPECT_EQ(g.Cell(3, 1), "3,22");
     EXPECT_TRUE(g.IsEmpty(4, 1));
 }
+
+namespace {
+
+// A curve of n points per trace: x = k, retraction 1000 + k, extension 2000 + k.
+ForceCurve Curve(int n, FileLayout layout) {
+    ForceCurve c;
+    c.layout = layout;
+    c.pointCount = n;
+    for (int k = 1; k <= n; ++k) {
+        c.positions.push_back(static_cast<float>(k));
+        c.retract.push_back(1000.0f + k);
+        c.extend.push_back(2000.0f + k);
+    }
+    return c;
+}
+
+}  // namespace
+
+TEST(CurveGrid, LongCurvesGrowTheirColumnAndCountByTheirRows) {
+    struct Case {
+        int points;
+        FileLayout layout;
+        int lastRow, oneTrace, twoTrace;
+    };
+    const Case cases[] = {
+        // Newer-layout curves: the column grows to 2N and the count is the filled rows.
+        {948, FileLayout::Newer, 1896, 948, 948},
+        {4096, FileLayout::Newer, 8192, 4096, 4096},
+        {300, FileLayout::Newer, kLastRow, 300, 300},
+        // An old curve keeps the 128/256/512 rule: 300 points read as 512 both ways.
+        {300, FileLayout::Old, kLastRow, 512, 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.points) + (c.layout == FileLayout::Old ? " old" : " newer"));
+        const ForceCurve curve = Curve(c.points, c.layout);
+        CurveGrid g;
+        g.Size(1);
+        StoreTwoTrace(g, 0, curve);
+        EXPECT_EQ(g.LastRow(0), c.lastRow);
+        EXPECT_EQ(g.LastRow(1), kLastRow) << "other columns keep their rows";
+        EXPECT_EQ(InferTwoTraceCount(g, 0), c.twoTrace);
+        float x = 0, y = 0;
+        ASSERT_TRUE(g.Split(2 * c.points, 0, x, y));
+        EXPECT_EQ(y, 2000.0f + c.points);
+        EXPECT_TRUE(g.IsEmpty(2 * c.points + 1, 0));
+
+        StoreOneTrace(g, 1, curve);  // a one-trace read stores the retraction here
+        EXPECT_EQ(InferOneTraceCount(g, 1), c.oneTrace);
+
+        // A copy carries rows, growth and counting rule; the browse hand-over's one-trace copy
+        // of rows 1..N counts N.
+        CurveGrid copy;
+        copy.Size(1);
+        copy.CopyRows(g, 0, 0, 1, 2 * c.points);
+        copy.CopyRows(g, 0, 1, 1, c.points);
+        EXPECT_EQ(copy.LastRow(0), c.lastRow);
+        EXPECT_EQ(InferTwoTraceCount(copy, 0), c.twoTrace);
+        EXPECT_EQ(InferOneTraceCount(copy, 1), c.oneTrace);
+        EXPECT_EQ(copy.Cell(2 * c.points, 0), g.Cell(2 * c.points, 0));
+    }
+}
+
+TEST(CurveGrid, GrownColumnsResetOnSizingAndOldCurvesDropTheRule) {
+    CurveGrid g;
+    g.Size(0);
+    StoreTwoTrace(g, 0, Curve(2000, FileLayout::Newer));
+    EXPECT_TRUE(g.CountsByRows(0));
+    g.SetCell(3000, 0, "note");  // text cells work in grown rows too
+    EXPECT_EQ(g.Cell(3000, 0), "note");
+    g.ExtendRows(0, 10 * kMostRows);
+    EXPECT_EQ(g.LastRow(0), kMostRows - 1) << "growth has a bound";
+
+    // An old curve stored over it counts by the old rule again.
+    StoreTwoTrace(g, 0, Curve(128, FileLayout::Old));
+    EXPECT_FALSE(g.CountsByRows(0));
+    g.Size(0);
+    EXPECT_EQ(g.LastRow(0), kLastRow);
+    EXPECT_FALSE(g.CountsByRows(0));
+    EXPECT_TRUE(g.IsEmpty(3000, 0));
+    EXPECT_EQ(g.Cell(3000, 0), "");
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,11 +27,15 @@ ForceFileLayout BaseSpec(int n = 512) {
     return s;
 }
 
-ReadOptions Browse() { return BrowseReadOptions(); }
+ReadOptions Browse() {
+    return BrowseReadOptions();
+}
 ReadOptions Overlay(TraceChoice t, bool minima) {
     return OverlayReadOptions(t == TraceChoice::Retract, minima);
 }
-ReadOptions Conversion(bool minima) { return ConversionReadOptions(minima); }
+ReadOptions Conversion(bool minima) {
+    return ConversionReadOptions(minima);
+}
 
 ReadResult Parse(const ForceFileLayout& s, const ReadOptions& o) {
     return ParseForceFile(ForceFileBytes(s), "fixture.001", o);
@@ -129,7 +134,8 @@ TEST(ForceFileReader, MinimaRegistration) {
     const ReadResult conv = Parse(s, Conversion(true));
     ASSERT_EQ(conv.status, ReadStatus::Read);
     EXPECT_FLOAT_EQ(conv.curve.positions[40], 0.0f);
-    EXPECT_FLOAT_EQ(conv.curve.positions[0], static_cast<float>(step) - static_cast<float>(step * 41));
+    EXPECT_FLOAT_EQ(conv.curve.positions[0],
+                    static_cast<float>(step) - static_cast<float>(step * 41));
 
     const ReadResult ext = Parse(s, Overlay(TraceChoice::Extend, true));
     EXPECT_FLOAT_EQ(ext.curve.positions[5], 0.0f);
@@ -273,4 +279,82 @@ TEST(Paths, JoinAndStrip) {
     EXPECT_EQ(NameInFolder("/data/afm/a.001", "/data/afm"), "a.001");
     EXPECT_EQ(NameInFolder("/a.001", "/"), "a.001");
     EXPECT_EQ(NameInFolder("/data/afmx/a.001", "/data/afm"), "/data/afmx/a.001");
+}
+
+// Values a single-precision number cannot hold, and results that overflow it, used to be written
+// as INF or NAN with success.
+TEST(ForceFileReader, ValuesBeyondSinglePrecisionAreErrorsNamingTheKey) {
+    struct Case {
+        const char* what;
+        void (*edit)(ForceFileLayout&);
+        ReadErrorCode code;
+        const char* inDetail;
+    };
+    const Case cases[] = {
+        {"y arg 1e40", [](ForceFileLayout& s) { s.yArgValue = "\\Y value: 1e40"; },
+         ReadErrorCode::OutOfRange, "\\Y arg:"},
+        {"attenuation 1e40", [](ForceFileLayout& s) { s.attenuation = " 1e40"; },
+         ReadErrorCode::OutOfRange, "\\Input attenuation mode:"},
+        {"travel 1e300", [](ForceFileLayout& s) { s.forceCalValue = "\\@Z scan start: 1e300"; },
+         ReadErrorCode::OutOfRange, "\\*Force cal. list"},
+        {"piezo size 1e300", [](ForceFileLayout& s) { s.piezoSizeValue = "\\Piezo value: 1e300"; },
+         ReadErrorCode::OutOfRange, "\\Piezo size:"},
+        {"feedback 1e-300",
+         [](ForceFileLayout& s) { s.feedbackValue = "\\Feedback value: 1e-300"; },
+         ReadErrorCode::OutOfRange, "\\Feedback type:"},
+        // Each value fits, the result does not.
+        {"travel overflows",
+         [](ForceFileLayout& s) {
+             s.forceCalValue = "\\@Z scan start: 3e38";
+             s.piezoSizeValue = "\\Piezo value: 3e38";
+         },
+         ReadErrorCode::ScaleOutOfRange, "piezo travel"},
+        {"deflection scale overflows",
+         [](ForceFileLayout& s) {
+             s.yArgValue = "\\Y value: 1e30";
+             s.feedbackValue = "\\Feedback value: 1e-30";
+         },
+         ReadErrorCode::ScaleOutOfRange, "deflection scale"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ForceFileLayout s = BaseSpec(128);
+        c.edit(s);
+        for (const ReadOptions& o : {Browse(), Conversion(false)}) {
+            const ReadResult r = Parse(s, o);
+            ASSERT_EQ(r.status, ReadStatus::Error);
+            EXPECT_EQ(r.error.code, c.code);
+            const std::string d = r.error.Describe();
+            EXPECT_NE(d.find("fixture.001"), std::string::npos) << d;
+            EXPECT_NE(d.find(c.inDetail), std::string::npos) << d;
+        }
+    }
+    // The largest values that still fit read as numbers.
+    ForceFileLayout s = BaseSpec(128);
+    s.yArgValue = "\\Y value: 1e30";
+    s.retract[0] = 1;
+    const ReadResult r = Parse(s, Browse());
+    ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+    EXPECT_TRUE(std::isfinite(r.curve.retract[0]));
+}
+
+// A header longer than 8192 bytes had its own text read as samples.
+TEST(ForceFileReader, HeaderRunningIntoTheSamplesIsAnError) {
+    ForceFileLayout s = BaseSpec(128);
+    s.extraLines.assign(400, std::string(26, 'x'));  // the data type line near byte 11,400
+    const ReadResult r = Parse(s, Browse());
+    ASSERT_EQ(r.status, ReadStatus::Error);
+    EXPECT_EQ(r.error.code, ReadErrorCode::HeaderPastData);
+    EXPECT_EQ(r.error.expectedSize, 8192);
+    EXPECT_GT(r.error.foundSize, 8192);
+    EXPECT_NE(r.error.Describe().find("past the start of the data at byte 8192"),
+              std::string::npos);
+
+    // A header that ends exactly at byte 8192 is fine.
+    ForceFileLayout exact = BaseSpec(128);
+    const std::size_t unpadded = ForceFileBytes(exact).find("\\*File list end\r\n") + 17;
+    exact.extraLines = {std::string(8192 - unpadded - 2, 'y')};
+    const ReadResult ok = Parse(exact, Browse());
+    ASSERT_EQ(ok.status, ReadStatus::Read) << ok.error.Describe();
+    EXPECT_EQ(ok.curve.headerEnd, 8192u);
 }

@@ -224,7 +224,7 @@ namespace {
 TEST(SampleFolder, CurvesReadAndTheImageIsNoForceCurve) {
     kaldex::ReadOptions browse;
     browse.keepHeader = true;
-    int curves = 0;
+    int curves = 0, newerCurves = 0;
     for (const auto& entry : std::filesystem::directory_iterator(KALDEX_SAMPLES_DIR)) {
         const std::string name = entry.path().filename().string();
         SCOPED_TRACE(name);
@@ -234,10 +234,17 @@ TEST(SampleFolder, CurvesReadAndTheImageIsNoForceCurve) {
             continue;
         }
         ASSERT_EQ(r.status, kaldex::ReadStatus::Read) << r.error.Describe();
-        ++curves;
         const int n = r.curve.pointCount;
-        EXPECT_TRUE(n == 128 || n == 256 || n == 512) << n;
-        EXPECT_EQ(entry.file_size(), kSampleOffset + 4u * n);
+        if (r.curve.layout == kaldex::FileLayout::Newer) {
+            // Today's layout: long traces, the file's spring constant.
+            ++newerCurves;
+            EXPECT_GE(n, 948);
+            EXPECT_GT(r.curve.springConstant, 0);
+        } else {
+            ++curves;
+            EXPECT_TRUE(n == 128 || n == 256 || n == 512) << n;
+            EXPECT_EQ(entry.file_size(), kSampleOffset + 4u * n);
+        }
         // Row 1 is the top of the curve, and the retraction dips below its last point.
         const std::vector<float>& ret = r.curve.retract;
         EXPECT_EQ(std::max_element(ret.begin(), ret.end()) - ret.begin(), 0);
@@ -245,6 +252,55 @@ TEST(SampleFolder, CurvesReadAndTheImageIsNoForceCurve) {
         EXPECT_GT(r.curve.travel, 0);
     }
     EXPECT_EQ(curves, 12);
+    EXPECT_EQ(newerCurves, 3);
+}
+
+}  // namespace
+
+namespace {
+
+std::int32_t Sample32At(const std::string& bytes, std::size_t offset) {
+    std::uint32_t u = 0;
+    for (int b = 3; b >= 0; --b) u = u << 8 | static_cast<std::uint8_t>(bytes[offset + b]);
+    return static_cast<std::int32_t>(u);
+}
+
+// The newer layout: the header padded to its length, then per channel the extension slots and
+// the retraction slots, little-endian at the channel's width.
+TEST(ForceFileWriter, NewerLayoutBlocksAndSynthetics) {
+    kaldex::NewerForceFileLayout l;
+    l.slotCount = 3;
+    l.validCount = 2;
+    l.bytesPerPixel = 4;
+    kaldex::NewerChannel z, d;
+    z.name = "Z sensor";
+    z.extend = {1, 2, 3};
+    z.retract = {4, 5, 6};
+    d.extend = {-70000, 7, -1};
+    d.retract = {100000, 8, 9};
+    l.channels = {z, d};
+    const std::string bytes = kaldex::NewerForceFileBytes(l);
+    ASSERT_EQ(bytes.size(), 40960u + 2 * 24);
+    const std::size_t end = bytes.find("\\*File list end\r\n") + 17;
+    EXPECT_EQ(bytes.find_first_not_of(' ', end), 40960u) << "blanks pad the header";
+    EXPECT_NE(bytes.find("\\Data offset: 40984\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\\Samps/line: 3 2\r\n"), std::string::npos);
+    EXPECT_EQ(Sample32At(bytes, 40960), 1);
+    EXPECT_EQ(Sample32At(bytes, 40960 + 12), 4);
+    EXPECT_EQ(Sample32At(bytes, 40984), -70000);
+    EXPECT_EQ(Sample32At(bytes, 40984 + 12), 100000);
+
+    // The synthetic file: filler in the extension's slots past the valid ones, both widths
+    // reading the same.
+    kaldex::SyntheticCurve c;
+    c.points = 6;
+    const auto two = kaldex::SyntheticNewerLayout(c, 8, 2, true);
+    ASSERT_EQ(two.channels.size(), 2u);
+    EXPECT_EQ(two.channels[1].name, "Deflection");
+    EXPECT_EQ(two.channels[1].extend[7], -1);
+    EXPECT_EQ(two.version, "0x06130001");
+    const auto four = kaldex::SyntheticNewerLayout(c, 6, 4, false);
+    EXPECT_EQ(four.channels[0].retract[2], two.channels[1].retract[2] * 65536);
 }
 
 }  // namespace

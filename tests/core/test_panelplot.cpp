@@ -113,6 +113,30 @@ TEST(TwoTraceCount, CountsTheFilledRows) {
     }
 }
 
+TEST(PanelCurve, LongCurveOfTheNewerLayout) {
+    const int n = 2048;
+    ForceCurve c;
+    c.layout = FileLayout::Newer;
+    c.pointCount = n;
+    for (int k = 1; k <= n; ++k) {
+        c.positions.push_back(0.5f * k);
+        c.retract.push_back(50.0f - 0.05f * k);
+        c.extend.push_back(-1.0f);
+    }
+    CurveGrid g;
+    g.Size(0);
+    StoreTwoTrace(g, 0, c);
+    ASSERT_EQ(TwoTraceCount(g, 0), n);
+    PanelCurve out;
+    ASSERT_TRUE(ReadPanelCurve(g, 0, n, out));
+    EXPECT_EQ(out.y2.size(), static_cast<std::size_t>(n));
+    EXPECT_DOUBLE_EQ(out.ranges.maxX, 0.5 * n * 1.2);
+    EXPECT_FALSE(ReadPanelCurve(g, 0, n + 1, out)) << "past the curve's rows";
+    PlotState plot;
+    SetPanelPlotState(out, plot);
+    EXPECT_FLOAT_EQ(plot.PlotY[1][n], 50.0f - 0.05f * n);
+}
+
 TEST(RangeLabel, UsesTheRangePicture) {
     const std::pair<double, const char*> cases[] = {
         {12.345, "12.35"}, {0.5, ".5"}, {-0.5, "-.5"}, {0, "."}, {1234.5, "1234.5"}, {-6, "-6."},

@@ -274,5 +274,52 @@ TEST(PlanFullCurve, RefusesACountThatDoesNotFitOrMissingRows) {
     EXPECT_EQ(PlanFullCurve(s, p), PlotStatus::Ok);
 }
 
+// Long curves of the newer layout: each column's count is its filled rows, and the point
+// tables grow past the old 1024 rows.
+TEST(PlanOverlay, LongCurvesKeepEveryPoint) {
+    CurveStore s = SetOf({Ramp(948, 0, 1, 30, 0.1f, 0), Ramp(4096, 0, 0.25f, 40, 0.1f, 0)});
+    for (int c = 0; c < 2; ++c) s.CurveTable.SetCountsByRows(c, true);
+    s.CurveTable.ExtendRows(1, 4096);
+    for (int j = 1; j <= 4096; ++j)  // rows past 1024 went nowhere before the column grew
+        s.CurveTable.SetPoint(j, 1, 0.25f * (j - 1), std::max(40 - 0.1f * (j - 1), 0.0f));
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
+    EXPECT_EQ(s.PointCount, 4096);
+    ASSERT_EQ(p.PlotX[1].size(), 4097u);
+    EXPECT_FLOAT_EQ(p.PlotX[1][4096], 0.25f * 4095);
+    EXPECT_FLOAT_EQ(p.PlotX[0][948], 947);
+    EXPECT_FLOAT_EQ(p.PlotX[0][949], 0) << "the shorter curve ends at its own count";
+    EXPECT_DOUBLE_EQ(p.PlotXMax, 0.25 * 4095 * 1.2);
+}
+
+TEST(PlanFullCurve, LongCurveOfTheNewerLayout) {
+    const int n = 948;
+    ForceCurve c;
+    c.layout = FileLayout::Newer;
+    c.pointCount = n;
+    for (int k = 1; k <= n; ++k) {
+        c.positions.push_back(static_cast<float>(k));
+        c.retract.push_back(100.0f - k * 0.1f);
+        c.extend.push_back(90.0f - k * 0.1f);
+    }
+    CurveStore s;
+    s.CurveTable.Size(1);
+    StoreTwoTrace(s.CurveTable, 0, c);
+    s.PointCount = InferTwoTraceCount(s.CurveTable, 0);
+    ASSERT_EQ(s.PointCount, n);
+    PlotState p;
+    ASSERT_EQ(PlanFullCurve(s, p), PlotStatus::Ok);
+    ASSERT_EQ(p.PlotY[2].size(), static_cast<std::size_t>(n + 1));
+    EXPECT_FLOAT_EQ(p.PlotY[2][n], 90.0f - n * 0.1f);
+    s.PointCount = n + 1;  // one row past the curve
+    EXPECT_EQ(PlanFullCurve(s, p), PlotStatus::BadCell);
+
+    // An overlay column that counts by rows but holds none has nothing to draw.
+    CurveStore empty = SetOf({Ramp(128, 0, 1, 30, 1, 0), Trace{}});
+    empty.CurveTable.SetCell(0, 1, "");
+    empty.CurveTable.SetCountsByRows(1, true);
+    EXPECT_EQ(PlanOverlay(empty, true, p), PlotStatus::BadCell);
+}
+
 }  // namespace
 }  // namespace kaldex

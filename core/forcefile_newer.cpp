@@ -1,0 +1,454 @@
+// The newer layout of force files: a header of sections ("\*Name") holding "\Key: value" lines
+// and "\@[group:]Name: V [soft-scale tag] (hard scale V/LSB) hard value unit" parameters, ended
+// by "\*File list end"; then one data block per "\*Ciao force image list" section.
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "core/forcefile_detail.h"
+#include "core/numtext.h"
+
+namespace kaldex::detail {
+
+namespace {
+
+constexpr std::string_view kForceListSection = "\\*Ciao force list";
+constexpr std::string_view kChannelSection = "\\*Ciao force image list";
+constexpr std::string_view kHeaderEndLine = "\\*File list end";
+constexpr std::string_view kDataOffsetKey = "\\Data offset:";
+constexpr std::string_view kDataLengthKey = "\\Data length:";
+constexpr std::string_view kBytesKey = "\\Bytes/pixel:";
+constexpr std::string_view kSampsKey = "\\Samps/line:";
+constexpr std::string_view kZScaleKey = "\\@4:Z scale:";
+constexpr std::string_view kRampKey = "\\@4:Ramp size Zsweep:";
+constexpr std::string_view kDeflSens = "Sens. DeflSens";
+constexpr std::string_view kZSens = "Sens. Zsens";
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// A number at the start of s (after blanks), locale-independent; s is moved past it. A number
+// too large or too small for a double reads as infinity, so that range checks refuse it.
+std::optional<double> TakeNumber(std::string_view& s) {
+    s = Trim(s);
+    std::string_view t = s;
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (t.empty() || !(std::isdigit(static_cast<unsigned char>(t.front())) || t.front() == '-' ||
+                       t.front() == '.'))
+        return std::nullopt;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec == std::errc::invalid_argument) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) v = HUGE_VAL;
+    s.remove_prefix(static_cast<std::size_t>(end - s.data()));
+    return v;
+}
+
+// A "\@" parameter's value: type letter, optional [soft-scale tag], optional (hard scale),
+// hard value.
+struct Param {
+    std::string_view text;  // the value as written, for messages
+    std::string_view tag;
+    std::optional<double> hardScale, hardValue;
+};
+
+Param ParseParam(std::string_view value) {
+    Param p;
+    p.text = Trim(value);
+    std::string_view s = p.text;
+    // The type letter (V, S, C) goes; a value written without one is taken as it stands.
+    if (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ' ')
+        s = Trim(s.substr(1));
+    if (!s.empty() && s.front() == '[') {
+        const std::size_t close = s.find(']');
+        if (close == std::string_view::npos) return p;
+        p.tag = Trim(s.substr(1, close - 1));
+        s = Trim(s.substr(close + 1));
+    }
+    if (!s.empty() && s.front() == '(') {
+        s.remove_prefix(1);
+        p.hardScale = TakeNumber(s);
+        const std::size_t close = s.find(')');
+        if (close == std::string_view::npos) return p;
+        s = s.substr(close + 1);
+    }
+    p.hardValue = TakeNumber(s);
+    return p;
+}
+
+// One "\Key: value" or "\@Name: value" line. key is the text between the backslash and the
+// colon that ends it (one followed by a blank, or the last character).
+struct KeyLine {
+    std::string_view key, value;
+};
+
+std::optional<KeyLine> SplitKeyLine(std::string_view line) {
+    if (line.size() < 2 || line.front() != '\\') return std::nullopt;
+    std::size_t colon = line.find(": ");
+    if (colon == std::string_view::npos) {
+        if (line.back() != ':') return std::nullopt;
+        colon = line.size() - 1;
+    }
+    const std::size_t valueAt = std::min(colon + 2, line.size());
+    return KeyLine{Trim(line.substr(1, colon - 1)), line.substr(valueAt)};
+}
+
+// "@4:Z scale" -> "Z scale"; "@Sens. Zsens" -> "Sens. Zsens"; "" when not a parameter.
+std::string_view ParamName(std::string_view key) {
+    if (key.empty() || key.front() != '@') return {};
+    key.remove_prefix(1);
+    std::size_t digits = 0;
+    while (digits < key.size() && std::isdigit(static_cast<unsigned char>(key[digits]))) ++digits;
+    if (digits > 0 && digits < key.size() && key[digits] == ':') key.remove_prefix(digits + 1);
+    return key;
+}
+
+bool IsRampName(std::string_view name) {
+    return name == "Ramp size" || name.starts_with("Ramp size ");
+}
+
+// The key as it is written, for messages: "\" + key + ":".
+std::string Written(std::string_view key) {
+    return "\\" + std::string(key) + ":";
+}
+
+struct Value {
+    std::string_view key, value;  // as written
+    bool Has() const { return !key.empty(); }
+};
+
+struct Channel {
+    Value offset, length, bytes, samps, spring, zScale, ramp;
+    std::string_view imageName;  // the quoted channel name of "\@4:Image Data:"
+};
+
+// The quoted text of `S [Deflection] "Deflection"`, else the whole trimmed value.
+std::string_view QuotedName(std::string_view value) {
+    const std::size_t open = value.find('"');
+    if (open == std::string_view::npos) return Trim(value);
+    const std::size_t close = value.find('"', open + 1);
+    return value.substr(open + 1, close == std::string_view::npos ? close : close - open - 1);
+}
+
+// A whole non-negative integer (offsets, lengths, counts) that fits 63 bits.
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+    const auto v = StrictNumber(text);
+    if (!v || *v < 0 || *v != std::floor(*v) || *v > 4.0e18) return std::nullopt;
+    return static_cast<std::int64_t>(*v);
+}
+
+std::int32_t SampleAt(std::string_view bytes, std::size_t offset, int width) {
+    const auto b = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[offset + i]));
+    };
+    if (width == 2) return static_cast<std::int16_t>(static_cast<std::uint16_t>(b(0) | b(1) << 8));
+    return static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+}
+
+struct Header {
+    bool forceList = false;
+    bool ended = false;
+    std::size_t end = 0;
+    Value forceSamps, forceRamp;
+    std::vector<Channel> channels;
+    std::vector<std::pair<std::string_view, std::string_view>> softScales;  // name, value
+
+    std::optional<std::string_view> SoftScale(std::string_view name) const {
+        for (const auto& [n, v] : softScales)
+            if (n == name) return v;
+        return std::nullopt;
+    }
+};
+
+Header ScanHeader(LineReader& lines, bool keep, std::string& kept) {
+    Header h;
+    enum class Section { Other, ForceList, Channel } section = Section::Other;
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (keep) {
+            kept.append(line);
+            kept += "\r\n";
+        }
+        if (line.starts_with("\\*")) {
+            if (line.starts_with(kHeaderEndLine)) {
+                h.ended = true;
+                h.end = lines.Pos();
+                break;
+            }
+            section = Section::Other;
+            if (line.starts_with(kForceListSection)) {
+                section = Section::ForceList;
+                h.forceList = true;
+            } else if (line.starts_with(kChannelSection)) {
+                section = Section::Channel;
+                h.channels.emplace_back();
+            }
+            continue;
+        }
+        const auto kl = SplitKeyLine(line);
+        if (!kl) continue;
+        const Value v{kl->key, kl->value};
+        const std::string_view param = ParamName(kl->key);
+        if (param.starts_with("Sens. ") && !h.SoftScale(param))
+            h.softScales.emplace_back(param, kl->value);
+        if (section == Section::ForceList) {
+            if (kl->key == "Samps/line") h.forceSamps = v;
+            if (IsRampName(param) && !h.forceRamp.Has()) h.forceRamp = v;
+        } else if (section == Section::Channel) {
+            Channel& c = h.channels.back();
+            const std::string_view k = kl->key;
+            if (k == "Data offset")
+                c.offset = v;
+            else if (k == "Data length")
+                c.length = v;
+            else if (k == "Bytes/pixel")
+                c.bytes = v;
+            else if (k == "Samps/line")
+                c.samps = v;
+            else if (k == "Spring Constant")
+                c.spring = v;
+            else if (param == "Image Data")
+                c.imageName = QuotedName(kl->value);
+            else if (param == "Z scale" && !c.zScale.Has())
+                c.zScale = v;
+            else if (IsRampName(param) && !c.ramp.Has())
+                c.ramp = v;
+        }
+    }
+    return h;
+}
+
+// A quantity in physical units: a parameter's hard value (or hard scale) times the soft scale
+// its tag names (defaultTag when it names none).
+struct Scaled {
+    double value = 0;
+    std::optional<ReadResult> error;
+};
+
+Scaled SoftScaled(const Header& h, const std::string& name, const Value& v, bool useHardScale,
+                  std::string_view defaultTag) {
+    Scaled out;
+    const Param p = ParseParam(v.value);
+    const std::string key = Written(v.key);
+    const std::optional<double>& hard = useHardScale ? p.hardScale : p.hardValue;
+    if (!hard) {
+        ReadResult r = Fail(ReadErrorCode::BadParameter, name, key, p.text);
+        r.error.wanted = useHardScale ? "hard scale (V/LSB)" : "hard value";
+        out.error = std::move(r);
+        return out;
+    }
+    if (!FitsSingle(*hard)) {
+        out.error = Fail(ReadErrorCode::OutOfRange, name, key, p.text);
+        return out;
+    }
+    const std::string_view tag = p.tag.empty() ? defaultTag : p.tag;
+    const auto softText = h.SoftScale(tag);
+    const std::string softKey = "\\@" + std::string(tag);
+    if (!softText) {
+        out.error = Fail(ReadErrorCode::MissingKey, name, softKey);
+        return out;
+    }
+    const Param soft = ParseParam(*softText);
+    if (!soft.hardValue) {
+        ReadResult r = Fail(ReadErrorCode::BadParameter, name, softKey, soft.text);
+        r.error.wanted = "value";
+        out.error = std::move(r);
+        return out;
+    }
+    if (!FitsSingle(*soft.hardValue)) {
+        out.error = Fail(ReadErrorCode::OutOfRange, name, softKey, soft.text);
+        return out;
+    }
+    out.value = *hard * *soft.hardValue;
+    return out;
+}
+
+}  // namespace
+
+bool FitsSingle(double v) {
+    return FiniteSingle(v) && (v == 0 || static_cast<float>(v) != 0.0f);
+}
+
+bool FiniteSingle(double v) {
+    return std::fabs(v) <= static_cast<double>(FLT_MAX);
+}
+
+bool IsNewerLayout(std::string_view bytes) {
+    const std::size_t end = bytes.find(kHeaderEndLine);
+    const std::string_view header = bytes.substr(0, end);
+    for (std::size_t at = header.find(kForceListSection); at != std::string_view::npos;
+         at = header.find(kForceListSection, at + 1))
+        if (at > 0 && (header[at - 1] == '\n' || header[at - 1] == '\r')) return true;
+    // The version is written in the first section: "\Version: 0x06130001" is 6.13.
+    LineReader lines(header);
+    std::string_view line;
+    lines.Next(line);
+    while (lines.Next(line) && !line.starts_with("\\*")) {
+        if (!line.starts_with("\\Version: 0x")) continue;
+        const std::string_view hex = line.substr(12);
+        unsigned major = 0;
+        const auto [p, ec] = std::from_chars(
+            hex.data(), hex.data() + std::min<std::size_t>(2, hex.size()), major, 16);
+        return ec == std::errc() && hex.size() >= 8 && major >= 5;
+    }
+    return false;
+}
+
+void PlacePositions(ForceCurve& curve, int n, double step, const ReadOptions& options) {
+    curve.positions.resize(n);
+    for (int k = 1; k <= n; ++k) curve.positions[k - 1] = static_cast<float>(step * k);
+    if (!options.registerMinima) return;
+    const std::vector<float>& searched =
+        options.traces == TraceChoice::Both ? curve.retract : curve.Loaded();
+    float lowest = searched[0];
+    float shift = static_cast<float>(step * 1);
+    for (int k = 2; k <= n; ++k) {
+        if (searched[k - 1] < lowest) {
+            lowest = searched[k - 1];
+            shift = static_cast<float>(step * k);
+        }
+    }
+    for (float& x : curve.positions) x -= shift;
+}
+
+ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std::string& name,
+                            const ReadOptions& options) {
+    ForceCurve curve;
+    curve.layout = FileLayout::Newer;
+    const Header h = ScanHeader(lines, options.keepHeader, curve.header);
+    if (!h.ended) return Fail(ReadErrorCode::HeaderTruncated, name, kHeaderEndLine);
+    if (!h.forceList) return Fail(ReadErrorCode::MissingSection, name, kForceListSection);
+    if (h.channels.empty()) return Fail(ReadErrorCode::MissingSection, name, kChannelSection);
+
+    // A "Deflection" channel before a "Deflection Error" one, each the first of its name.
+    const Channel* deflection = nullptr;
+    for (std::string_view wanted : {"Deflection", "Deflection Error"}) {
+        for (const Channel& c : h.channels)
+            if (!deflection && c.imageName == wanted) deflection = &c;
+    }
+    if (!deflection) {
+        std::string names;
+        for (const Channel& c : h.channels) {
+            if (!names.empty()) names += ", ";
+            names += "\"" + std::string(c.imageName) + "\"";
+        }
+        return Fail(ReadErrorCode::NoDeflectionChannel, name, {}, names);
+    }
+    const Channel& c = *deflection;
+
+    // Placement of the data: offset, length, bytes per sample, slot and valid counts.
+    const auto whole = [&](const Value& v, std::string_view key,
+                           std::int64_t& out) -> std::optional<ReadResult> {
+        if (!v.Has()) return Fail(ReadErrorCode::MissingKey, name, key);
+        const auto n = WholeNumber(v.value);
+        if (!n) return Fail(ReadErrorCode::BadNumber, name, key, Trim(v.value));
+        out = *n;
+        return std::nullopt;
+    };
+    std::int64_t offset = 0, length = 0, width = 0;
+    if (auto e = whole(c.offset, kDataOffsetKey, offset)) return *e;
+    if (auto e = whole(c.length, kDataLengthKey, length)) return *e;
+    if (!c.bytes.Has()) return Fail(ReadErrorCode::MissingKey, name, kBytesKey);
+    const auto w = WholeNumber(c.bytes.value);
+    if (!w || (*w != 2 && *w != 4))
+        return Fail(ReadErrorCode::BadBytesPerPixel, name, kBytesKey, Trim(c.bytes.value));
+    width = *w;
+
+    const Value& samps = c.samps.Has() ? c.samps : h.forceSamps;
+    if (!samps.Has()) return Fail(ReadErrorCode::MissingKey, name, kSampsKey);
+    std::string_view counts = Trim(samps.value);
+    const std::size_t blank = counts.find_first_of(" \t");
+    const std::string_view slotText = counts.substr(0, blank);
+    const std::string_view validText =
+        blank == std::string_view::npos ? slotText : Trim(counts.substr(blank));
+    const auto slots = WholeNumber(slotText);
+    const auto valid = WholeNumber(validText);
+    if (!slots || !valid) return Fail(ReadErrorCode::BadNumber, name, kSampsKey, counts);
+    if (*valid < 1 || *valid > *slots)
+        return Fail(ReadErrorCode::SampleCountMismatch, name, kSampsKey, counts);
+    if (*slots > length / (2 * width) || 2 * width * *slots != length)
+        return Fail(ReadErrorCode::SampleCountMismatch, name, kSampsKey, counts,
+                    2 * width * std::min(*slots, std::int64_t{1} << 56), length);
+    if (*valid > options.maxLongSamples)
+        return Fail(ReadErrorCode::TooManySamples, name, kSampsKey, counts, options.maxLongSamples,
+                    *valid);
+    if (offset < static_cast<std::int64_t>(h.end))
+        return Fail(ReadErrorCode::HeaderPastData, name, {}, {}, offset,
+                    static_cast<std::int64_t>(h.end));
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (offset > size || length > size - offset)
+        return Fail(ReadErrorCode::FileTooShort, name, {}, {}, offset + length, size);
+
+    // Scales: nm per raw sample, and the ramp in nm.
+    if (!c.zScale.Has()) return Fail(ReadErrorCode::MissingKey, name, kZScaleKey);
+    const Scaled defl = SoftScaled(h, name, c.zScale, true, kDeflSens);
+    if (defl.error) return *defl.error;
+    const double fullScale = width == 2 ? 32768.0 : 2147483648.0;
+    if (!FiniteSingle(fullScale * defl.value))
+        return Fail(ReadErrorCode::ScaleOutOfRange, name,
+                    "\"" + Written(c.zScale.key) + "\" and its soft scale", "deflection scale");
+    const Value& rampValue = h.forceRamp.Has() ? h.forceRamp : c.ramp;
+    if (!rampValue.Has()) return Fail(ReadErrorCode::MissingKey, name, kRampKey);
+    const Scaled ramp = SoftScaled(h, name, rampValue, false, kZSens);
+    if (ramp.error) return *ramp.error;
+    if (!FiniteSingle(ramp.value))
+        return Fail(ReadErrorCode::ScaleOutOfRange, name,
+                    "\"" + Written(rampValue.key) + "\" and its soft scale", "piezo travel");
+
+    const int n = static_cast<int>(*valid);
+    const auto nSlots = static_cast<std::size_t>(*slots);
+    const auto readTrace = [&](std::size_t at, std::vector<float>& out) {
+        out.resize(n);
+        for (int k = 0; k < n; ++k)
+            out[k] = static_cast<float>(
+                SampleAt(bytes, at + static_cast<std::size_t>(width) * k, static_cast<int>(width)) *
+                defl.value);
+    };
+    const auto extendAt = static_cast<std::size_t>(offset);
+    const std::size_t retractAt = extendAt + static_cast<std::size_t>(width) * nSlots;
+    if (options.traces != TraceChoice::Extend) readTrace(retractAt, curve.retract);
+    if (options.traces != TraceChoice::Retract) readTrace(extendAt, curve.extend);
+
+    const double step = ramp.value / static_cast<double>(*slots);
+    PlacePositions(curve, n, step, options);
+
+    const Channel* springFrom = c.spring.Has() ? &c : nullptr;
+    for (const Channel& other : h.channels)
+        if (!springFrom && other.spring.Has()) springFrom = &other;
+    if (springFrom) {
+        const auto k = StrictNumber(springFrom->spring.value);
+        if (k && *k >= 0 && FitsSingle(*k)) curve.springConstant = *k;
+    }
+
+    curve.pointCount = n;
+    curve.travel = ramp.value;
+    curve.step = step;
+    curve.headerEnd = h.end;
+    curve.dataOffset = extendAt;
+    ReadResult r;
+    r.status = ReadStatus::Read;
+    r.curve = std::move(curve);
+    return r;
+}
+
+ReadResult Fail(ReadErrorCode code, const std::string& file, std::string_view key,
+                std::string_view found, std::int64_t expected, std::int64_t got) {
+    ReadResult r;
+    r.status = ReadStatus::Error;
+    r.error.code = code;
+    r.error.file = file;
+    r.error.key = std::string(key);
+    r.error.found = std::string(found);
+    r.error.expectedSize = expected;
+    r.error.foundSize = got;
+    return r;
+}
+
+}  // namespace kaldex::detail

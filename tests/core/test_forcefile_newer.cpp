@@ -1,0 +1,379 @@
+// The reader on files of the newer layout, written by the project's own writer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/forcefile.h"
+#include "core/forcefile_writer.h"
+
+using namespace kaldex;
+
+namespace {
+
+// One deflection channel, 8 slots, all valid. Deflection: sample x 0.0003051758 V/LSB x 50 nm/V;
+// ramp: 10 V x 100 nm/V = 1000 nm, so the step is 1000 / 8 = 125 nm.
+NewerChannel Channel(std::string name, int slots, std::int32_t fill = 0) {
+    NewerChannel c;
+    c.name = std::move(name);
+    c.extend.assign(slots, fill);
+    c.retract.assign(slots, fill);
+    return c;
+}
+
+NewerForceFileLayout Layout(int slots = 8, int valid = 8) {
+    NewerForceFileLayout l;
+    l.slotCount = slots;
+    l.validCount = valid;
+    l.channels = {Channel("Deflection", slots)};
+    return l;
+}
+
+ReadResult Parse(const NewerForceFileLayout& l, const ReadOptions& o = BrowseReadOptions()) {
+    return ParseForceFile(NewerForceFileBytes(l), "today.000", o);
+}
+
+constexpr double kNmPerCount = 0.0003051758 * 50.0;
+
+}  // namespace
+
+TEST(NewerLayout, NanometresThroughHardAndSoftScaleForBothByteWidths) {
+    struct Case {
+        int bytes;
+        const char* zScale;
+        std::int32_t sample;
+        double nm;
+    };
+    const Case cases[] = {
+        {2, "V [Sens. DeflSens] (0.0003051758 V/LSB) 2.500000 V", 1000, 1000 * kNmPerCount},
+        {2, "V [Sens. DeflSens] (0.0003051758 V/LSB) 2.500000 V", -32768, -32768 * kNmPerCount},
+        {4, "V [Sens. DeflSens] (1e-05 V/LSB) 2.5 V", 100000, 100000 * 1e-05 * 50},
+        {4, "V [Sens. DeflSens] (1e-05 V/LSB) 2.5 V", -3000000, -3000000 * 1e-05 * 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, sample " + std::to_string(c.sample));
+        NewerForceFileLayout l = Layout();
+        l.bytesPerPixel = c.bytes;
+        l.channels[0].zScale = c.zScale;
+        l.channels[0].extend[0] = c.sample;       // first block: extension
+        l.channels[0].retract[1] = c.sample / 2;  // second block: retraction
+        const ReadResult r = Parse(l);
+        ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+        EXPECT_EQ(r.curve.layout, FileLayout::Newer);
+        EXPECT_EQ(r.curve.pointCount, 8);
+        EXPECT_FLOAT_EQ(r.curve.extend[0], static_cast<float>(c.nm));
+        EXPECT_FLOAT_EQ(r.curve.retract[1], static_cast<float>(c.sample / 2 * (c.nm / c.sample)));
+        EXPECT_FLOAT_EQ(r.curve.retract[0], 0.0f);
+        EXPECT_DOUBLE_EQ(r.curve.travel, 1000.0);
+        EXPECT_DOUBLE_EQ(r.curve.step, 125.0);
+        EXPECT_FLOAT_EQ(r.curve.positions.front(), 125.0f);
+        EXPECT_FLOAT_EQ(r.curve.positions.back(), 1000.0f);
+        EXPECT_DOUBLE_EQ(r.curve.springConstant, 0.05);
+        EXPECT_EQ(r.curve.dataOffset, 40960u);
+        EXPECT_LE(r.curve.headerEnd, r.curve.dataOffset);
+    }
+}
+
+TEST(NewerLayout, OnlyValidSamplesBecomePointsOnTheSlotStep) {
+    // 8 slots, 5 valid: the extension's filler (alternating -1) and the retraction's tail are
+    // no curve points; the step stays ramp / slots.
+    NewerForceFileLayout l = Layout(8, 5);
+    auto& c = l.channels[0];
+    c.extend = {400, 300, 200, 100, 0, 900, -1, 900};
+    c.retract = {410, 310, 210, 110, 10, 7, 7, 7};
+    const ReadResult r = Parse(l);
+    ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+    EXPECT_EQ(r.curve.pointCount, 5);
+    ASSERT_EQ(r.curve.extend.size(), 5u);
+    ASSERT_EQ(r.curve.retract.size(), 5u);
+    EXPECT_FLOAT_EQ(r.curve.extend[4], 0.0f);
+    EXPECT_FLOAT_EQ(r.curve.retract[0], static_cast<float>(410 * kNmPerCount));
+    EXPECT_FLOAT_EQ(r.curve.retract[4], static_cast<float>(10 * kNmPerCount));
+    EXPECT_FLOAT_EQ(r.curve.positions.back(), 625.0f);
+}
+
+TEST(NewerLayout, TakesTheDeflectionChannelWhereverItIs) {
+    struct Case {
+        std::vector<std::string> names;
+        std::size_t taken;  // index of the channel whose samples are read
+    };
+    const Case cases[] = {
+        {{"Z sensor", "Height Sensor", "Deflection Error"}, 2},
+        {{"Z sensor", "Deflection"}, 1},
+        {{"Deflection Error", "Deflection"}, 1},  // plain deflection before its error signal
+        {{"Deflection", "Z sensor", "Deflection"}, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.names.front() + " first, " + std::to_string(k.names.size()) + " channels");
+        NewerForceFileLayout l = Layout();
+        l.channels.clear();
+        for (std::size_t i = 0; i < k.names.size(); ++i) {
+            l.channels.push_back(Channel(k.names[i], 8, static_cast<std::int32_t>(100 * (i + 1))));
+            l.channels.back().springConstant = std::to_string(i + 1);
+        }
+        const ReadResult r = Parse(l);
+        ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+        EXPECT_FLOAT_EQ(r.curve.retract[3], static_cast<float>(100 * (k.taken + 1) * kNmPerCount));
+        EXPECT_DOUBLE_EQ(r.curve.springConstant, static_cast<double>(k.taken + 1));
+        EXPECT_EQ(r.curve.dataOffset, 40960u + 32u * k.taken);
+    }
+}
+
+TEST(NewerLayout, RampSpringConstantAndHeaderVariants) {
+    // The ramp may be written in each channel section ("\@4:Ramp size:") instead of the force
+    // list; its soft scale is the tag it names.
+    NewerForceFileLayout l = Layout();
+    l.rampInChannels = true;
+    l.ramp = "V [Sens. Zsens] (0.001675189 V/LSB) 5.000000 V";
+    l.zSens = "54.65000 nm/V";             // no type letter
+    l.channels[0].springConstant.clear();  // no spring constant: 0
+    l.extraLines = {"\\Operator: J\xFCrgen, tip 5 \xB5m"};
+    ReadResult r = Parse(l);
+    ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+    EXPECT_DOUBLE_EQ(r.curve.travel, 5.0 * 54.65);
+    EXPECT_DOUBLE_EQ(r.curve.springConstant, 0.0);
+    // The whole header after the first line, bytes as written (Latin-1), to its end line.
+    const std::string& h = r.curve.header;
+    EXPECT_EQ(h.rfind("\\Version: 0x09010300\r\n", 0), 0u);
+    EXPECT_NE(h.find("\\Operator: J\xFCrgen, tip 5 \xB5m\r\n"), std::string::npos);
+    EXPECT_NE(h.find("\\@4:Image Data: S [Deflection] \"Deflection\"\r\n"), std::string::npos);
+    EXPECT_TRUE(h.ends_with("\\*File list end\r\n"));
+    EXPECT_TRUE(Parse(l, ConversionReadOptions(false)).curve.header.empty());
+}
+
+TEST(NewerLayout, DataRightAfterTheHeaderReads) {
+    NewerForceFileLayout l = Layout();
+    l.headerLength = 0;  // compact: the first channel's data starts where the header ends
+    l.channels[0].retract[0] = 2;
+    const ReadResult r = Parse(l);
+    ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+    EXPECT_EQ(r.curve.headerEnd, r.curve.dataOffset);
+    EXPECT_LT(r.curve.dataOffset, 1000u);
+    EXPECT_FLOAT_EQ(r.curve.retract[0], static_cast<float>(2 * kNmPerCount));
+}
+
+TEST(NewerLayout, TraceChoiceAndMinimaRegistration) {
+    NewerForceFileLayout l = Layout();
+    l.channels[0].extend = {50, 40, 30, -20, 10, 10, 10, 10};
+    l.channels[0].retract = {50, 40, -90, 0, 0, 0, 0, 0};
+    const ReadResult ret = Parse(l, OverlayReadOptions(true, true));
+    ASSERT_EQ(ret.status, ReadStatus::Read);
+    EXPECT_TRUE(ret.curve.extend.empty());
+    EXPECT_FLOAT_EQ(ret.curve.Loaded()[2], static_cast<float>(-90 * kNmPerCount));
+    EXPECT_FLOAT_EQ(ret.curve.positions[2], 0.0f);
+    const ReadResult ext = Parse(l, OverlayReadOptions(false, true));
+    EXPECT_TRUE(ext.curve.retract.empty());
+    EXPECT_FLOAT_EQ(ext.curve.positions[3], 0.0f);
+    // The conversion searches the retraction.
+    EXPECT_FLOAT_EQ(Parse(l, ConversionReadOptions(true)).curve.positions[2], 0.0f);
+}
+
+TEST(NewerLayout, LongTracesPassEveryCallersPreset) {
+    // 4096 samples: beyond the 512 (or 1024) an old file may have, read at full resolution.
+    NewerForceFileLayout l = Layout(4096, 4000);
+    l.channels = {Channel("Deflection", 4096, 7)};
+    const ReadOptions presets[] = {BrowseReadOptions(), FullCurveReadOptions(),
+                                   OverlayReadOptions(true, false), ConversionReadOptions(true)};
+    for (const ReadOptions& o : presets) {
+        const ReadResult r = Parse(l, o);
+        ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+        EXPECT_EQ(r.curve.pointCount, 4000);
+        EXPECT_TRUE(r.curve.CountedByRows());
+    }
+    ReadOptions small = BrowseReadOptions();
+    small.maxLongSamples = 3999;
+    const ReadResult r = Parse(l, small);
+    ASSERT_EQ(r.status, ReadStatus::Error);
+    EXPECT_EQ(r.error.code, ReadErrorCode::TooManySamples);
+}
+
+TEST(NewerLayout, RecognisedBySectionOrVersionOnly) {
+    // A newer file that lacks its force list is still told by its version.
+    NewerForceFileLayout l = Layout();
+    l.withForceList = false;
+    l.rampInChannels = true;
+    EXPECT_EQ(Parse(l).error.code, ReadErrorCode::MissingSection);
+    // Version 4.x without the section: the old layout, whose keys it lacks.
+    l.version = "0x04300000";
+    EXPECT_EQ(Parse(l).error.code, ReadErrorCode::HeaderTruncated);
+    // An old file that carries a version line is read as before.
+    ForceFileLayout old;
+    old.extraLines = {"\\Version: 0x03120000"};
+    old.retract.assign(128, 16384);
+    old.extend.assign(128, 0);
+    const ReadResult r = ParseForceFile(ForceFileBytes(old), "old.001", BrowseReadOptions());
+    ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+    EXPECT_EQ(r.curve.layout, FileLayout::Old);
+    EXPECT_FLOAT_EQ(r.curve.retract[0], 1.0f);
+    // An image of the newer layout is no force curve.
+    std::string image = NewerForceFileBytes(Layout());
+    image.replace(0, 17, "\\*File list      ");
+    EXPECT_EQ(ParseForceFile(image, "img.000", BrowseReadOptions()).status,
+              ReadStatus::NotForceCurve);
+}
+
+TEST(NewerLayout, Errors) {
+    struct Case {
+        const char* what;
+        void (*edit)(NewerForceFileLayout&);
+        ReadErrorCode code;
+        const char* inDetail;
+    };
+    const Case cases[] = {
+        {"no force list", [](NewerForceFileLayout& l) { l.withForceList = false; },
+         ReadErrorCode::MissingSection, "\\*Ciao force list"},
+        {"no channel", [](NewerForceFileLayout& l) { l.channels.clear(); },
+         ReadErrorCode::MissingSection, "\\*Ciao force image list"},
+        {"no end line", [](NewerForceFileLayout& l) { l.withHeaderEnd = false; },
+         ReadErrorCode::HeaderTruncated, "\\*File list end"},
+        {"no data offset", [](NewerForceFileLayout& l) { l.channels[0].offsetText = "-"; },
+         ReadErrorCode::MissingKey, "\\Data offset:"},
+        {"offset not a number", [](NewerForceFileLayout& l) { l.channels[0].offsetText = "4k"; },
+         ReadErrorCode::BadNumber, "4k"},
+        {"no data length", [](NewerForceFileLayout& l) { l.channels[0].lengthText = "-"; },
+         ReadErrorCode::MissingKey, "\\Data length:"},
+        {"no bytes per pixel", [](NewerForceFileLayout& l) { l.channels[0].bytesText = "-"; },
+         ReadErrorCode::MissingKey, "\\Bytes/pixel:"},
+        {"offset beyond the file",
+         [](NewerForceFileLayout& l) { l.channels[0].offsetText = "1000000"; },
+         ReadErrorCode::FileTooShort, "1000032 bytes"},
+        {"length beyond the file", [](NewerForceFileLayout& l) { l.truncateBy = 1; },
+         ReadErrorCode::FileTooShort, "40991 bytes"},
+        {"data inside the header", [](NewerForceFileLayout& l) { l.channels[0].offsetText = "64"; },
+         ReadErrorCode::HeaderPastData, "data at byte 64"},
+        {"three bytes per pixel", [](NewerForceFileLayout& l) { l.channels[0].bytesText = "3"; },
+         ReadErrorCode::BadBytesPerPixel, "\"3\""},
+        {"counts larger than the data",
+         [](NewerForceFileLayout& l) { l.channels[0].sampsText = "16 16"; },
+         ReadErrorCode::SampleCountMismatch, "need 64 bytes, the channel has 32"},
+        {"counts smaller than the data",
+         [](NewerForceFileLayout& l) { l.channels[0].sampsText = "4"; },
+         ReadErrorCode::SampleCountMismatch, "need 16 bytes"},
+        {"more valid than slots", [](NewerForceFileLayout& l) { l.channels[0].sampsText = "8 9"; },
+         ReadErrorCode::SampleCountMismatch, "\"8 9\""},
+        {"no valid sample", [](NewerForceFileLayout& l) { l.channels[0].sampsText = "8 0"; },
+         ReadErrorCode::SampleCountMismatch, "\"8 0\""},
+        {"counts not numbers", [](NewerForceFileLayout& l) { l.channels[0].sampsText = "many"; },
+         ReadErrorCode::BadNumber, "many"},
+        {"no deflection channel",
+         [](NewerForceFileLayout& l) {
+             l.channels[0].name = "Z sensor";
+             l.channels.push_back(Channel("Height Sensor", 8));
+         },
+         ReadErrorCode::NoDeflectionChannel, "\"Z sensor\", \"Height Sensor\""},
+        {"no z scale", [](NewerForceFileLayout& l) { l.channels[0].zScale.clear(); },
+         ReadErrorCode::MissingKey, "Z scale"},
+        {"z scale without hard scale",
+         [](NewerForceFileLayout& l) { l.channels[0].zScale = "V [Sens. DeflSens] 2.5 V"; },
+         ReadErrorCode::BadParameter, "hard scale (V/LSB)"},
+        {"no deflection sensitivity", [](NewerForceFileLayout& l) { l.deflSens.clear(); },
+         ReadErrorCode::MissingKey, "\\@Sens. DeflSens"},
+        {"sensitivity without a number", [](NewerForceFileLayout& l) { l.deflSens = "V unknown"; },
+         ReadErrorCode::BadParameter, "Sens. DeflSens"},
+        {"no ramp", [](NewerForceFileLayout& l) { l.ramp.clear(); }, ReadErrorCode::MissingKey,
+         "Ramp size"},
+        {"ramp without a value",
+         [](NewerForceFileLayout& l) { l.ramp = "V [Sens. Zsens] (0.0004511699 V/LSB)"; },
+         ReadErrorCode::BadParameter, "hard value"},
+        {"no z sensitivity", [](NewerForceFileLayout& l) { l.zSens.clear(); },
+         ReadErrorCode::MissingKey, "\\@Sens. Zsens"},
+        {"hard scale beyond single precision",
+         [](NewerForceFileLayout& l) {
+             l.channels[0].zScale = "V [Sens. DeflSens] (1e40 V/LSB) 1 V";
+         },
+         ReadErrorCode::OutOfRange, "Z scale"},
+        {"sensitivity of 1e-300", [](NewerForceFileLayout& l) { l.deflSens = "V 1e-300 nm/V"; },
+         ReadErrorCode::OutOfRange, "1e-300"},
+        {"scale that overflows",
+         [](NewerForceFileLayout& l) {
+             l.channels[0].zScale = "V [Sens. DeflSens] (1e30 V/LSB) 1 V";
+             l.deflSens = "V 1e30 nm/V";
+         },
+         ReadErrorCode::ScaleOutOfRange, "deflection scale"},
+        {"ramp that overflows",
+         [](NewerForceFileLayout& l) {
+             l.ramp = "V [Sens. Zsens] (1 V/LSB) 1e30 V";
+             l.zSens = "V 1e30 nm/V";
+         },
+         ReadErrorCode::ScaleOutOfRange, "piezo travel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewerForceFileLayout l = Layout();
+        c.edit(l);
+        const ReadResult r = Parse(l);
+        ASSERT_EQ(r.status, ReadStatus::Error);
+        EXPECT_EQ(r.error.code, c.code) << r.error.Describe();
+        const std::string d = r.error.Describe();
+        EXPECT_NE(d.find("today.000"), std::string::npos) << d;
+        EXPECT_NE(d.find(c.inDetail), std::string::npos) << d;
+    }
+}
+
+TEST(NewerLayout, ReadFromDiskLikeTheSynthetics) {
+    const auto dir = std::filesystem::temp_directory_path() / "kaldex_newer_test";
+    std::filesystem::create_directories(dir);
+    SyntheticCurve curve;
+    curve.points = 948;
+    curve.slope = 30;
+    for (int bytes : {2, 4}) {
+        SCOPED_TRACE(bytes);
+        const std::string path = (dir / ("synthetic" + std::to_string(bytes) + ".000")).string();
+        ASSERT_TRUE(WriteNewerForceFile(path, SyntheticNewerLayout(curve, 1024, bytes, true)));
+        const ReadResult r = ReadForceFile(path, BrowseReadOptions());
+        ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+        EXPECT_EQ(r.curve.pointCount, 948);
+        EXPECT_DOUBLE_EQ(r.curve.step, 1000.0 / 1024);
+        // Row 1 is the contact end, the top of the curve, in both widths alike.
+        EXPECT_FLOAT_EQ(r.curve.retract[0],
+                        *std::max_element(r.curve.retract.begin(), r.curve.retract.end()));
+        EXPECT_NEAR(r.curve.retract[0], 0.35 * 948 * 30 * kNmPerCount - 0.1 * 32768 * kNmPerCount,
+                    10.0);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Two files written by microscopes, when the folder that holds them is there.
+TEST(NewerLayout, RealFilesReadWithSensibleValues) {
+    // The folder comes from the environment, or from the build's KALDEX_NEWER_DIR setting.
+    const char* env = std::getenv("KALDEX_NEWER_DIR");
+#ifdef KALDEX_NEWER_DIR
+    const std::filesystem::path dir = env && *env ? env : KALDEX_NEWER_DIR;
+#else
+    const std::filesystem::path dir = env ? env : "";
+#endif
+    if (dir.empty() || !std::filesystem::exists(dir / "cr00028.000"))
+        GTEST_SKIP() << "no real files of the newer layout here";
+    struct Case {
+        const char* file;
+        int points;
+        double ramp, spring;
+        double deflectionMin, deflectionMax;  // nm
+    };
+    const Case cases[] = {
+        // 6.13: 54.89478 V x 54.65 nm/V; 1024 slots, 948 valid.
+        {"kontrkulka00000.000", 948, 54.89478 * 54.65, 0.0337988, -215, -180},
+        // 9.1: 9.661836 V x 103.5 nm/V; deflection error channel, 4096 samples.
+        {"cr00028.000", 4096, 9.661836 * 103.5, 0.37583, -35, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ReadResult r = ReadForceFile((dir / c.file).string(), BrowseReadOptions());
+        ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+        EXPECT_EQ(r.curve.pointCount, c.points);
+        EXPECT_NEAR(r.curve.travel, c.ramp, 1e-6);
+        EXPECT_DOUBLE_EQ(r.curve.springConstant, c.spring);
+        for (const auto* trace : {&r.curve.retract, &r.curve.extend}) {
+            const auto [lo, hi] = std::minmax_element(trace->begin(), trace->end());
+            EXPECT_GT(*lo, c.deflectionMin);
+            EXPECT_LT(*hi, c.deflectionMax);
+            // Both traces start in contact: the first sample is near the top of the trace.
+            EXPECT_GT(trace->front(), *hi - 0.2 * (*hi - *lo));
+        }
+        EXPECT_NE(r.curve.header.find("\\*File list end"), std::string::npos);
+    }
+}
