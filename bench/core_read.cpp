@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/forcefile.h"
 
 namespace {

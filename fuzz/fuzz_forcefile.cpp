@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/atomicfile.h"
-#include "core/curvestore.h"
+#include "core/curvegrid.h"
 #include "core/datalist.h"
 #include "core/forcefile.h"
 #include "core/forcefile_detail.h"

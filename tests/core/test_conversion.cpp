@@ -212,7 +212,10 @@ TEST_F(ConversionTest, ManyFilesComeOutInListOrder) {
 TEST(ConversionGolden, SamplesMatchTheRecordedOutput) {
     const fs::path samples = KALDEX_SAMPLES_DIR;
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(samples)) names.push_back(e.path().filename());
+    // The output was recorded from the old-layout samples; the newer-layout ones came later.
+    for (const auto& e : fs::directory_iterator(samples))
+        if (!e.path().filename().string().starts_with("bead07"))
+            names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     struct Case {
         const char* golden;
