@@ -39,11 +39,9 @@ build_checked() {
   cmake --build "$top/build-checked" -j "$jobs"
 }
 
-# The project's own sources must match .clang-format (clang-format 14). The files below were
-# being changed in parallel when the tree was formatted; drop each from the list once formatted.
-format_pending='^(core/(atomicfile|conversion|forcefile|datalist)|tests/core/test_(atomicfile|conversion|forcefile|datalist)|tools/|fuzz/)'
+# The project's own sources must match .clang-format (clang-format 14).
 check_format() {
-  git ls-files -- '*.h' '*.cpp' | grep -Ev "$format_pending" | xargs clang-format --dry-run --Werror
+  git ls-files -- '*.h' '*.cpp' | xargs clang-format --dry-run --Werror
 }
 
 # Installs into a temporary prefix and checks the tree, then builds the Debian package and
