@@ -26,7 +26,7 @@ VersionWindow::VersionWindow(const VersionRecord& record, QWidget* parent) : QDi
     const QString caption = QString::fromStdString(VersionLabelText(record));
     lblAbout =
         ui::Named(new QLabel(QString(caption).replace(QLatin1Char('\r'), QLatin1Char('\n')), this),
-              "lblAbout");
+                  "lblAbout");
     lblAbout->setFrameShape(QFrame::NoFrame);
     lblAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblAbout->setWordWrap(true);
