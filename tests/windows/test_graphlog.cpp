@@ -244,6 +244,17 @@ TEST_F(GraphLogTest, SaveWritesTheLogFileAndAskBeforeReplacing) {
     Find<QAction>(logWindow, "mnuSave")->trigger();
     EXPECT_EQ(FileLines(TempPath(QStringLiteral("full.txt"))).at(6),
               QStringLiteral("Offset:  Piezo (nm) Tip (nm)"));
+
+    // A file that cannot be written is reported and the log stays unsaved.
+    LogPullOffs({"8"});
+    const QString unwritable = TempPath(QStringLiteral("no-such-folder/log.txt"));
+    dialogs.fileNames.push_back(unwritable);
+    Find<QAction>(logWindow, "mnuSave")->trigger();
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_FALSE(data.log.MeasurementsSaved);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Texts().back().contains(unwritable));
+    EXPECT_FALSE(dialogs.shown.back().detail.isEmpty()) << "the system's reason";
 }
 
 TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
@@ -404,6 +415,15 @@ TEST_F(GraphLogTest, HighlightedCurveIsRedAndThePreviousBlackAgain) {
     ClickEntry(1);
     EXPECT_FALSE(data.graph.FirstMarkerSet);
     EXPECT_FALSE(data.graph.SecondMarkerSet);
+    EXPECT_EQ(data.graph.HighlightedCurve, 1);
+
+    // A new set of one curve forgets the highlighted entry.
+    Find<QAction>(graph, "mnuExit")->trigger();
+    SelectNames({QStringLiteral("a.001")});
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    ASSERT_TRUE(graph->isVisible());
+    EXPECT_EQ(data.graph.HighlightedCurve, 0);
+    EXPECT_FALSE(data.graph.CurveHighlighted);
 }
 
 TEST_F(GraphLogTest, OffsetDisplayRaisesCurveKByKSteps) {
