@@ -7,6 +7,7 @@
 #include "browse/parameterlisting.h"
 #include "browse/selectedfileswindow.h"
 #include "graph/compositegraph.h"
+#include "measurelog/measurementlogwindow.h"
 #include "subtraction/curvelistingdialog.h"
 #include "widgets/windowkit.h"
 
@@ -23,12 +24,14 @@ WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
     selectedFiles_ = std::make_unique<SelectedFilesWindow>(ctx_);
     curveListing_ = std::make_unique<CurveListingDialog>(ctx_);
     comment_ = std::make_unique<CommentDialog>(ctx_);
+    measurementLog_ = std::make_unique<MeasurementLogWindow>(ctx_);
     main_->StartUp();
 }
 
 WindowHub::~WindowHub() {
     // Reverse order; each window is gone before the next is deleted, and a service asked on
     // the way finds the window missing rather than half-deleted.
+    measurementLog_.reset();
     comment_.reset();
     curveListing_.reset();
     selectedFiles_.reset();
@@ -69,6 +72,10 @@ void WindowHub::ShowSelectedFiles() {
 
 void WindowHub::ShowCurveListing() {
     if (curveListing_) curveListing_->show();
+}
+
+void WindowHub::ShowMeasurementLog() {
+    if (measurementLog_) measurementLog_->ShowLog();
 }
 
 void WindowHub::BrowseFrom(int first) {

@@ -15,6 +15,7 @@ class BrowseWindow;
 class ParameterListing;
 class SelectedFilesWindow;
 class CurveListingDialog;
+class MeasurementLogWindow;
 
 class WindowHub : public WindowServices {
   public:
@@ -36,6 +37,7 @@ class WindowHub : public WindowServices {
     ParameterListing* Listing() const { return listing_.get(); }
     SelectedFilesWindow* SelectedFiles() const { return selectedFiles_.get(); }
     CurveListingDialog* CurveListing() const { return curveListing_.get(); }
+    MeasurementLogWindow* MeasurementLog() const { return measurementLog_.get(); }
 
     void PrepareGraph(bool fullCurve) override;
     bool PlotOverlay() override;
@@ -47,7 +49,8 @@ class WindowHub : public WindowServices {
     void ShowCurveListing() override;
     void BrowseFrom(int first) override;
     void BrowseCurrentSet(bool newSelection) override;
-    void ShowMeasurementLog() override {}
+    void ShowMeasurementLog() override;
+    void ShowMeasurementOptions() override {}
     void ShowAnalysis() override {}
     void ShowSubtraction() override {}
     void ShowStatistics() override {}
@@ -66,6 +69,7 @@ class WindowHub : public WindowServices {
     std::unique_ptr<SelectedFilesWindow> selectedFiles_;
     std::unique_ptr<CurveListingDialog> curveListing_;
     std::unique_ptr<CommentDialog> comment_;
+    std::unique_ptr<MeasurementLogWindow> measurementLog_;
 };
 
 }  // namespace kaldex

@@ -53,10 +53,14 @@ struct SelectedSet {
 
 /// Measurements logged on the composite graph, ready for the log window.
 struct MeasurementLog {
-    std::string heading;
+    std::string heading = "Tip Force (nN)";
     std::vector<std::string> lines;
     /// False once a line is logged that has not been saved.
     bool MeasurementsSaved = true;
+    /// The graph's file list as it shows it, and its selected entry ("" when none): a saved
+    /// log names them.
+    std::vector<std::string> graphFiles;
+    std::string selectedFile;
 };
 
 /// The main window's source folder and its files, in the order its file list shows them.
@@ -93,7 +97,15 @@ struct GraphFlags {
     bool OffsetDisplayOn = false;
     double OffsetStep = 0;
     bool Zoomed = false;
-    int HighlightedCurve = -1;
+    int HighlightedCurve = 0;
+    /// Some curve is drawn in red.
+    bool CurveHighlighted = false;
+    /// The integration markers placed, and their values (whole nm, deflection in nm).
+    bool FirstMarkerSet = false, SecondMarkerSet = false;
+    int Point1X = 0, Point2X = 0;
+    float Point1Y = 0, Point2Y = 0;
+    /// What the curve listing is opened for.
+    bool CurveSubtractMode = false, CurveAddMode = false;
     int CurveMenuCount = 0;
 };
 

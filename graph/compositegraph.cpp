@@ -14,7 +14,10 @@
 #include <QPainter>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 
+#include "core/measure.h"
 #include "core/plotting.h"
 #include "graph/graphdrawing.h"
 #include "graph/readoutspanel.h"
@@ -78,6 +81,8 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     // Window load: the Cursor tool, the Linear measurement, no full curve shown.
     ctx_.data.graph.IntegrateMode = false;
     ctx_.data.graph.FullCurveShown = false;
+    mnuZoom->setText(QStringLiteral("&Zoom"));
+    ResetIntegrationMarkers();
 
     connect(Picture1, &ui::PictureBox::MouseDown, this, [this](Qt::MouseButtons b, double, double) {
         if (b & Qt::RightButton) mnuMainPopUp->popup(QCursor::pos());
@@ -90,6 +95,17 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
             &CompositeGraph::OnForceConstant);
     connect(mnuExit, &QAction::triggered, this, &CompositeGraph::OnExit);
     connect(mnuComments, &QAction::triggered, this, &CompositeGraph::OnComments);
+    connect(this, &CompositeGraph::KeyPreview, this, &CompositeGraph::OnKey);
+    connect(mnuLogMeasurements, &QAction::triggered, this, &CompositeGraph::LogMeasurement);
+    connect(mnuShowMeasurements, &QAction::triggered, this, &CompositeGraph::ShowMeasurements);
+    connect(mnuDisplayOffset, &QAction::triggered, this, &CompositeGraph::OnDisplayOffset);
+    connect(mnuCurveSubtract, &QAction::triggered, this, &CompositeGraph::OnCurveSubtract);
+    connect(lstGraphFiles, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { OnHighlight(lstGraphFiles->row(item)); });
+    connect(lstGraphFiles, &QListWidget::currentTextChanged, this,
+            [this](const QString& text) { ctx_.data.log.selectedFile = text.toStdString(); });
+    connect(readouts_, &ReadoutsPanel::optionsClicked, this,
+            [this] { ctx_.windows.ShowMeasurementOptions(); });
     connect(&ctx_.notifier, &Notifier::commentChanged, lblComments, &QLabel::setText);
 }
 
@@ -227,6 +243,9 @@ void CompositeGraph::PrepareCompositeGraph(bool fullCurve) {
     g.AverageShown = false;
     ctx_.data.store.ForceConstantEntered = false;
     g.OffsetDisplayOn = false;
+    // A new set forgets the highlighted curve, so no measurement uses an index beyond it.
+    g.HighlightedCurve = 0;
+    g.CurveHighlighted = false;
     ctx_.data.log.MeasurementsSaved = true;
 
     readouts_->ChooseDistanceUnits();
@@ -273,6 +292,7 @@ bool CompositeGraph::PlotFullCurve() {
     lstGraphFiles->clear();
     lstGraphFiles->addItem(name + QStringLiteral("-Ret"));
     lstGraphFiles->addItem(name + QStringLiteral("-Ext"));
+    NoteGraphFiles();
     const Date today = ctx_.data.CurrentDate();
     ctx_.data.store.CurveComments = ShortDateText(today);
     lblComments->setText(QString::fromStdString(FormatDate(today, "yy/m/d")));
@@ -287,10 +307,20 @@ void CompositeGraph::FillFileLists() {
     RemoveCurveEntries();
     for (const std::string& name : ctx_.data.set.names)
         lstGraphFiles->addItem(QString::fromStdString(name));
+    NoteGraphFiles();
     for (const std::string& listed : ListedNames(ctx_.data))
         AddCurveEntry(QString::fromStdString(listed));
     ctx_.data.graph.CurveMenuCount = static_cast<int>(mnuCurve.size()) - 1;
     emit ctx_.notifier.compositeSetShown();
+}
+
+void CompositeGraph::NoteGraphFiles() {
+    MeasurementLog& log = ctx_.data.log;
+    log.graphFiles.clear();
+    for (int i = 0; i < lstGraphFiles->count(); ++i)
+        log.graphFiles.push_back(lstGraphFiles->item(i)->text().toStdString());
+    const QListWidgetItem* selected = lstGraphFiles->currentItem();
+    log.selectedFile = selected ? selected->text().toStdString() : std::string();
 }
 
 void CompositeGraph::AddCurveEntry(const QString& caption) {
@@ -317,16 +347,127 @@ void CompositeGraph::ShowGraph() {
 // ---- Commands
 
 void CompositeGraph::OnExit() {
-    if (!ctx_.data.log.MeasurementsSaved &&
+    ProgramData& d = ctx_.data;
+    GraphFlags& g = d.graph;
+    if (!d.log.MeasurementsSaved &&
         !ctx_.dialogs.YesNo(this,
                             QStringLiteral("You have measurements which have not been saved. "
                                            "Continue?"),
                             ui::Dialogs::Icon::Critical))
         return;
-    ctx_.data.plot.NeutralPiezoPosition = 0;
+    d.plot.NeutralPiezoPosition = 0;
+    readouts_->SetRelativePiezo(QString());
+    readouts_->SetRelativeTip(QString());
+    g.CurveHighlighted = false;
+    g.AverageShown = false;
+
+    ResetIntegrationMarkers();
+    mnuLinear->setChecked(false);
+    mnuIntegrate->setChecked(false);
+    mnuEndPts->setEnabled(false);
+    mnuBaseline->setEnabled(false);
+    readouts_->SetMeasurementMode(QStringLiteral("Line measure"));
+
+    if (!mnuCursor->isChecked()) {
+        mnuBox->setChecked(false);
+        mnuLine->setChecked(false);
+        mnuCursor->setChecked(true);
+        mnuZoom->setEnabled(true);
+        readouts_->SetToolMode(QStringLiteral("Cursor Mode"));
+    }
+
+    readouts_->ChooseDistanceUnits();
+    for (QAction* item : {mnuLine, mnuBox, mnuCursor}) item->setEnabled(true);
+    g.IntegrateMode = false;
+
     RemoveCurveEntries();
     hide();
+    // Leaving the graph discards the log.
+    d.log = MeasurementLog{};
+    emit ctx_.notifier.measurementLogChanged();
     emit ctx_.notifier.compositeSetClosed();
+}
+
+void CompositeGraph::ResetIntegrationMarkers() {
+    for (auto* m : imgPointer1) m->hide();
+    lnBaseLine->hide();
+    ctx_.data.graph.FirstMarkerSet = false;
+    ctx_.data.graph.SecondMarkerSet = false;
+}
+
+void CompositeGraph::OnKey(int key) {
+    if (key == Qt::Key_F2)
+        LogMeasurement();
+    else if (key == Qt::Key_F3)
+        ShowMeasurements();
+}
+
+void CompositeGraph::LogMeasurement() {
+    const ProgramData& d = ctx_.data;
+    LogReadouts r;
+    r.relTip = readouts_->RelativeTip().toStdString();
+    r.tipPiezo = readouts_->TipPerPiezo().toStdString();
+    r.area = readouts_->Area().toStdString();
+    r.relPiezo = readouts_->RelativePiezo().toStdString();
+    r.point1X = d.graph.Point1X;
+    r.point1Y = d.graph.Point1Y;
+    r.point2X = d.graph.Point2X;
+    r.point2Y = d.graph.Point2Y;
+    r.forceConstant = d.store.ForceConstant;
+    const std::optional<std::string> line =
+        LogLine(KindOf(d.graph.IntegrateMode, d.graph.FullCurveShown), d.graph.PullOffOption,
+                d.graph.SlopeOption, r);
+    if (!line) return;
+    ctx_.data.log.lines.push_back(*line);
+    ctx_.data.log.MeasurementsSaved = false;
+    emit ctx_.notifier.measurementLogChanged();
+}
+
+void CompositeGraph::ShowMeasurements() {
+    const ProgramData& d = ctx_.data;
+    const std::optional<std::string> heading =
+        LogHeading(KindOf(d.graph.IntegrateMode, d.graph.FullCurveShown), d.graph.PullOffOption,
+                   d.graph.SlopeOption, d.store.ForceConstantEntered);
+    if (heading) {
+        ctx_.data.log.heading = *heading;
+        emit ctx_.notifier.measurementLogChanged();
+    }
+    ctx_.windows.ShowMeasurementLog();
+}
+
+void CompositeGraph::OnHighlight(int entry) {
+    GraphFlags& g = ctx_.data.graph;
+    if (entry < 0) return;
+    if (g.CurveHighlighted) DrawEntryCurve(*Picture1, ctx_.data, g.HighlightedCurve, false);
+    // The average curve is never highlighted.
+    if (lstGraphFiles->item(entry)->text() != QStringLiteral("Average")) {
+        g.HighlightedCurve = entry;
+        g.CurveHighlighted = true;
+        DrawEntryCurve(*Picture1, ctx_.data, entry, true);
+    } else {
+        g.CurveHighlighted = false;
+    }
+    if (g.IntegrateMode) ResetIntegrationMarkers();
+}
+
+void CompositeGraph::OnDisplayOffset() {
+    ProgramData& d = ctx_.data;
+    GraphFlags& g = d.graph;
+    // The full curve's two traces are no set to stack: the item does nothing there.
+    if (g.FullCurveShown) return;
+    const bool stack = OffsetDisplayApplies(d.store.CurveCount, false) && !g.OffsetDisplayOn;
+    if (stack)
+        g.OffsetStep = OffsetStep(d.plot.PlotYMax, d.plot.ZeroDeflectionLevel, d.store.CurveCount);
+    DrawOffsetOverlay(*Picture1, d, stack);
+    g.OffsetDisplayOn = stack;
+    mnuDisplayOffset->setText(stack ? QStringLiteral("&Overlay") : QStringLiteral("&Offset"));
+    ResetIntegrationMarkers();
+}
+
+void CompositeGraph::OnCurveSubtract() {
+    ctx_.data.graph.CurveSubtractMode = true;
+    ctx_.data.graph.CurveAddMode = false;
+    ctx_.windows.ShowCurveListing();
 }
 
 void CompositeGraph::OnComments() {

@@ -67,6 +67,16 @@ class CompositeGraph : public QMainWindow {
     void ShowGraph();
 
     void OnExit();
+    /// Puts the graph's list entries and its selected one where a saved log finds them.
+    void NoteGraphFiles();
+    void OnKey(int key);
+    void LogMeasurement();
+    void ShowMeasurements();
+    void OnHighlight(int entry);
+    void OnDisplayOffset();
+    void OnCurveSubtract();
+    /// Hides both integration markers and the baseline; integration starts again.
+    void ResetIntegrationMarkers();
     void OnComments();
     void OnCurve(int index);
     void OnForceConstant();

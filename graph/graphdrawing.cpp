@@ -3,6 +3,7 @@
 #include <QColor>
 #include <algorithm>
 
+#include "core/measure.h"
 #include "core/plotting.h"
 #include "widgets/picturebox.h"
 
@@ -12,6 +13,7 @@ namespace {
 
 const QColor kCurveColour(0, 0, 0);
 const QColor kAverageColour(0, 0, 255);
+const QColor kHighlightColour(255, 0, 0);
 
 void DrawCurve(ui::PictureBox& picture, const PlotState& p, int column, int points, double lift,
                const QColor& colour) {
@@ -101,6 +103,41 @@ void ReplotZoom(ui::PictureBox& picture, const ProgramData& d, double x1, double
     }
     if (!d.graph.OffsetDisplayOn) DrawZeroLines(picture, p, true);
     DrawNeutralLine(picture, p);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+}
+
+void DrawEntryCurve(ui::PictureBox& picture, const ProgramData& data, int entry, bool highlighted) {
+    const PlotState& p = data.plot;
+    const GraphFlags& g = data.graph;
+    const int column = EntryColumn(g.FullCurveShown, entry);
+    // A file that is not a force curve has an empty column: nothing to draw.
+    if (!g.FullCurveShown && data.store.CurveTable.IsNotForceCurve(column)) return;
+    const float lift =
+        g.FullCurveShown ? 0.0f : DisplayOffset(column, g.OffsetDisplayOn, g.OffsetStep);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
+    DrawCurve(picture, p, column, PlotColumnPointCount(p, column), lift,
+              highlighted ? kHighlightColour : kCurveColour);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+}
+
+void DrawOffsetOverlay(ui::PictureBox& picture, const ProgramData& d, bool stacked) {
+    const PlotState& p = d.plot;
+    picture.Cls();
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
+    if (!stacked) {
+        DrawZeroLines(picture, p, p.PlotYMin < 0);
+        DrawNeutralLine(picture, p);
+    }
+    for (int k = 0; k < d.store.CurveCount; ++k) {
+        // A skipped file's column is empty and draws nothing.
+        if (d.store.CurveTable.IsNotForceCurve(k)) continue;
+        const float lift =
+            stacked ? DisplayOffset(k, true, static_cast<float>(d.graph.OffsetStep)) : 0.0f;
+        DrawCurve(picture, p, k, PlotColumnPointCount(p, k), lift, kCurveColour);
+    }
+    if (d.graph.AverageShown)
+        DrawCurve(picture, p, d.store.CurveCount + 1, d.store.PointCount, 0, kAverageColour);
+    if (stacked) DrawNeutralLine(picture, p);
     picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
 }
 

@@ -21,4 +21,12 @@ bool DrawFullCurve(ui::PictureBox& picture, ProgramData& data);
 void ReplotZoom(ui::PictureBox& picture, const ProgramData& data, double x1, double y1, double x2,
                 double y2);
 
+/// Draws list entry `entry`'s curve in red (highlighted) or black, raised by its display
+/// offset, in copy mode; the picture is left in invert mode.
+void DrawEntryCurve(ui::PictureBox& picture, const ProgramData& data, int entry, bool highlighted);
+/// Redraws the overlay under the current scale: stacked (curve k raised by k x OffsetStep, the
+/// neutral piezo line only) or plain (reference lines, curves). The average is drawn in blue,
+/// never raised, when shown.
+void DrawOffsetOverlay(ui::PictureBox& picture, const ProgramData& data, bool stacked);
+
 }  // namespace kaldex

@@ -49,6 +49,7 @@ ReadoutsPanel::ReadoutsPanel(QWidget* client) : QObject(client) {
 
     auto* cmdOptions = ui::Named(new QPushButton(QStringLiteral("Options"), client), "cmdOptions");
     ui::Place(cmdOptions, 7920, 4560, 1095, 375);
+    connect(cmdOptions, &QPushButton::clicked, this, &ReadoutsPanel::optionsClicked);
 
     CreateIntegration(client);
 
@@ -104,6 +105,19 @@ void ReadoutsPanel::SetArea(const QString& text) {
 void ReadoutsPanel::SetIntegrationEnd(int end, const QString& text) {
     (end == 1 ? lblInt1 : lblInt2)->setText(text);
 }
+QString ReadoutsPanel::RelativeTip() const {
+    return lblRelTip->text();
+}
+QString ReadoutsPanel::RelativePiezo() const {
+    return lblRelPiezo->text();
+}
+QString ReadoutsPanel::TipPerPiezo() const {
+    return lblTipPiezo->text();
+}
+QString ReadoutsPanel::Area() const {
+    return lblArea->text();
+}
+
 void ReadoutsPanel::SetToolMode(const QString& text) {
     lblLineBox->setText(text);
 }

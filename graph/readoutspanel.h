@@ -25,6 +25,12 @@ class ReadoutsPanel : public QObject {
     /// The integrated area (nJ) and the two integration end points.
     void SetArea(const QString& text);
     void SetIntegrationEnd(int end, const QString& text);
+    /// The measurement readouts as shown, for the log.
+    QString RelativeTip() const;
+    QString RelativePiezo() const;
+    QString TipPerPiezo() const;
+    QString Area() const;
+
     /// "Cursor Mode", "Line Mode" or "Box Mode".
     void SetToolMode(const QString& text);
     /// "Linear" or "Integrate".
@@ -47,6 +53,8 @@ class ReadoutsPanel : public QObject {
     void distanceUnitsChosen();
     /// A left click on the force constant.
     void forceConstantClicked();
+    /// A click on "Options".
+    void optionsClicked();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,0 +1,199 @@
+#include "measurelog/measurementlogwindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/atomicfile.h"
+#include "core/datalist.h"
+#include "core/measure.h"
+#include "core/textlines.h"
+#include "widgets/controls.h"
+#include "widgets/dialogs.h"
+#include "widgets/twips.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+namespace {
+
+const QString kFilter = QStringLiteral("All Files (*.*)|*.*");
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+}  // namespace
+
+MeasurementLogWindow::MeasurementLogWindow(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Measurements"));
+    setFont(ui::SansFont(8.25, true));
+    auto* client = new QWidget(this);
+    ui::SetBackground(client, ui::kGrey);
+    setCentralWidget(client);
+
+    lblListMeasure = ui::NewLabel(client, "lblListMeasure", QString(), 240, 120, 3975, 255);
+    lblListMeasure->setFont(ui::SansFont(8.25, true, true));
+    lstListMeasure = ui::Named(new QListWidget(client), "lstListMeasure");
+    ui::Place(lstListMeasure, 120, 360, 4095, 1785);
+    Command1 = ui::Named(new QPushButton(QStringLiteral("O.K."), client), "Command1");
+    Command1->setFont(ui::SansFont(12, true, true));
+    ui::Place(Command1, 1800, 2280, 855, 375);
+    txtMeasure = ui::Named(new QPlainTextEdit(client), "txtMeasure");
+    txtMeasure->setEnabled(false);
+    txtMeasure->hide();
+
+    CreateMenus();
+    ui::SetFixedClientTwipSize(this, 4365, 2760, menuBar());
+
+    connect(mnuSave, &QAction::triggered, this, &MeasurementLogWindow::Save);
+    connect(mnuAppend, &QAction::triggered, this, &MeasurementLogWindow::Append);
+    connect(mnuReturn, &QAction::triggered, this, &QWidget::hide);
+    connect(mnuCopy, &QAction::triggered, this, &MeasurementLogWindow::Copy);
+    connect(mnuDeleteAll, &QAction::triggered, this, &MeasurementLogWindow::DeleteAll);
+    connect(mnuDeleteLast, &QAction::triggered, this, &MeasurementLogWindow::DeleteLast);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
+    connect(&ctx_.notifier, &Notifier::measurementLogChanged, this,
+            &MeasurementLogWindow::ShowLines);
+    ShowLines();
+}
+
+void MeasurementLogWindow::CreateMenus() {
+    QMenu* mnuFile = ui::Named(menuBar()->addMenu(QStringLiteral("&File")), "mnuFile");
+    mnuSave = ui::NamedAction(mnuFile, QStringLiteral("&Save"), "mnuSave",
+                              QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuAppend = ui::NamedAction(mnuFile, QStringLiteral("Append &To Existing Data File"),
+                                "mnuAppend", QKeySequence(Qt::CTRL | Qt::Key_T));
+    mnuFile->addSeparator()->setObjectName(QStringLiteral("mnuSeparator1"));
+    mnuReturn = ui::NamedAction(mnuFile, QStringLiteral("&Return to Overlay Window"), "mnuReturn",
+                                QKeySequence(Qt::CTRL | Qt::Key_X));
+    QMenu* mnuMeasurements =
+        ui::Named(menuBar()->addMenu(QStringLiteral("&Edit")), "mnuMeasurements");
+    mnuCopy = ui::NamedAction(mnuMeasurements, QStringLiteral("&Copy Measurements to Clipboard"),
+                              "mnuCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuDeleteAll = ui::NamedAction(mnuMeasurements, QStringLiteral("&Delete All Measurements"),
+                                   "mnuDeleteAll", QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuDeleteLast = ui::NamedAction(mnuMeasurements, QStringLiteral("Delete &Last Measurement"),
+                                    "mnuDeleteLast", QKeySequence(Qt::CTRL | Qt::Key_L));
+}
+
+void MeasurementLogWindow::ShowLog() {
+    ShowLines();
+    ui::ShowModal(this);
+}
+
+void MeasurementLogWindow::showEvent(QShowEvent* event) {
+    // Every activation offers Save and Append only for a log that holds a line.
+    const bool any = !ctx_.data.log.lines.empty();
+    mnuSave->setEnabled(any);
+    mnuAppend->setEnabled(any);
+    QMainWindow::showEvent(event);
+}
+
+void MeasurementLogWindow::ShowLines() {
+    const MeasurementLog& log = ctx_.data.log;
+    lblListMeasure->setText(QString::fromStdString(log.heading));
+    lstListMeasure->clear();
+    for (const std::string& line : log.lines) lstListMeasure->addItem(QString::fromStdString(line));
+}
+
+void MeasurementLogWindow::Changed() {
+    emit ctx_.notifier.measurementLogChanged();
+}
+
+QString MeasurementLogWindow::ChooseFile() {
+    const QString chosen =
+        ctx_.dialogs.SaveFileName(this, QStringLiteral("Measurements"), lastFileName_, kFilter, 1);
+    if (!chosen.isEmpty()) lastFileName_ = chosen;
+    return chosen;
+}
+
+void MeasurementLogWindow::ReportWriteFailure(const QString& path, const std::string& reason) {
+    ctx_.dialogs.Message(this,
+                         QStringLiteral("The measurements could not be written to %1.").arg(path),
+                         QString::fromStdString(reason), ui::Dialogs::Icon::Exclamation);
+}
+
+void MeasurementLogWindow::Save() {
+    const QString path = ChooseFile();
+    if (path.isEmpty()) return;
+    if (QFileInfo::exists(path) &&
+        !ctx_.dialogs.YesNo(this, QStringLiteral("File exists - Overwrite?")))
+        return;
+    const ProgramData& d = ctx_.data;
+    const MeasurementLog& log = d.log;
+    const std::vector<std::string> heading =
+        SaveHeading(KindOf(d.graph.IntegrateMode, d.graph.FullCurveShown), d.graph.PullOffOption,
+                    d.graph.SlopeOption, d.store.ForceConstantEntered, log.selectedFile);
+    ui::WaitCursor wait;
+    const WriteStatus written = WriteDataList(
+        LocalPath(path),
+        MeasurementLogFile(d.CurrentDate(), d.set.folder, log.graphFiles, heading, log.lines));
+    wait.Restore();
+    if (!written) {
+        ReportWriteFailure(path, written.reason);
+        return;
+    }
+    ctx_.data.log.MeasurementsSaved = true;
+    Changed();
+}
+
+void MeasurementLogWindow::Append() {
+    const QString path = ChooseFile();
+    if (path.isEmpty() || !QFileInfo::exists(path) ||
+        !ctx_.dialogs.YesNo(this, QStringLiteral("File exists - Append?")))
+        return;
+    ui::WaitCursor wait;
+    std::string text;
+    // A file that cannot be read, or has no data frame, is left as it is.
+    if (!ReadWholeFile(LocalPath(path), text)) return;
+    MeasurementLog& log = ctx_.data.log;
+    const AppendPlan plan = AppendLog(SplitLines(text), log.graphFiles, log.lines);
+    if (plan.Refused()) return;
+    const WriteStatus written = WriteFileAtomically(LocalPath(path), CrLfText(plan.lines));
+    wait.Restore();
+    if (!written) {
+        ReportWriteFailure(path, written.reason);
+        return;
+    }
+    log.MeasurementsSaved = true;
+    Changed();
+}
+
+void MeasurementLogWindow::Copy() {
+    ui::WaitCursor wait;
+    const QString text = QString::fromStdString(CrLfText(ctx_.data.log.lines));
+    txtMeasure->setPlainText(text);
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void MeasurementLogWindow::DeleteAll() {
+    if (!ctx_.dialogs.YesNo(this, QStringLiteral("Clear existing measurements?"))) return;
+    MeasurementLog& log = ctx_.data.log;
+    if (log.lines.empty()) return;
+    log.lines.clear();
+    mnuSave->setEnabled(false);
+    mnuAppend->setEnabled(false);
+    log.MeasurementsSaved = true;
+    Changed();
+}
+
+void MeasurementLogWindow::DeleteLast() {
+    if (!ctx_.dialogs.YesNo(this, QStringLiteral("Clear last measurement?"))) return;
+    MeasurementLog& log = ctx_.data.log;
+    if (log.lines.empty()) return;
+    log.lines.pop_back();
+    log.MeasurementsSaved = true;
+    Changed();
+}
+
+}  // namespace kaldex

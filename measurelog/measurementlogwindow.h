@@ -1,0 +1,60 @@
+// The measurement log: the lines logged on the composite graph, saved to or appended to
+// data-list files, copied, deleted.
+#pragma once
+
+#include <QMainWindow>
+
+#include "services/appcontext.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kaldex {
+
+class MeasurementLogWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    explicit MeasurementLogWindow(AppContext& ctx, QWidget* parent = nullptr);
+
+    /// Shows the log under its heading, modally; Save and Append are offered when it holds a
+    /// line.
+    void ShowLog();
+
+    void Save();
+    void Append();
+    void Copy();
+    void DeleteAll();
+    void DeleteLast();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void CreateMenus();
+    /// The list and heading as the program data holds them.
+    void ShowLines();
+    /// The file dialog of a data-list file; it starts at the name chosen last time.
+    QString ChooseFile();
+    /// Tells of a file that could not be written; the log stays unsaved.
+    void ReportWriteFailure(const QString& path, const std::string& reason);
+    void Changed();
+
+    AppContext& ctx_;
+    QString lastFileName_;
+
+    QLabel* lblListMeasure = nullptr;
+    QListWidget* lstListMeasure = nullptr;
+    QPushButton* Command1 = nullptr;
+    QPlainTextEdit* txtMeasure = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuAppend = nullptr;
+    QAction* mnuReturn = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuDeleteAll = nullptr;
+    QAction* mnuDeleteLast = nullptr;
+};
+
+}  // namespace kaldex

@@ -1,0 +1,506 @@
+// Logging measurements from the composite graph, the measurement log window and its files,
+// leaving the graph, highlighting and the offset display, as a user meets them.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <string>
+
+#include "core/datalist.h"
+#include "graph/compositegraph.h"
+#include "measurelog/measurementlogwindow.h"
+#include "subtraction/curvelistingdialog.h"
+#include "tests/windows/appfixture.h"
+#include "widgets/picturebox.h"
+
+namespace kaldex {
+namespace {
+
+class GraphLogTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        graph = hub->Graph();
+        logWindow = hub->MeasurementLog();
+    }
+
+    /// Retraction samples falling from `top` by 300 per point to `base` (raw units), 128 points.
+    void WriteRamp(const QString& name, int top, int base) {
+        ForceFileLayout layout;
+        for (int j = 0; j < 128; ++j) {
+            const auto v = static_cast<std::int16_t>(std::max(top - 300 * j, base));
+            layout.retract.push_back(v);
+            layout.extend.push_back(v);
+        }
+        WriteSpec(name, layout);
+    }
+    /// Three ramps that never cross, overlaid as retraction traces.
+    void OverlayThree() {
+        WriteRamp(QStringLiteral("a.001"), 20000, 0);
+        WriteRamp(QStringLiteral("b.001"), 15000, -3000);
+        WriteRamp(QStringLiteral("c.001"), 10000, -6000);
+        OpenFolders();
+        Find<QRadioButton>(mainWindow, "optRetract")->setChecked(true);
+        SelectNames({QStringLiteral("a.001"), QStringLiteral("b.001"), QStringLiteral("c.001")});
+        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        ASSERT_TRUE(graph->isVisible());
+    }
+
+    /// A key as the user presses it: it goes to the control with the focus.
+    void Press(Qt::Key key) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target || target->window() != graph) target = graph;
+        QTest::keyClick(target, key);
+    }
+    void SetReadout(const char* name, const QString& text) {
+        Find<QLabel>(graph, name)->setText(text);
+    }
+    QStringList LogRows() const { return Rows(Find<QListWidget>(logWindow, "lstListMeasure")); }
+    QString TempPath(const QString& name) const { return QDir(destination.path()).filePath(name); }
+    static QStringList FileLines(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+        return lines;
+    }
+    /// Logs lines through the pull-off readout and F2.
+    void LogPullOffs(const QStringList& readouts) {
+        data.graph.PullOffOption = true;
+        data.graph.SlopeOption = false;
+        for (const QString& r : readouts) {
+            SetReadout("lblRelTip", r);
+            Press(Qt::Key_F2);
+        }
+    }
+
+    ui::PictureBox* Picture() const { return Find<ui::PictureBox>(graph, "Picture1"); }
+    /// Points of column `column` (raised by lift) inside the picture, and how many are colour.
+    std::pair<int, int> PointsOf(int column, double lift, const QColor& colour) const {
+        const PlotState& p = data.plot;
+        const QImage& image = Picture()->Image();
+        int inside = 0, matching = 0;
+        for (int j = 1; j <= 128; ++j) {
+            const QPointF px = Picture()->ToPixel(p.PlotX[column][j], p.PlotY[column][j] + lift);
+            const int x = static_cast<int>(std::lround(px.x()));
+            const int y = static_cast<int>(std::lround(px.y()));
+            if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+            ++inside;
+            matching += image.pixelColor(x, y) == colour;
+        }
+        return {inside, matching};
+    }
+    void ClickEntry(int row) {
+        QListWidget* list = Find<QListWidget>(graph, "lstGraphFiles");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+    }
+
+    CompositeGraph* graph = nullptr;
+    MeasurementLogWindow* logWindow = nullptr;
+};
+
+TEST_F(GraphLogTest, EachMeasurementKindLogsItsLine) {
+    enum Kind { Linear, Integrate, Offset };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool pullOff, slope;
+        const char *relTip, *tipPiezo, *area, *relPiezo;
+        const char* expected;  // the line logged; nullptr: nothing logged
+    };
+    const Case cases[] = {
+        {"pull-off only", Linear, true, false, "5", "", "", "", "    5.00"},
+        {"long readout kept whole", Linear, true, false, "123456.78", "", "", "", "123456.78"},
+        {"pull-off and slope", Linear, true, true, "12.3", "-0.25", "", "", "   12.30,     -0.25"},
+        {"slope only", Linear, false, true, "12.3", "-0.25", "", "", "   -0.25"},
+        {"neither option", Linear, false, false, "12.3", "-0.25", "", "", nullptr},
+        {"empty relative tip", Linear, true, true, "", "-0.25", "", "", nullptr},
+        {"integrate", Integrate, true, false, "1", "", "4.5", "",
+         "    4.50 ,   120.00,   -0.0900,   180.00,   -0.1800"},
+        {"relative offset", Offset, true, false, "3.2", "", "", "12.34", "  12.34 ,      3.20"},
+        {"offset above the first deflection", Offset, true, false, "3.2", "", "", "----",
+         "   ---- ,      3.20"},
+    };
+    WriteRamp(QStringLiteral("a.001"), 20000, 0);
+    OpenFolders();
+    SelectNames({QStringLiteral("a.001")});
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    ASSERT_TRUE(graph->isVisible());
+    for (const Case& c : cases) {
+        Find<QAction>(logWindow, "mnuDeleteAll")->trigger();  // answered Yes
+        ASSERT_TRUE(LogRows().isEmpty());
+        data.graph.IntegrateMode = c.kind == Integrate;
+        data.graph.FullCurveShown = c.kind == Offset;
+        data.graph.PullOffOption = c.pullOff;
+        data.graph.SlopeOption = c.slope;
+        data.graph.Point1X = 120;
+        data.graph.Point1Y = -1.5f;
+        data.graph.Point2X = 180;
+        data.graph.Point2Y = -3.0f;
+        data.store.ForceConstant = 0.06f;
+        SetReadout("lblRelTip", QString::fromLatin1(c.relTip));
+        SetReadout("lblTipPiezo", QString::fromLatin1(c.tipPiezo));
+        SetReadout("lblArea", QString::fromLatin1(c.area));
+        SetReadout("lblRelPiezo", QString::fromLatin1(c.relPiezo));
+        Press(Qt::Key_F2);
+        const QStringList expected =
+            c.expected ? QStringList{QString::fromLatin1(c.expected)} : QStringList{};
+        EXPECT_EQ(LogRows(), expected) << c.name;
+        EXPECT_EQ(data.log.MeasurementsSaved, !c.expected) << c.name;
+    }
+    // Ctrl+L's item logs as F2 does; other keys do nothing.
+    data.graph.IntegrateMode = data.graph.FullCurveShown = false;
+    data.graph.PullOffOption = true;
+    SetReadout("lblRelTip", QStringLiteral("7"));
+    Press(Qt::Key_F4);
+    EXPECT_EQ(LogRows().size(), 1) << "F4 logs nothing";
+    Find<QAction>(graph, "mnuLogMeasurements")->trigger();
+    EXPECT_EQ(LogRows().back(), QStringLiteral("    7.00"));
+}
+
+TEST_F(GraphLogTest, ShowingTheLogSetsItsHeading) {
+    struct Case {
+        bool integrate, fullCurve, pullOff, slope, force;
+        QString heading;
+    };
+    const Case cases[] = {
+        {false, false, true, false, true, "Tip Force (nN)"},
+        {false, false, true, true, true, "Tip Force (nN) , Tip / Piezo Slope (nN/nm)"},
+        {false, false, false, true, true, "Tip / Piezo Slope (nN/nm)"},
+        {false, false, true, false, false, "Tip Deflection (nm)"},
+        {false, false, true, true, false, "Tip Deflection (nm) , Tip / Piezo Slope (nm/nm)"},
+        {false, false, false, true, false, "Tip / Piezo Slope (nm/nm)"},
+        {false, false, false, false, false, "Tip / Piezo Slope (nm/nm)"},  // kept
+        {true, false, false, false, true, "Energy (nJ) Point1 (nm, nN)  Point2 (nm, nN)"},
+        {true, true, true, false, true,
+         "Relative Curve Offset (nm)  Relative Vertical Offset (nm)"},
+    };
+    EXPECT_EQ(Find<QLabel>(logWindow, "lblListMeasure")->text(), QStringLiteral("Tip Force (nN)"));
+    bool byKey = true;
+    for (const Case& c : cases) {
+        data.graph.IntegrateMode = c.integrate;
+        data.graph.FullCurveShown = c.fullCurve;
+        data.graph.PullOffOption = c.pullOff;
+        data.graph.SlopeOption = c.slope;
+        data.store.ForceConstantEntered = c.force;
+        if (byKey)
+            Press(Qt::Key_F3);
+        else
+            Find<QAction>(graph, "mnuShowMeasurements")->trigger();
+        byKey = !byKey;
+        ASSERT_TRUE(logWindow->isVisible());
+        EXPECT_EQ(logWindow->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(Find<QLabel>(logWindow, "lblListMeasure")->text(), c.heading);
+        Find<QPushButton>(logWindow, "Command1")->click();
+        EXPECT_FALSE(logWindow->isVisible());
+    }
+}
+
+TEST_F(GraphLogTest, SaveWritesTheLogFileAndAskBeforeReplacing) {
+    OverlayThree();
+    LogPullOffs({"1", "2.5", "-3"});
+    ASSERT_FALSE(data.log.MeasurementsSaved);
+    Find<QAction>(graph, "mnuShowMeasurements")->trigger();
+    ASSERT_TRUE(Find<QAction>(logWindow, "mnuSave")->isEnabled());
+
+    const QString path = TempPath(QStringLiteral("log.txt"));
+    dialogs.fileNames.push_back(path);
+    Find<QAction>(logWindow, "mnuSave")->trigger();
+    const QStringList expected{"Measurement data : 24/3/7",
+                               "Files selected : " + mainWindow->SourceFolder(),
+                               "a.001",
+                               "b.001",
+                               "c.001",
+                               "*Data",
+                               "Tip Deflection (nm)",
+                               "    1.00",
+                               "    2.50",
+                               "   -3.00",
+                               "*End of data list"};
+    EXPECT_EQ(FileLines(path), expected);
+    EXPECT_TRUE(data.log.MeasurementsSaved);
+    EXPECT_EQ(dialogs.fileRequests.back().filter, QStringLiteral("All Files (*.*)|*.*"));
+
+    // The dialog starts at the last name; No to the overwrite question writes nothing.
+    LogPullOffs({"9"});
+    dialogs.fileNames.push_back(path);
+    dialogs.answers.push_back(false);
+    Find<QAction>(logWindow, "mnuSave")->trigger();
+    EXPECT_EQ(dialogs.fileRequests.back().startPath, path);
+    EXPECT_EQ(dialogs.Texts().back(), QStringLiteral("File exists - Overwrite?"));
+    EXPECT_EQ(FileLines(path), expected);
+    EXPECT_FALSE(data.log.MeasurementsSaved);
+
+    // A full curve's log is headed by the offset heading, whatever Integrate says.
+    data.graph.FullCurveShown = data.graph.IntegrateMode = true;
+    dialogs.fileNames.push_back(TempPath(QStringLiteral("full.txt")));
+    Find<QAction>(logWindow, "mnuSave")->trigger();
+    EXPECT_EQ(FileLines(TempPath(QStringLiteral("full.txt"))).at(6),
+              QStringLiteral("Offset:  Piezo (nm) Tip (nm)"));
+
+    // A file that cannot be written is reported and the log stays unsaved.
+    LogPullOffs({"8"});
+    const QString unwritable = TempPath(QStringLiteral("no-such-folder/log.txt"));
+    dialogs.fileNames.push_back(unwritable);
+    Find<QAction>(logWindow, "mnuSave")->trigger();
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_FALSE(data.log.MeasurementsSaved);
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Texts().back().contains(unwritable));
+    EXPECT_FALSE(dialogs.shown.back().detail.isEmpty()) << "the system's reason";
+}
+
+TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
+    OverlayThree();
+    const QString path = TempPath(QStringLiteral("old.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            "Measurement data : 23/1/2\r\nFiles selected : /old\r\nx.001\r\n*Data\r\n"
+            "Tip Deflection (nm)\r\n    4.00\r\n*End of data list\r\ntrailer\r\n");
+    }
+    LogPullOffs({"1", "2"});
+    dialogs.fileNames.push_back(path);
+    Find<QAction>(logWindow, "mnuAppend")->trigger();
+    EXPECT_EQ(dialogs.Texts().back(), QStringLiteral("File exists - Append?"));
+    const QStringList expected{"Measurement data : 23/1/2",
+                               "Files selected : /old",
+                               "x.001",
+                               "a.001",
+                               "b.001",
+                               "c.001",
+                               "*Data",
+                               "Tip Deflection (nm)",
+                               "    4.00",
+                               "    1.00",
+                               "    2.00",
+                               "*End of data list"};
+    EXPECT_EQ(FileLines(path), expected);
+    EXPECT_TRUE(data.log.MeasurementsSaved);
+
+    // No end line: the file stays as it was, nothing is said, the log stays unsaved.
+    const QString noEnd = TempPath(QStringLiteral("noend.txt"));
+    const QByteArray text("head\r\n*Data\r\nTip Deflection (nm)\r\n    4.00\r\n");
+    {
+        QFile f(noEnd);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    LogPullOffs({"3"});
+    const auto shownBefore = dialogs.shown.size();
+    dialogs.fileNames.push_back(noEnd);
+    Find<QAction>(logWindow, "mnuAppend")->trigger();
+    QFile f(noEnd);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), text);
+    EXPECT_EQ(dialogs.shown.size(), shownBefore + 1) << "only the append question";
+    EXPECT_FALSE(data.log.MeasurementsSaved);
+
+    // A missing file, or No, does nothing.
+    dialogs.fileNames.push_back(TempPath(QStringLiteral("missing.txt")));
+    Find<QAction>(logWindow, "mnuAppend")->trigger();
+    EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("missing.txt"))));
+    dialogs.fileNames.push_back(path);
+    dialogs.answers.push_back(false);
+    Find<QAction>(logWindow, "mnuAppend")->trigger();
+    EXPECT_EQ(FileLines(path), expected);
+}
+
+TEST_F(GraphLogTest, DeletingAndCopyingTheLog) {
+    OverlayThree();
+    // An empty log offers neither Save nor Append; Copy puts the empty text.
+    Press(Qt::Key_F3);
+    EXPECT_FALSE(Find<QAction>(logWindow, "mnuSave")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(logWindow, "mnuAppend")->isEnabled());
+    QApplication::clipboard()->setText(QStringLiteral("old"));
+    Find<QAction>(logWindow, "mnuCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QString());
+    Find<QAction>(logWindow, "mnuReturn")->trigger();
+    EXPECT_FALSE(logWindow->isVisible());
+
+    LogPullOffs({"1", "2", "3"});
+    Press(Qt::Key_F3);
+    EXPECT_TRUE(Find<QAction>(logWindow, "mnuSave")->isEnabled());
+    EXPECT_EQ(LogRows(), (QStringList{"    1.00", "    2.00", "    3.00"}));
+    Find<QAction>(logWindow, "mnuCopy")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("    1.00\r\n    2.00\r\n    3.00\r\n"));
+
+    dialogs.answers.push_back(false);
+    Find<QAction>(logWindow, "mnuDeleteLast")->trigger();
+    EXPECT_EQ(LogRows().size(), 3);
+    Find<QAction>(logWindow, "mnuDeleteLast")->trigger();
+    Find<QAction>(logWindow, "mnuDeleteLast")->trigger();
+    EXPECT_EQ(dialogs.Texts().back(), QStringLiteral("Clear last measurement?"));
+    EXPECT_EQ(LogRows(), QStringList{"    1.00"});
+    EXPECT_TRUE(data.log.MeasurementsSaved);
+    EXPECT_TRUE(Find<QAction>(logWindow, "mnuSave")->isEnabled()) << "until the next activation";
+
+    LogPullOffs({"4"});
+    Find<QAction>(logWindow, "mnuDeleteAll")->trigger();
+    EXPECT_EQ(dialogs.Texts().back(), QStringLiteral("Clear existing measurements?"));
+    EXPECT_TRUE(LogRows().isEmpty());
+    EXPECT_TRUE(data.log.MeasurementsSaved);
+    EXPECT_FALSE(Find<QAction>(logWindow, "mnuSave")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(logWindow, "mnuAppend")->isEnabled());
+}
+
+TEST_F(GraphLogTest, LeavingAskedNoKeepsEverythingYesDiscardsTheLog) {
+    OverlayThree();
+    ClickEntry(1);
+    LogPullOffs({"5"});
+    SetReadout("lblRelPiezo", QStringLiteral("2.00"));
+    const QImage before = Picture()->Image();
+
+    dialogs.answers.push_back(false);
+    Find<QAction>(graph, "mnuExit")->trigger();
+    EXPECT_EQ(dialogs.Texts().back(),
+              QStringLiteral("You have measurements which have not been saved. Continue?"));
+    EXPECT_TRUE(graph->isVisible());
+    EXPECT_EQ(Picture()->Image(), before);
+    EXPECT_TRUE(data.graph.CurveHighlighted);
+    EXPECT_EQ(Find<QLabel>(graph, "lblRelTip")->text(), QStringLiteral("5"));
+    EXPECT_EQ(Find<QLabel>(graph, "lblRelPiezo")->text(), QStringLiteral("2.00"));
+    EXPECT_EQ(LogRows(), QStringList{"    5.00"});
+    EXPECT_FALSE(data.log.MeasurementsSaved);
+    EXPECT_NE(data.plot.NeutralPiezoPosition, 0);
+
+    dialogs.answers.push_back(true);
+    Find<QAction>(graph, "mnuExit")->trigger();
+    EXPECT_FALSE(graph->isVisible());
+    EXPECT_TRUE(LogRows().isEmpty());
+    EXPECT_EQ(Find<QLabel>(graph, "lblRelTip")->text(), QString());
+    EXPECT_EQ(Find<QLabel>(graph, "lblRelPiezo")->text(), QString());
+    EXPECT_EQ(Find<QLabel>(graph, "lblLinInt")->text(), QStringLiteral("Line measure"));
+    EXPECT_FALSE(data.graph.CurveHighlighted);
+    EXPECT_FALSE(Find<QAction>(graph, "mnuLinear")->isChecked());
+    EXPECT_TRUE(Find<QAction>(graph, "mnuCursor")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(graph, "optDistUnits")->isChecked());
+}
+
+TEST_F(GraphLogTest, HighlightedCurveIsRedAndThePreviousBlackAgain) {
+    OverlayThree();
+    ClickEntry(0);
+    auto [inside, red] = PointsOf(0, 0, Qt::red);
+    EXPECT_GE(inside, 100);
+    EXPECT_EQ(red, inside);
+    EXPECT_EQ(data.graph.HighlightedCurve, 0);
+
+    ClickEntry(2);
+    std::tie(inside, red) = PointsOf(2, 0, Qt::red);
+    EXPECT_EQ(red, inside);
+    const auto [inside0, black0] = PointsOf(0, 0, Qt::black);
+    EXPECT_GE(inside0, 100);
+    EXPECT_EQ(black0, inside0);
+    EXPECT_EQ(data.graph.HighlightedCurve, 2);
+
+    // "Average" is never highlighted; the previous curve goes black.
+    Find<QListWidget>(graph, "lstGraphFiles")->addItem(QStringLiteral("Average"));
+    ClickEntry(3);
+    const auto [inside2, black2] = PointsOf(2, 0, Qt::black);
+    EXPECT_EQ(black2, inside2);
+    EXPECT_EQ(data.graph.HighlightedCurve, 2);
+    EXPECT_FALSE(data.graph.CurveHighlighted);
+
+    // In Integrate a click starts integration again: markers and baseline hidden.
+    data.graph.IntegrateMode = data.graph.FirstMarkerSet = data.graph.SecondMarkerSet = true;
+    ClickEntry(1);
+    EXPECT_FALSE(data.graph.FirstMarkerSet);
+    EXPECT_FALSE(data.graph.SecondMarkerSet);
+    EXPECT_EQ(data.graph.HighlightedCurve, 1);
+
+    // A new set of one curve forgets the highlighted entry.
+    Find<QAction>(graph, "mnuExit")->trigger();
+    SelectNames({QStringLiteral("a.001")});
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    ASSERT_TRUE(graph->isVisible());
+    EXPECT_EQ(data.graph.HighlightedCurve, 0);
+    EXPECT_FALSE(data.graph.CurveHighlighted);
+}
+
+TEST_F(GraphLogTest, OffsetDisplayRaisesCurveKByKSteps) {
+    OverlayThree();
+    QAction* offset = Find<QAction>(graph, "mnuDisplayOffset");
+    const double yMax = data.plot.PlotYMax, zero = data.plot.ZeroDeflectionLevel;
+    offset->trigger();
+    const float step = static_cast<float>(std::fabs(yMax - zero) / (1.2 * 3));
+    EXPECT_EQ(static_cast<float>(data.graph.OffsetStep), step);
+    EXPECT_TRUE(data.graph.OffsetDisplayOn);
+    EXPECT_EQ(offset->text(), QStringLiteral("&Overlay"));
+    for (int k = 0; k < 3; ++k) {
+        const auto [inside, black] = PointsOf(k, k * step, Qt::black);
+        EXPECT_GE(inside, 60) << k;
+        EXPECT_EQ(black, inside) << k;
+    }
+    // The top curve's plateau is no longer where the plain overlay draws it.
+    const auto [insidePlain, blackPlain] = PointsOf(2, 0, Qt::black);
+    EXPECT_LT(blackPlain * 2, insidePlain);
+
+    // A highlighted curve is drawn raised too.
+    ClickEntry(2);
+    const auto [insideRed, red] = PointsOf(2, 2 * step, Qt::red);
+    EXPECT_EQ(red, insideRed);
+
+    // Back to the plain overlay: no red left, the curves where they were.
+    offset->trigger();
+    EXPECT_FALSE(data.graph.OffsetDisplayOn);
+    EXPECT_EQ(offset->text(), QStringLiteral("&Offset"));
+    const QImage image = Picture()->Image();
+    int redPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) redPixels += image.pixelColor(x, y) == Qt::red;
+    EXPECT_EQ(redPixels, 0);
+    EXPECT_TRUE(data.graph.CurveHighlighted);
+    for (int k = 0; k < 3; ++k) {
+        const auto [inside, black] = PointsOf(k, 0, Qt::black);
+        EXPECT_EQ(black, inside) << k;
+    }
+}
+
+TEST_F(GraphLogTest, OffsetWithOneCurveOrAFullCurveKeepsThePlainPicture) {
+    WriteRamp(QStringLiteral("a.001"), 20000, 0);
+    OpenFolders();
+    SelectNames({QStringLiteral("a.001")});
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    ASSERT_TRUE(graph->isVisible());
+    Find<QAction>(graph, "mnuDisplayOffset")->trigger();
+    EXPECT_FALSE(data.graph.OffsetDisplayOn);
+    EXPECT_EQ(Find<QAction>(graph, "mnuDisplayOffset")->text(), QStringLiteral("&Offset"));
+    const auto [inside, black] = PointsOf(0, 0, Qt::black);
+    EXPECT_EQ(black, inside);
+
+    dialogs.answers.push_back(true);
+    Find<QAction>(graph, "mnuExit")->trigger();
+    ShowChosen();
+    ASSERT_TRUE(data.graph.FullCurveShown);
+    const QImage full = Picture()->Image();
+    Find<QAction>(graph, "mnuDisplayOffset")->trigger();
+    EXPECT_EQ(Picture()->Image(), full);
+    EXPECT_FALSE(data.graph.OffsetDisplayOn);
+    // The "-Ext" entry is the second trace, drawn in red.
+    ClickEntry(1);
+    const auto [insideExt, redExt] = PointsOf(2, 0, Qt::red);
+    EXPECT_GE(insideExt, 60);
+    EXPECT_EQ(redExt, insideExt);
+}
+
+TEST_F(GraphLogTest, SubtractOpensTheCurveListing) {
+    OverlayThree();
+    data.graph.CurveAddMode = true;
+    Find<QAction>(graph, "mnuCurveSubtract")->trigger();
+    EXPECT_TRUE(data.graph.CurveSubtractMode);
+    EXPECT_FALSE(data.graph.CurveAddMode);
+    EXPECT_TRUE(hub->CurveListing()->isVisible());
+    EXPECT_FALSE(Find<QAction>(graph, "mnuCurveAdd")->isEnabled());
+}
+
+}  // namespace
+}  // namespace kaldex
