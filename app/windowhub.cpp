@@ -7,7 +7,9 @@
 #include "browse/parameterlisting.h"
 #include "browse/selectedfileswindow.h"
 #include "graph/compositegraph.h"
+#include "statistics/statisticswindow.h"
 #include "subtraction/curvelistingdialog.h"
+#include "subtraction/subtractionwindow.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
@@ -22,6 +24,7 @@ WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
     listing_ = std::make_unique<ParameterListing>();
     selectedFiles_ = std::make_unique<SelectedFilesWindow>(ctx_);
     curveListing_ = std::make_unique<CurveListingDialog>(ctx_);
+    subtraction_ = std::make_unique<SubtractionWindow>(ctx_);
     comment_ = std::make_unique<CommentDialog>(ctx_);
     main_->StartUp();
 }
@@ -30,6 +33,8 @@ WindowHub::~WindowHub() {
     // Reverse order; each window is gone before the next is deleted, and a service asked on
     // the way finds the window missing rather than half-deleted.
     comment_.reset();
+    statistics_.reset();
+    subtraction_.reset();
     curveListing_.reset();
     selectedFiles_.reset();
     listing_.reset();
@@ -68,7 +73,17 @@ void WindowHub::ShowSelectedFiles() {
 }
 
 void WindowHub::ShowCurveListing() {
-    if (curveListing_) curveListing_->show();
+    if (curveListing_) ui::ShowModal(curveListing_.get());
+}
+
+void WindowHub::ShowSubtraction() {
+    if (subtraction_) subtraction_->Open();
+}
+
+void WindowHub::ShowStatistics() {
+    // Made when first needed, then only hidden: its list lives until the program ends.
+    if (!statistics_) statistics_ = std::make_unique<StatisticsWindow>(ctx_);
+    statistics_->ShowStatistics();
 }
 
 void WindowHub::BrowseFrom(int first) {

@@ -15,6 +15,8 @@ class BrowseWindow;
 class ParameterListing;
 class SelectedFilesWindow;
 class CurveListingDialog;
+class SubtractionWindow;
+class StatisticsWindow;
 
 class WindowHub : public WindowServices {
   public:
@@ -36,6 +38,8 @@ class WindowHub : public WindowServices {
     ParameterListing* Listing() const { return listing_.get(); }
     SelectedFilesWindow* SelectedFiles() const { return selectedFiles_.get(); }
     CurveListingDialog* CurveListing() const { return curveListing_.get(); }
+    SubtractionWindow* Subtraction() const { return subtraction_.get(); }
+    StatisticsWindow* Statistics() const { return statistics_.get(); }
 
     void PrepareGraph(bool fullCurve) override;
     bool PlotOverlay() override;
@@ -49,8 +53,8 @@ class WindowHub : public WindowServices {
     void BrowseCurrentSet(bool newSelection) override;
     void ShowMeasurementLog() override {}
     void ShowAnalysis() override {}
-    void ShowSubtraction() override {}
-    void ShowStatistics() override {}
+    void ShowSubtraction() override;
+    void ShowStatistics() override;
     void ShowHelp(HelpTopic) override {}
     void ShowAbout() override {}
     void ShowVersion() override {}
@@ -65,6 +69,8 @@ class WindowHub : public WindowServices {
     std::unique_ptr<ParameterListing> listing_;
     std::unique_ptr<SelectedFilesWindow> selectedFiles_;
     std::unique_ptr<CurveListingDialog> curveListing_;
+    std::unique_ptr<SubtractionWindow> subtraction_;
+    std::unique_ptr<StatisticsWindow> statistics_;
     std::unique_ptr<CommentDialog> comment_;
 };
 

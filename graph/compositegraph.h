@@ -68,6 +68,8 @@ class CompositeGraph : public QMainWindow {
 
     void OnExit();
     void OnComments();
+    /// Draws the average and lists it, or takes it off again.
+    void OnAverage();
     void OnCurve(int index);
     void OnForceConstant();
     void OnForceUnits();
