@@ -125,7 +125,9 @@ void SubtractionWindow::CreateControls() {
     CreateToolBar();
     CreateFactor();
 
-    ui::NewLabel(client, "Label5", QStringLiteral("Swap curves"), 840, 2160);
+    QLabel* swapCaption =
+        ui::NewLabel(client, "Label5", QStringLiteral("Swap curves"), 840, 2100, 690, 480);
+    swapCaption->setWordWrap(true);
     auto* swapGround = ui::Named(new QFrame(client), "Shape1");
     swapGround->setStyleSheet(
         QStringLiteral("background-color: #a0a0a0; border-radius: 6px; border: 1px solid grey;"));
