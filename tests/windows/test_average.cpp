@@ -102,6 +102,19 @@ TEST_F(AverageTest, AverageTwiceRestoresTheBlackCurvesAndTheList) {
     EXPECT_EQ(PointsNotBlack(1, 128), 0);
 }
 
+TEST_F(AverageTest, ANewOverlayTakesTheAverageAndStatisticsAway) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteCurve(QStringLiteral("b.001"), 128, 2);
+    Overlay({"a.001", "b.001"});
+    Action("mnuAverage")->trigger();
+    ASSERT_TRUE(Action("mnuStatistics")->isEnabled());
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    EXPECT_FALSE(data.graph.AverageShown);
+    EXPECT_FALSE(Action("mnuStatistics")->isEnabled());
+    EXPECT_EQ(Rows(GraphFiles()), QStringList({"a.001", "b.001"}));
+    EXPECT_EQ(Pixels(kBlue), 0);
+}
+
 TEST_F(AverageTest, OneCurveIsNotAveraged) {
     WriteCurve(QStringLiteral("a.001"), 128, 1);
     WriteImage(QStringLiteral("b.001"));
