@@ -8,7 +8,9 @@
 #include "browse/selectedfileswindow.h"
 #include "graph/compositegraph.h"
 #include "measurelog/measurementlogwindow.h"
+#include "statistics/statisticswindow.h"
 #include "subtraction/curvelistingdialog.h"
+#include "subtraction/subtractionwindow.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
@@ -23,6 +25,7 @@ WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
     listing_ = std::make_unique<ParameterListing>();
     selectedFiles_ = std::make_unique<SelectedFilesWindow>(ctx_);
     curveListing_ = std::make_unique<CurveListingDialog>(ctx_);
+    subtraction_ = std::make_unique<SubtractionWindow>(ctx_);
     comment_ = std::make_unique<CommentDialog>(ctx_);
     measurementLog_ = std::make_unique<MeasurementLogWindow>(ctx_);
     main_->StartUp();
@@ -33,6 +36,8 @@ WindowHub::~WindowHub() {
     // the way finds the window missing rather than half-deleted.
     measurementLog_.reset();
     comment_.reset();
+    statistics_.reset();
+    subtraction_.reset();
     curveListing_.reset();
     selectedFiles_.reset();
     listing_.reset();
@@ -71,7 +76,17 @@ void WindowHub::ShowSelectedFiles() {
 }
 
 void WindowHub::ShowCurveListing() {
-    if (curveListing_) curveListing_->show();
+    if (curveListing_) ui::ShowModal(curveListing_.get());
+}
+
+void WindowHub::ShowSubtraction() {
+    if (subtraction_) subtraction_->Open();
+}
+
+void WindowHub::ShowStatistics() {
+    // Made when first needed, then only hidden: its list lives until the program ends.
+    if (!statistics_) statistics_ = std::make_unique<StatisticsWindow>(ctx_);
+    statistics_->ShowStatistics();
 }
 
 void WindowHub::ShowMeasurementLog() {

@@ -16,6 +16,8 @@ class ParameterListing;
 class SelectedFilesWindow;
 class CurveListingDialog;
 class MeasurementLogWindow;
+class SubtractionWindow;
+class StatisticsWindow;
 
 class WindowHub : public WindowServices {
   public:
@@ -38,6 +40,8 @@ class WindowHub : public WindowServices {
     SelectedFilesWindow* SelectedFiles() const { return selectedFiles_.get(); }
     CurveListingDialog* CurveListing() const { return curveListing_.get(); }
     MeasurementLogWindow* MeasurementLog() const { return measurementLog_.get(); }
+    SubtractionWindow* Subtraction() const { return subtraction_.get(); }
+    StatisticsWindow* Statistics() const { return statistics_.get(); }
 
     void PrepareGraph(bool fullCurve) override;
     bool PlotOverlay() override;
@@ -52,8 +56,8 @@ class WindowHub : public WindowServices {
     void ShowMeasurementLog() override;
     void ShowMeasurementOptions() override {}
     void ShowAnalysis() override {}
-    void ShowSubtraction() override {}
-    void ShowStatistics() override {}
+    void ShowSubtraction() override;
+    void ShowStatistics() override;
     void ShowHelp(HelpTopic) override {}
     void ShowAbout() override {}
     void ShowVersion() override {}
@@ -68,6 +72,8 @@ class WindowHub : public WindowServices {
     std::unique_ptr<ParameterListing> listing_;
     std::unique_ptr<SelectedFilesWindow> selectedFiles_;
     std::unique_ptr<CurveListingDialog> curveListing_;
+    std::unique_ptr<SubtractionWindow> subtraction_;
+    std::unique_ptr<StatisticsWindow> statistics_;
     std::unique_ptr<CommentDialog> comment_;
     std::unique_ptr<MeasurementLogWindow> measurementLog_;
 };

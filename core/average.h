@@ -18,13 +18,6 @@ bool AverageApplies(int curveCount);
 /// Columns 0..curveCount-1 of table that hold force curves (row 0 is not "*").
 std::vector<int> ForceCurveColumns(const CurveGrid& table, int curveCount);
 
-/// The average of some columns: index k - 1 holds point k.
-struct AverageCurve {
-    std::vector<float> meanX, meanY;
-    /// Population standard deviation (divisor n) of the piezo positions about meanX.
-    std::vector<double> deviation;
-    bool operator==(const AverageCurve&) const = default;
-};
 /// Averages rows 1..pointCount over the given columns of PlotX/PlotY, sums and squares in
 /// single precision, the deviation sqrt(Q / n) in double. The divisor n is the number of
 /// columns, so files that are not force curves, left out of `columns`, count nowhere. Nothing

@@ -28,6 +28,8 @@ void ProgramData::Reset() {
     set = CurrentSet{};
     selected = SelectedSet{};
     log = MeasurementLog{};
+    subtraction = SubtractionTable{};
+    average = AverageCurve{};
     ConvertAsCsv = true;
     // Labels show the comment date as "yy/m/d".
     store.CurveComments = ShortDateText(CurrentDate());

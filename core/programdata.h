@@ -84,6 +84,26 @@ struct PlotState {
     }
 };
 
+/// One curve chosen for the subtraction: its name and its points (index k - 1 holds row k).
+struct SubtractionSlot {
+    std::string name;
+    std::vector<float> x, y;
+    bool operator==(const SubtractionSlot&) const = default;
+};
+
+/// The two chosen curves; slot1 is the top panel, slot2 the middle one.
+struct SubtractionTable {
+    SubtractionSlot slot1, slot2;
+};
+
+/// The average of the overlaid curves: index k - 1 holds point k.
+struct AverageCurve {
+    std::vector<float> meanX, meanY;
+    /// Population standard deviation (divisor n) of the piezo positions about meanX.
+    std::vector<double> deviation;
+    bool operator==(const AverageCurve&) const = default;
+};
+
 /// State flags of the composite graph and its tools.
 struct GraphFlags {
     bool FullCurveShown = false;
@@ -133,6 +153,10 @@ struct ProgramData {
     SelectedSet selected;
     MeasurementLog log;
     SourceListing source;
+    /// The curves of the last O.K. of the curve listing.
+    SubtractionTable subtraction;
+    /// The last average drawn on the composite graph.
+    AverageCurve average;
     /// Conversion output is comma-delimited (true) or tab-delimited.
     bool ConvertAsCsv = true;
     /// A fixed date for tests; otherwise the date is read from the clock whenever it is needed,

@@ -85,6 +85,11 @@ std::optional<SubtractionPanel> PanelOf(const std::vector<float>& x, const std::
     return PanelFrom(x, y);
 }
 
+double MarkerLabelY(double top, double bottom) {
+    // Top minus half the absolute height where top is above bottom, as every panel has it.
+    return (top + bottom) / 2;
+}
+
 int ScrollBy(int value, int delta) {
     return std::clamp(value + delta, kScrollBottom, kScrollTop);
 }

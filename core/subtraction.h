@@ -13,13 +13,6 @@
 
 namespace kaldex {
 
-/// One chosen curve: its name and its points (index k - 1 holds row k).
-struct SubtractionSlot {
-    std::string name;
-    std::vector<float> x, y;
-    bool operator==(const SubtractionSlot&) const = default;
-};
-
 /// The message shown when more than two curves are chosen.
 inline constexpr const char* kOnlyTwoCurvesMessage = "Please select only 2 curves for subtraction";
 
@@ -41,10 +34,6 @@ CurveChoice ChooseTwoCurves(const std::vector<bool>& selected);
 SubtractionSlot SlotFromPlot(const PlotState& plot, int col, int pointCount, std::string name,
                              bool hasPoints);
 
-/// The two chosen curves; slot1 is the top panel, slot2 the middle one.
-struct SubtractionTable {
-    SubtractionSlot slot1, slot2;
-};
 /// Exchanges the two slots whole (names and points).
 void SwapSlots(SubtractionTable& table);
 
@@ -70,6 +59,9 @@ struct SubtractionPanel {
 /// Nothing for a slot without points: its panel stays empty.
 std::optional<SubtractionPanel> PanelOf(const std::vector<float>& x, const std::vector<float>& y);
 std::optional<SubtractionPanel> PanelOf(const std::vector<float>& x, const std::vector<double>& y);
+
+/// The user y at which the shift marker's label sits: the panel's middle.
+double MarkerLabelY(double top, double bottom);
 
 /// The scroll bar: 1000 (factor 1) at the top, -1000 at the bottom, small and large steps.
 inline constexpr int kScrollTop = 1000;

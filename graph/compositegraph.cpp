@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/measure.h"
+#include "core/average.h"
 #include "core/plotting.h"
 #include "graph/graphdrawing.h"
 #include "graph/readoutspanel.h"
@@ -106,6 +107,8 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
             [this](const QString& text) { ctx_.data.log.selectedFile = text.toStdString(); });
     connect(readouts_, &ReadoutsPanel::optionsClicked, this,
             [this] { ctx_.windows.ShowMeasurementOptions(); });
+    connect(mnuAverage, &QAction::triggered, this, &CompositeGraph::OnAverage);
+    connect(mnuStatistics, &QAction::triggered, this, [this] { ctx_.windows.ShowStatistics(); });
     connect(&ctx_.notifier, &Notifier::commentChanged, lblComments, &QLabel::setText);
 }
 
@@ -241,6 +244,7 @@ void CompositeGraph::CreatePopups() {
 void CompositeGraph::PrepareCompositeGraph(bool fullCurve) {
     GraphFlags& g = ctx_.data.graph;
     g.AverageShown = false;
+    mnuStatistics->setEnabled(false);
     ctx_.data.store.ForceConstantEntered = false;
     g.OffsetDisplayOn = false;
     // A new set forgets the highlighted curve, so no measurement uses an index beyond it.
@@ -472,6 +476,29 @@ void CompositeGraph::OnCurveSubtract() {
 
 void CompositeGraph::OnComments() {
     ctx_.windows.AskComment();
+}
+
+void CompositeGraph::OnAverage() {
+    ProgramData& d = ctx_.data;
+    if (d.graph.AverageShown) {
+        EraseAverageCurve(*Picture1, d);
+        delete lstGraphFiles->takeItem(lstGraphFiles->count() - 1);
+        d.graph.AverageShown = false;
+        mnuStatistics->setEnabled(false);
+        return;
+    }
+    if (d.graph.FullCurveShown) return;
+    // Files that are not force curves hold no points: they are left out of the mean.
+    const std::vector<int> columns = ForceCurveColumns(d.store.CurveTable, d.store.CurveCount);
+    if (!AverageApplies(static_cast<int>(columns.size()))) return;
+    const std::optional<AverageCurve> avg = AverageOf(d.plot, columns, d.store.PointCount);
+    if (!avg) return;
+    d.average = *avg;
+    StoreAverage(d.plot, d.store.CurveCount, d.average);
+    PlotAverageCurve(*Picture1, d);
+    lstGraphFiles->addItem(QStringLiteral("Average"));
+    d.graph.AverageShown = true;
+    mnuStatistics->setEnabled(true);
 }
 
 void CompositeGraph::OnCurve(int index) {

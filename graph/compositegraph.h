@@ -78,6 +78,8 @@ class CompositeGraph : public QMainWindow {
     /// Hides both integration markers and the baseline; integration starts again.
     void ResetIntegrationMarkers();
     void OnComments();
+    /// Draws the average and lists it, or takes it off again.
+    void OnAverage();
     void OnCurve(int index);
     void OnForceConstant();
     void OnForceUnits();

@@ -142,3 +142,26 @@ void DrawOffsetOverlay(ui::PictureBox& picture, const ProgramData& d, bool stack
 }
 
 }  // namespace kaldex
+
+namespace kaldex {
+
+void PlotAverageCurve(ui::PictureBox& picture, const ProgramData& d) {
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
+    DrawCurve(picture, d.plot, d.store.CurveCount + 1, d.store.PointCount, 0, kAverageColour);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+}
+
+void EraseAverageCurve(ui::PictureBox& picture, const ProgramData& d) {
+    const PlotState& p = d.plot;
+    picture.SetDrawMode(ui::PictureBox::DrawMode::MergeNotPen);
+    DrawCurve(picture, p, d.store.CurveCount + 1, d.store.PointCount, 0, picture.foreColor());
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
+    for (int k = 0; k < d.store.CurveCount; ++k) {
+        if (d.store.CurveTable.IsNotForceCurve(k)) continue;
+        const double lift = d.graph.OffsetDisplayOn ? k * d.graph.OffsetStep : 0.0;
+        DrawCurve(picture, p, k, CurvePointCount(d.store.CurveTable, k), lift, kCurveColour);
+    }
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+}
+
+}  // namespace kaldex

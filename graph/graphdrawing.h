@@ -20,6 +20,13 @@ bool DrawFullCurve(ui::PictureBox& picture, ProgramData& data);
 /// the extents are not changed.
 void ReplotZoom(ui::PictureBox& picture, const ProgramData& data, double x1, double y1, double x2,
                 double y2);
+/// Draws the average curve (column CurveCount + 1, rows 1..PointCount) in blue, without the
+/// offset display's lift.
+void PlotAverageCurve(ui::PictureBox& picture, const ProgramData& data);
+/// Takes the average off: its segments again with the black pen merged inverted (white, also
+/// where it crossed a curve or line), then every curve again in black with the offset display's
+/// lift. Reference lines are not redrawn.
+void EraseAverageCurve(ui::PictureBox& picture, const ProgramData& data);
 
 /// Draws list entry `entry`'s curve in red (highlighted) or black, raised by its display
 /// offset, in copy mode; the picture is left in invert mode.

@@ -1,10 +1,24 @@
 #include "subtraction/curvelistingdialog.h"
 
 #include <QListWidget>
+#include <QPushButton>
 
+#include "core/subtraction.h"
 #include "widgets/controls.h"
 
 namespace kaldex {
+
+namespace {
+
+QPushButton* NewButton(QWidget* parent, const char* name, const QString& caption, int left,
+                       int width) {
+    auto* button = ui::Named(new QPushButton(caption, parent), name);
+    button->setFont(ui::SansFont(12, true, true));
+    ui::Place(button, left, 2280, width, 375);
+    return button;
+}
+
+}  // namespace
 
 CurveListingDialog::CurveListingDialog(AppContext& ctx, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
@@ -16,7 +30,11 @@ CurveListingDialog::CurveListingDialog(AppContext& ctx, QWidget* parent)
     // A click toggles a row.
     lstDataList->setSelectionMode(QAbstractItemView::MultiSelection);
     ui::Place(lstDataList, 120, 120, 3255, 2010);
+    cmdOK = NewButton(this, "cmdOK", QStringLiteral("O.K."), 240, 855);
+    cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("Cancel"), 2040, 1215);
     ui::SetFixedClientTwipSize(this, 3495, 2655);
+    connect(cmdOK, &QPushButton::clicked, this, &CurveListingDialog::OnOK);
+    connect(cmdCancel, &QPushButton::clicked, this, &CurveListingDialog::OnCancel);
     connect(&ctx_.notifier, &Notifier::compositeSetShown, this, &CurveListingDialog::ShowSet);
     connect(&ctx_.notifier, &Notifier::compositeSetClosed, lstDataList, &QListWidget::clear);
 }
@@ -25,6 +43,32 @@ void CurveListingDialog::ShowSet() {
     lstDataList->clear();
     for (const std::string& row : ListedNames(ctx_.data))
         lstDataList->addItem(QString::fromStdString(row));
+}
+
+void CurveListingDialog::OnOK() {
+    std::vector<bool> chosen;
+    for (int i = 0; i < lstDataList->count(); ++i)
+        chosen.push_back(lstDataList->item(i)->isSelected());
+    const CurveChoice choice = ChooseTwoCurves(chosen);
+    if (choice.outcome == CurveChoice::Outcome::TooMany)
+        ctx_.dialogs.Message(this, QString::fromLatin1(kOnlyTwoCurvesMessage));
+    lstDataList->clearSelection();
+    if (choice.outcome != CurveChoice::Outcome::Chosen) return;
+
+    ProgramData& d = ctx_.data;
+    const auto slot = [&](int row) {
+        return SlotFromPlot(d.plot, row, d.store.PointCount,
+                            lstDataList->item(row)->text().toStdString(),
+                            !d.store.CurveTable.IsNotForceCurve(row));
+    };
+    d.subtraction = SubtractionTable{slot(choice.first), slot(choice.second)};
+    hide();
+    ctx_.windows.ShowSubtraction();
+}
+
+void CurveListingDialog::OnCancel() {
+    lstDataList->clearSelection();
+    hide();
 }
 
 }  // namespace kaldex

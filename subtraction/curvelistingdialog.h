@@ -6,6 +6,7 @@
 #include "services/appcontext.h"
 
 class QListWidget;
+class QPushButton;
 
 namespace kaldex {
 
@@ -17,10 +18,16 @@ class CurveListingDialog : public QWidget {
   private:
     /// One row per column of the composite set shown on the graph.
     void ShowSet();
+    /// Exactly two chosen rows fill the subtraction's slots and open the subtraction; any other
+    /// choice is cleared and the dialog stays.
+    void OnOK();
+    void OnCancel();
 
     AppContext& ctx_;
     /// One row per column of the composite set: the file name, or "Not a force curve file".
     QListWidget* lstDataList = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
 };
 
 }  // namespace kaldex

@@ -249,5 +249,13 @@ TEST(Subtraction, SavedResultHasSevenLinesThenRowsThenTheEnd) {
     EXPECT_EQ(many.rows.front(), "1.5,-2");
 }
 
+TEST(Subtraction, ShiftMarkerLabelSitsInThePanelsMiddle) {
+    const struct {
+        double top, bottom, y;
+    } cases[] = {{10, -2, 4}, {-2, 10, 4}, {0.6, 0.6, 0.6}, {48, 5, 26.5}};
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(MarkerLabelY(c.top, c.bottom), c.y) << c.top << " " << c.bottom;
+}
+
 }  // namespace
 }  // namespace kaldex

@@ -1,0 +1,87 @@
+#include "statistics/statisticswindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "core/average.h"
+#include "core/textlines.h"
+#include "widgets/controls.h"
+#include "widgets/datalistsave.h"
+#include "widgets/twips.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    setObjectName(QStringLiteral("Form19"));
+    setWindowTitle(QStringLiteral("Statistics about Average Force curve"));
+    setFont(ui::SansFont(8.25));
+    auto* client = new QWidget(this);
+    ui::SetBackground(client, ui::kGrey);
+    setCentralWidget(client);
+
+    lstStatistics = ui::Named(new QListWidget(client), "lstStatistics");
+    // The rows line up their fields with blanks.
+    lstStatistics->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    ui::Place(lstStatistics, 360, 120, 3375, 2010);
+    Command1 = ui::Named(new QPushButton(QStringLiteral("O.K."), client), "Command1");
+    Command1->setFont(ui::SansFont(12, true, true));
+    ui::Place(Command1, 1560, 2280, 975, 375);
+
+    QMenu* mnuFile = ui::Named(menuBar()->addMenu(QStringLiteral("&File")), "mnuFile");
+    mnuExport = ui::NamedAction(mnuFile, QStringLiteral("Export Statistics to &File"), "mnuExport",
+                                QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuExit = ui::NamedAction(mnuFile, QStringLiteral("E&xit "), "mnuExit",
+                              QKeySequence(Qt::CTRL | Qt::Key_X));
+    QMenu* mnuEdit = ui::Named(menuBar()->addMenu(QStringLiteral("&Edit")), "mnuEdit");
+    mnuCopy = ui::NamedAction(mnuEdit, QStringLiteral("&Copy Statistics to Clipboard"), "mnuCopy",
+                              QKeySequence(Qt::CTRL | Qt::Key_C));
+    ui::NamedAction(mnuEdit, QStringLiteral("Create &WordPad File"), "mnuCreateWordPad",
+                    QKeySequence(Qt::CTRL | Qt::Key_W));
+    ui::NamedAction(mnuEdit, QStringLiteral("Edit Existing  Wordpad File"), "mnuEditExisting",
+                    QKeySequence(Qt::CTRL | Qt::Key_E));
+
+    ui::SetFixedClientTwipSize(this, 4080, 2730, menuBar());
+    move(ui::Px(1140), ui::Px(1800));
+
+    connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
+    connect(mnuExit, &QAction::triggered, this, &QWidget::hide);
+    connect(mnuCopy, &QAction::triggered, this, &StatisticsWindow::OnCopy);
+    connect(mnuExport, &QAction::triggered, this, &StatisticsWindow::OnExport);
+}
+
+void StatisticsWindow::ShowStatistics() {
+    const AverageCurve& avg = ctx_.data.average;
+    if (lstStatistics->count() == 0 || !(listed_ == avg)) {
+        lstStatistics->clear();
+        for (const std::string& row : StatisticsRows(avg))
+            lstStatistics->addItem(QString::fromStdString(row));
+        listed_ = avg;
+    }
+    ui::ShowModal(this);
+}
+
+void StatisticsWindow::OnCopy() {
+    std::vector<std::string> rows;
+    for (int i = 0; i < lstStatistics->count(); ++i)
+        rows.push_back(lstStatistics->item(i)->text().toStdString());
+    ui::WaitCursor wait;
+    QGuiApplication::clipboard()->setText(QString::fromStdString(CrLfText(rows)));
+}
+
+void StatisticsWindow::OnExport() {
+    // The graph's file list: the composite set's names, then the average's row.
+    std::vector<std::string> graphFiles = ctx_.data.set.names;
+    if (ctx_.data.graph.AverageShown) graphFiles.emplace_back("Average");
+    ui::SaveDataListAs(this, ctx_.dialogs, lastExportName_,
+                       StatisticsFile(ctx_.data.CurrentDate(), graphFiles, ctx_.data.average));
+}
+
+}  // namespace kaldex

@@ -1,0 +1,198 @@
+// The average on the composite graph and the statistics window: the blue curve and its row,
+// its removal, the statistics rows, Copy and Export.
+#include <QAction>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+
+#include "core/plotting.h"
+#include "graph/compositegraph.h"
+#include "statistics/statisticswindow.h"
+#include "tests/windows/appfixture.h"
+#include "widgets/picturebox.h"
+
+namespace kaldex {
+namespace {
+
+const QColor kBlue(0, 0, 255);
+
+class AverageTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        graphWindow = hub->Graph();
+    }
+    void Overlay(const QStringList& names) {
+        OpenFolders();
+        Find<QRadioButton>(mainWindow, "optRetract")->setChecked(true);
+        SelectNames(names);
+        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        ASSERT_TRUE(graphWindow->isVisible());
+    }
+    /// Two curves whose points are known: at every point piezo 100 and 110, deflection 10 and
+    /// 20 (columns first and second of the point tables).
+    void KnownPoints(int first, int second) {
+        for (int k = 1; k <= data.store.PointCount; ++k) {
+            data.plot.PlotX[first][k] = 100;
+            data.plot.PlotY[first][k] = 10;
+            data.plot.PlotX[second][k] = 110;
+            data.plot.PlotY[second][k] = 20;
+        }
+    }
+    QAction* Action(const char* name) const { return Find<QAction>(graphWindow, name); }
+    QListWidget* GraphFiles() const { return Find<QListWidget>(graphWindow, "lstGraphFiles"); }
+    const QImage& Picture() const { return Find<ui::PictureBox>(graphWindow, "Picture1")->Image(); }
+    int Pixels(const QColor& colour) const {
+        const QImage& image = Picture();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+        return n;
+    }
+    /// Points of a curve column inside the picture that are not black.
+    int PointsNotBlack(int column, int points) const {
+        auto* picture = Find<ui::PictureBox>(graphWindow, "Picture1");
+        int notBlack = 0;
+        for (int j = 1; j <= points; ++j) {
+            const QPointF p =
+                picture->ToPixel(data.plot.PlotX[column][j], data.plot.PlotY[column][j]);
+            const QPoint px(static_cast<int>(std::lround(p.x())),
+                            static_cast<int>(std::lround(p.y())));
+            if (!Picture().rect().contains(px)) continue;
+            notBlack += Picture().pixelColor(px) != Qt::black;
+        }
+        return notBlack;
+    }
+    StatisticsWindow* Statistics() const { return hub->Statistics(); }
+    QStringList StatisticsRows() const {
+        return Rows(Find<QListWidget>(Statistics(), "lstStatistics"));
+    }
+
+    CompositeGraph* graphWindow = nullptr;
+};
+
+TEST_F(AverageTest, AverageTwiceRestoresTheBlackCurvesAndTheList) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteCurve(QStringLiteral("b.001"), 128, 2);
+    Overlay({"a.001", "b.001"});
+    const QStringList files = Rows(GraphFiles());
+    EXPECT_FALSE(Action("mnuStatistics")->isEnabled());
+    EXPECT_EQ(Pixels(kBlue), 0);
+
+    Action("mnuAverage")->trigger();
+    EXPECT_TRUE(data.graph.AverageShown);
+    EXPECT_EQ(Rows(GraphFiles()), files + QStringList{"Average"});
+    EXPECT_TRUE(Action("mnuStatistics")->isEnabled());
+    EXPECT_GT(Pixels(kBlue), 100);
+    const int averageColumn = data.store.CurveCount + 1;
+    for (int k = 1; k <= data.store.PointCount; ++k)
+        EXPECT_FLOAT_EQ(data.plot.PlotY[averageColumn][k],
+                        (data.plot.PlotY[0][k] + data.plot.PlotY[1][k]) / 2);
+
+    Action("mnuAverage")->trigger();
+    EXPECT_FALSE(data.graph.AverageShown);
+    EXPECT_EQ(Rows(GraphFiles()), files);
+    EXPECT_FALSE(Action("mnuStatistics")->isEnabled());
+    EXPECT_EQ(Pixels(kBlue), 0);
+    EXPECT_EQ(PointsNotBlack(0, 128), 0);
+    EXPECT_EQ(PointsNotBlack(1, 128), 0);
+}
+
+TEST_F(AverageTest, ANewOverlayTakesTheAverageAndStatisticsAway) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteCurve(QStringLiteral("b.001"), 128, 2);
+    Overlay({"a.001", "b.001"});
+    Action("mnuAverage")->trigger();
+    ASSERT_TRUE(Action("mnuStatistics")->isEnabled());
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    EXPECT_FALSE(data.graph.AverageShown);
+    EXPECT_FALSE(Action("mnuStatistics")->isEnabled());
+    EXPECT_EQ(Rows(GraphFiles()), QStringList({"a.001", "b.001"}));
+    EXPECT_EQ(Pixels(kBlue), 0);
+}
+
+TEST_F(AverageTest, OneCurveIsNotAveraged) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteImage(QStringLiteral("b.001"));
+    Overlay({"a.001", "b.001"});
+    const QImage before = Picture();
+    Action("mnuAverage")->trigger();
+    EXPECT_FALSE(data.graph.AverageShown);
+    EXPECT_EQ(GraphFiles()->count(), 2);
+    EXPECT_FALSE(Action("mnuStatistics")->isEnabled());
+    EXPECT_EQ(Picture(), before);
+}
+
+TEST_F(AverageTest, StatisticsOfTwoCurvesLeavingOutAFileThatIsNotOne) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteImage(QStringLiteral("b.001"));
+    WriteCurve(QStringLiteral("c.001"), 128, 3);
+    Overlay({"a.001", "b.001", "c.001"});
+    KnownPoints(0, 2);
+    Action("mnuAverage")->trigger();
+    ASSERT_TRUE(data.graph.AverageShown);
+    EXPECT_FLOAT_EQ(data.plot.PlotX[4][1], 105);
+    EXPECT_FLOAT_EQ(data.plot.PlotY[4][1], 15);
+
+    Action("mnuStatistics")->trigger();
+    ASSERT_NE(Statistics(), nullptr);
+    EXPECT_TRUE(Statistics()->isVisible());
+    const QStringList rows = StatisticsRows();
+    ASSERT_EQ(rows.size(), 1 + 128);
+    EXPECT_EQ(rows[0], "Piezo(nm),Average(nm),Std.Dev (nm)");
+    // Each field right-aligned in seven characters; deviation with divisor n.
+    EXPECT_EQ(rows[1], " 105.00,  15.00,   5.00");
+    EXPECT_EQ(rows[128], " 105.00,  15.00,   5.00");
+
+    Find<QAction>(Statistics(), "mnuCopy")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), rows.join("\r\n") + "\r\n");
+
+    const QString path = QDir(destination.path()).filePath("stats.txt");
+    dialogs.fileNames.push_back(path);
+    Find<QAction>(Statistics(), "mnuExport")->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 7 + 1 + 1 + 128 + 1 + 1);
+    EXPECT_EQ(lines.mid(0, 9),
+              QStringList({"Statistics Data File", "Date : 24/3/7",
+                           "Statistics for following files: ", "a.001", "b.001", "c.001", "Average",
+                           "*Data",
+                           "Piezo Position (nm) , Mean Tip Position (nm) , Std Deviation (nm)"}));
+    EXPECT_EQ(lines[9], "105.00,15.00,5.00");
+    EXPECT_EQ(lines[9 + 128], "*End of data list");
+
+    Find<QPushButton>(Statistics(), "Command1")->click();
+    EXPECT_FALSE(Statistics()->isVisible());
+}
+
+TEST_F(AverageTest, StatisticsFollowALaterAverage) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteCurve(QStringLiteral("b.001"), 128, 2);
+    Overlay({"a.001", "b.001"});
+    KnownPoints(0, 1);
+    Action("mnuAverage")->trigger();
+    Action("mnuStatistics")->trigger();
+    EXPECT_EQ(StatisticsRows()[1], " 105.00,  15.00,   5.00");
+    Find<QAction>(Statistics(), "mnuExit")->trigger();
+
+    // The same average again: the list stands; a different one: the list is rebuilt.
+    Action("mnuAverage")->trigger();
+    Action("mnuAverage")->trigger();
+    Action("mnuStatistics")->trigger();
+    EXPECT_EQ(StatisticsRows()[1], " 105.00,  15.00,   5.00");
+    Find<QAction>(Statistics(), "mnuExit")->trigger();
+    Action("mnuAverage")->trigger();
+    for (int k = 1; k <= data.store.PointCount; ++k) data.plot.PlotX[1][k] = 100;
+    Action("mnuAverage")->trigger();
+    Action("mnuStatistics")->trigger();
+    EXPECT_EQ(StatisticsRows()[1], " 100.00,  15.00,   0.00");
+    EXPECT_EQ(StatisticsRows().size(), 129);
+}
+
+}  // namespace
+}  // namespace kaldex

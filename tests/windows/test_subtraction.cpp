@@ -1,0 +1,367 @@
+// The curve listing and the subtraction window as a user meets them: the choice of two curves,
+// the factor's scroll bar and text, Swap, the tools, activation and the saved result.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+
+#include "core/panelplot.h"
+#include "subtraction/curvelistingdialog.h"
+#include "subtraction/subtractionwindow.h"
+#include "tests/windows/appfixture.h"
+#include "widgets/clickimage.h"
+#include "widgets/picturebox.h"
+
+namespace kaldex {
+namespace {
+
+struct Curve {
+    std::vector<float> x, y;
+};
+
+// Four points each; "c" equals "a".
+const Curve kA{{10, 20, 30, 40}, {40, 30, 20, 0.1f}};
+const Curve kB{{12.3f, 22, 32, 42}, {8, 6, 4, 2}};
+
+class SubtractionTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        listing = hub->CurveListing();
+        window = hub->Subtraction();
+    }
+
+    /// The point tables as an overlay of these curves leaves them; notForce marks a column
+    /// whose file is not a force curve.
+    void ShowSet(const std::vector<Curve>& curves, int notForce = -1) {
+        const int n = static_cast<int>(curves.size());
+        data.store.CurveTable.Size(n - 1);
+        if (notForce >= 0) data.store.CurveTable.SetCell(0, notForce, "*");
+        data.store.CurveCount = n;
+        data.store.PointCount = 4;
+        data.plot.SizeTables(1024, n + 1);
+        data.plot.ZeroDeflectionLevel = 0;
+        data.set.names.clear();
+        for (int c = 0; c < n; ++c) {
+            data.set.names.push_back(std::string(1, static_cast<char>('a' + c)) + ".001");
+            if (c == notForce) continue;
+            for (int k = 1; k <= 4; ++k) {
+                data.plot.PlotX[c][k] = curves[c].x[k - 1];
+                data.plot.PlotY[c][k] = curves[c].y[k - 1];
+            }
+        }
+        emit hub->Notify().compositeSetShown();
+    }
+    /// Chooses the listing's rows and presses O.K.
+    void Choose(const std::vector<int>& rows) {
+        hub->ShowCurveListing();
+        auto* list = Find<QListWidget>(listing, "lstDataList");
+        for (int r : rows)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(r)).center());
+        Find<QPushButton>(listing, "cmdOK")->click();
+    }
+    void Open(int first = 0, int second = 1) {
+        ShowSet({kA, kB, kA, kB});
+        Choose({first, second});
+        ASSERT_TRUE(window->isVisible());
+    }
+
+    QString Text(const char* name) const { return Find<QLabel>(window, name)->text(); }
+    QLineEdit* Factor() const { return Find<QLineEdit>(window, "txtFactor"); }
+    QScrollBar* Bar() const { return Find<QScrollBar>(window, "VScroll1"); }
+    void Type(const QString& text) {
+        Factor()->clear();
+        QTest::keyClicks(Factor(), text);
+    }
+    ui::PictureBox* Panel(int i) const {
+        return Find<ui::PictureBox>(window, ("Picture1" + std::to_string(i)).c_str());
+    }
+    static int BlackPixels(const QImage& image) {
+        int black = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) black += image.pixelColor(x, y) == Qt::black;
+        return black;
+    }
+    /// y1 - f y2 as the window computes it, from the single-precision points.
+    static std::vector<double> Expected(const Curve& c1, const Curve& c2, double f) {
+        std::vector<double> y;
+        for (std::size_t k = 0; k < c1.y.size(); ++k)
+            y.push_back(static_cast<double>(c1.y[k]) - f * static_cast<double>(c2.y[k]));
+        return y;
+    }
+
+    CurveListingDialog* listing = nullptr;
+    SubtractionWindow* window = nullptr;
+};
+
+TEST_F(SubtractionTest, ListingOpensTheSubtractionOnlyForExactlyTwoRows) {
+    ShowSet({kA, kB, kA});
+    auto* list = Find<QListWidget>(listing, "lstDataList");
+    EXPECT_EQ(Rows(list), QStringList({"a.001", "b.001", "c.001"}));
+
+    const struct {
+        std::vector<int> rows;
+        QStringList messages;
+    } stays[] = {{{}, {}}, {{1}, {}}, {{0, 1, 2}, {"Please select only 2 curves for subtraction"}}};
+    for (const auto& c : stays) {
+        dialogs.shown.clear();
+        Choose(c.rows);
+        EXPECT_TRUE(listing->isVisible()) << c.rows.size() << " rows";
+        EXPECT_TRUE(SelectedRows(list).isEmpty());
+        EXPECT_EQ(dialogs.Texts(), c.messages);
+        EXPECT_FALSE(window->isVisible());
+    }
+
+    dialogs.shown.clear();
+    Choose({2, 1});
+    EXPECT_FALSE(listing->isVisible());
+    EXPECT_TRUE(SelectedRows(list).isEmpty());
+    ASSERT_TRUE(window->isVisible());
+    // Rows are taken in list order, whatever the order of the clicks.
+    EXPECT_EQ(Text("lblCurve1"), "b.001");
+    EXPECT_EQ(Text("lblCurve2"), "c.001");
+    EXPECT_EQ(Text("lblCurve3"), "Result");
+    EXPECT_EQ(Factor()->text(), "1.");
+    EXPECT_EQ(Bar()->value(), Bar()->minimum()) << "factor 1 at the top";
+    EXPECT_EQ(window->ActiveTool(), SubtractionWindow::Tool::Cursor);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+
+    Find<QPushButton>(listing, "cmdCancel")->click();
+    EXPECT_FALSE(listing->isVisible());
+}
+
+TEST_F(SubtractionTest, FactorZeroAndOneOnKnownCurves) {
+    Open();
+    for (const double f : {0.0, 1.0}) {
+        Type(QString::number(f));
+        EXPECT_EQ(window->Result().y, Expected(kA, kB, f)) << f;
+        EXPECT_EQ(window->Result().x, kB.x) << "plotted against the middle curve";
+        EXPECT_GT(BlackPixels(Panel(3)->Image()), 0);
+    }
+    Type(QStringLiteral("0"));
+    // Curve 1's deflections: top 40 x 1.2, bottom 0.1 halved; x of curve 2 x 1.2.
+    EXPECT_EQ(Text("lblMaxY3"), "48.");
+    EXPECT_EQ(Text("lblMinY3"), ".05");
+    EXPECT_EQ(Text("lblMinX3"), "14.76");
+    EXPECT_EQ(Text("lblMaxX3"), "50.4");
+    EXPECT_EQ(Text("lblMaxX1"), "48.");
+    EXPECT_EQ(Text("lblMinY2"), "1.");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SubtractionTest, TypedFactorsAreClampedAndTheScrollBarFollows) {
+    Open();
+    Type(QStringLiteral("2"));
+    EXPECT_EQ(Factor()->text(), "1");
+    EXPECT_EQ(Bar()->value(), Bar()->minimum()) << "1 at the top";
+    EXPECT_EQ(window->Result().y, Expected(kA, kB, 1));
+
+    Type(QStringLiteral("-5"));
+    EXPECT_EQ(Factor()->text(), "-1.");
+    EXPECT_EQ(Bar()->value(), Bar()->maximum()) << "-1 at the bottom";
+    EXPECT_EQ(window->ScrollValue(), -1000);
+    EXPECT_EQ(window->Result().y, Expected(kA, kB, -1));
+
+    // Enter is swallowed; a text that is not a number leaves the bar where it is.
+    QTest::keyClick(Factor(), Qt::Key_Return);
+    EXPECT_EQ(Factor()->text(), "-1.");
+    Type(QStringLiteral("x"));
+    EXPECT_EQ(Bar()->value(), Bar()->maximum());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SubtractionTest, ScrollBarShowsItsValueAsTheFactorText) {
+    Open();
+    Bar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Factor()->text(), ".99") << "one small step down from the top";
+    EXPECT_EQ(window->Result().y, Expected(kA, kB, 0.99));
+    Bar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(window->ScrollValue(), 890);
+
+    const struct {
+        int scroll;
+        const char* text;
+    } cases[] = {{1000, "1."}, {500, ".5"}, {-250, "-.25"}, {0, "."}};
+    for (const auto& c : cases) {
+        Bar()->setValue(-c.scroll);
+        EXPECT_EQ(Factor()->text(), c.text) << c.scroll;
+        EXPECT_EQ(window->ScrollValue(), c.scroll);
+        EXPECT_EQ(window->Result().y, Expected(kA, kB, c.scroll / 1000.0));
+    }
+}
+
+TEST_F(SubtractionTest, SwapTwiceRestoresEverything) {
+    Open();
+    Type(QStringLiteral(".5"));
+    const QImage before1 = Panel(1)->Image(), before2 = Panel(2)->Image(),
+                 before3 = Panel(3)->Image();
+    const SubtractionResult result = window->Result();
+
+    Find<ui::ClickImage>(window, "Image1")->Clicked();
+    EXPECT_EQ(Text("lblCurve1"), "b.001");
+    EXPECT_EQ(Text("lblCurve2"), "a.001");
+    EXPECT_EQ(window->Result().y, Expected(kB, kA, 0.5));
+    EXPECT_EQ(Panel(1)->Image(), before2);
+    EXPECT_EQ(Panel(2)->Image(), before1);
+
+    Find<ui::ClickImage>(window, "Image2")->Clicked();
+    EXPECT_EQ(Text("lblCurve1"), "a.001");
+    EXPECT_EQ(Text("lblCurve2"), "b.001");
+    EXPECT_EQ(window->Result().x, result.x);
+    EXPECT_EQ(window->Result().y, result.y);
+    EXPECT_EQ(Panel(1)->Image(), before1);
+    EXPECT_EQ(Panel(2)->Image(), before2);
+    EXPECT_EQ(Panel(3)->Image(), before3);
+    EXPECT_EQ(Factor()->text(), ".5");
+}
+
+TEST_F(SubtractionTest, SelfSubtractionIsFlatAndACurvelessSlotAnEmptyPanel) {
+    Open(0, 2);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(window->Result().y, std::vector<double>(4, 0.0));
+    EXPECT_GT(BlackPixels(Panel(3)->Image()), 0) << "the flat result is drawn";
+
+    window->hide();
+    ShowSet({kA, kB, kA}, 1);
+    Choose({0, 1});
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(Text("lblCurve2"), "Not a force curve file");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(BlackPixels(Panel(2)->Image()), 0);
+    EXPECT_EQ(BlackPixels(Panel(3)->Image()), 0);
+    EXPECT_TRUE(Text("lblMaxY2").isEmpty());
+    EXPECT_GT(BlackPixels(Panel(1)->Image()), 0);
+}
+
+TEST_F(SubtractionTest, ComingBackFromAnotherWindowStartsAgainButNotFromItsOwnDialog) {
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Find<ui::ClickImage>(window, "Image1")->Clicked();
+    Type(QStringLiteral(".5"));
+    Find<ui::ClickImage>(window, "imgShifter")->Clicked();
+
+    // A dialog of the window itself (a message box, the save dialog): nothing changes.
+    QDialog own(window);
+    own.show();
+    own.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&own));
+    own.hide();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(Factor()->text(), ".5");
+    EXPECT_EQ(window->ActiveTool(), SubtractionWindow::Tool::HorizontalShift);
+
+    // Another window of the program (its help window, say): factor 1 and the Cursor tool.
+    QWidget other;
+    other.setWindowModality(Qt::ApplicationModal);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(Factor()->text(), "1.");
+    EXPECT_EQ(window->ActiveTool(), SubtractionWindow::Tool::Cursor);
+    EXPECT_EQ(Text("lblCurve1"), "b.001") << "the swap is kept";
+    EXPECT_EQ(window->Result().y, Expected(kB, kA, 1));
+}
+
+TEST_F(SubtractionTest, ToolsReadPositionsAndMarkThePanel) {
+    Open();
+    ui::PictureBox* panel = Panel(1);
+    const QPoint at(panel->width() / 3, panel->height() / 2);
+    const QPointF user = panel->ToUser(at);
+
+    Find<ui::ClickImage>(window, "imgCoordinate")->Clicked();
+    EXPECT_EQ(panel->cursor().shape(), Qt::CrossCursor);
+    EXPECT_EQ(Find<QFrame>(window, "shpIndicator")->pos(),
+              Find<ui::ClickImage>(window, "imgCoordinate")->pos());
+    QTest::mouseMove(panel, at);
+    EXPECT_EQ(Text("lblXpos1"), QString::fromStdString(RangeLabel(user.x())));
+    EXPECT_EQ(Text("lblYpos1"), QString::fromStdString(RangeLabel(user.y())));
+    EXPECT_TRUE(Text("lblXpos2").isEmpty());
+
+    Find<ui::ClickImage>(window, "imgShifter")->Clicked();
+    EXPECT_EQ(panel->cursor().shape(), Qt::SizeHorCursor);
+    auto* marker = Find<ui::LineOverlay>(window, "Line11");
+    QTest::mouseMove(panel, at);
+    EXPECT_FALSE(marker->isVisible()) << "no button held";
+    QTest::mousePress(panel, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(marker->isVisible());
+    EXPECT_DOUBLE_EQ(marker->X1(), user.x());
+    EXPECT_DOUBLE_EQ(marker->X2(), user.x());
+    EXPECT_EQ(Text("lblShift1"), QString::fromStdString(RangeLabel(user.x())));
+    EXPECT_TRUE(Find<QLabel>(window, "lblShift1")->isVisible());
+    EXPECT_FALSE(Find<ui::LineOverlay>(window, "Line12")->isVisible());
+
+    Find<ui::ClickImage>(window, "imgCursor")->Clicked();
+    EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(window->ActiveTool(), SubtractionWindow::Tool::Cursor);
+}
+
+TEST_F(SubtractionTest, ToolTipAfterASecondOverAnIconGoneOverTheBareBar) {
+    Open();
+    auto* tip = Find<QLabel>(window, "lblToolTip");
+    auto* timer = Find<QTimer>(window, "Timer1");
+    EXPECT_EQ(timer->interval(), 1000);
+    auto* icon = Find<ui::ClickImage>(window, "imgShifter");
+    QTest::mouseMove(icon, QPoint(5, 5));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_FALSE(tip->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
+    EXPECT_EQ(tip->text(), "Horizontal shift control");
+    EXPECT_EQ(tip->pos(), icon->pos());
+
+    auto* bar = Find<QWidget>(window, "Picture3");
+    QTest::mouseMove(bar, QPoint(bar->width() - 5, bar->height() - 5));
+    EXPECT_FALSE(tip->isVisible());
+    EXPECT_FALSE(timer->isActive());
+}
+
+TEST_F(SubtractionTest, SavedResultHoldsTheHeaderTheRowsAndTheEnd) {
+    Open();
+    Type(QStringLiteral(".5"));
+    const QString path = QDir(destination.path()).filePath("result.txt");
+    dialogs.fileNames.push_back(path);
+    Find<QAction>(window, "mnuSaveResult")->trigger();
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].filter, "All Files (*.*)|*.*");
+    EXPECT_EQ(dialogs.fileRequests[0].filterIndex, 1);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 7 + 4 + 1 + 1) << "the last CR LF ends the last line";
+    EXPECT_EQ(lines.mid(0, 7), QStringList({"Subtraction Result Data File", "Date : 24/3/7",
+                                            "File1 : a.001", "File2 : b.001", "Scaling Factor : .5",
+                                            "*Data", "Piezo Position (nm) , Tip Deflection (nm)"}));
+    // x in the single form, y in the double form (0.1f - 1 last).
+    EXPECT_EQ(lines[7], "12.3,36");
+    EXPECT_EQ(lines[8], "22,27");
+    EXPECT_EQ(lines[10], "42,-0.899999998509884");
+    EXPECT_EQ(lines[11], "*End of data list");
+
+    // An existing file: No to the question writes nothing; the dialog starts at the last name.
+    Type(QStringLiteral("1"));
+    dialogs.answers.push_back(false);
+    dialogs.fileNames.push_back(path);
+    Find<QAction>(window, "mnuSaveResult")->trigger();
+    EXPECT_EQ(dialogs.fileRequests.back().startPath, path);
+    EXPECT_EQ(dialogs.Texts().back(), "File exists - Overwrite?");
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Scaling Factor : .5\r\n"));
+}
+
+}  // namespace
+}  // namespace kaldex
