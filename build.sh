@@ -50,7 +50,7 @@ check_install() {
   local build=$1 prefix status=0 b
   prefix=$(mktemp -d)
   cmake --install "$build" --prefix "$prefix" > /dev/null || return 1
-  for b in kaldex-convert kaldex-mkcurve; do
+  for b in kaldex kaldex-convert kaldex-mkcurve; do
     "$prefix/bin/$b" --version | grep -q "^$b [0-9]" || { echo "installed $b: no --version"; status=1; }
   done
   [ -x "$prefix/bin/kaldex" ] || { echo "kaldex is not installed"; status=1; }

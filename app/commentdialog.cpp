@@ -47,6 +47,9 @@ void CommentDialog::showEvent(QShowEvent* event) {
         txtComments->setText(QString::fromStdString(ctx_.data.store.CurveComments));
     }
     QDialog::showEvent(event);
+    // Each opening puts the focus in the comment, selected, whichever button was pressed last.
+    txtComments->setFocus(Qt::OtherFocusReason);
+    txtComments->selectAll();
 }
 
 void CommentDialog::OnOK() {

@@ -41,6 +41,12 @@ void ForceConstantDialog::Ask(std::function<void()> whenHidden) {
     ui::ShowModal(this, std::move(whenHidden));
 }
 
+void ForceConstantDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    txtForceConstant->setFocus(Qt::OtherFocusReason);
+    txtForceConstant->selectAll();
+}
+
 void ForceConstantDialog::OnOK() {
     const std::string text = txtForceConstant->text().toStdString();
     // No range test: zero and negative constants are taken as typed; only a number the

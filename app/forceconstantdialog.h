@@ -23,6 +23,11 @@ class ForceConstantDialog : public QDialog {
     /// Escape does nothing: the dialog is left by O.K. or Cancel only.
     void reject() override {}
 
+  protected:
+    /// Each opening puts the focus in the text box with its text selected, so typing
+    /// replaces it and Enter presses O.K.
+    void showEvent(QShowEvent* event) override;
+
   private:
     void CreateControls();
     void OnOK();

@@ -1,4 +1,6 @@
 // The main window's loaders: browse page, single full curve, overlay, and the conversion.
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +29,8 @@ const QString kNotConvertible =
 const QString kConversionError = QStringLiteral("Sorry - Conversion error - check file format");
 const QString kFileExists = QStringLiteral("File exists - Overwrite?");
 const QString kSaveError = QStringLiteral("Sorry - Error saving file");
+const QString kOutputIsInput =
+    QStringLiteral("Sorry - The destination file is one of the files being converted");
 
 constexpr int kPageSize = 6;
 constexpr int kMostToConvert = 5;
@@ -39,17 +43,22 @@ QString Detail(const ReadError& error) {
 
 int MainWindow::GatherSelection() {
     CurrentSet& set = ctx_.data.set;
-    set.folder = SourceFolder().toStdString();
+    set.folder = SourceFolderBytes();
     set.retraction = optRetract->isChecked();
     set.names.clear();
     for (int i = 0; i < File1->count(); ++i)
-        if (File1->item(i)->isSelected()) set.names.push_back(File1->item(i)->text().toStdString());
+        if (File1->item(i)->isSelected())
+            set.names.push_back(File1->item(i)->data(Qt::UserRole).toByteArray().toStdString());
     emit ctx_.notifier.curveSetChanged();
     return static_cast<int>(set.names.size());
 }
 
 std::string MainWindow::SourcePath(const std::string& name) const {
-    return JoinPath(SourceFolder().toStdString(), name);
+    return JoinPath(SourceFolderBytes(), name);
+}
+
+std::string MainWindow::SourceFolderBytes() const {
+    return QFile::encodeName(QDir::toNativeSeparators(source_.folder)).toStdString();
 }
 
 void MainWindow::OnBrowse() {
@@ -83,6 +92,8 @@ void MainWindow::OnShowFull() {
 void MainWindow::ShowChosen(bool newSelection) {
     ui::WaitCursor wait;
     const int files = GatherSelection();
+    // Files deleted or added since the list was read go or appear; the selection stays.
+    RefreshSourceFiles();
     // Each load shows its own hourglass; the graph's modal display must find none left over.
     wait.Restore();
     if (files > 1) {
@@ -156,6 +167,7 @@ void MainWindow::OnProcess() {
     wait.emplace();
     ctx_.data.store.CurveCount = 0;
     const int files = GatherSelection();
+    RefreshSourceFiles();
     ctx_.data.store.CurveCount = files;
     if (files > kMostToConvert) {
         wait.reset();
@@ -167,7 +179,7 @@ void MainWindow::OnProcess() {
     if (files == 0) return;
 
     ConvertRequest request;
-    request.sourceFolder = SourceFolder().toStdString();
+    request.sourceFolder = SourceFolderBytes();
     request.files = ctx_.data.set.names;
     request.tab = !ctx_.data.ConvertAsCsv;
     request.registerMinima = CurveMinimaOn->isChecked();
@@ -187,8 +199,17 @@ void MainWindow::OnProcess() {
     // Files that are not force curves are left out; anything converted is written.
     if (!outcome.HasOutput()) return;
 
-    const std::string target =
-        JoinPath(DestinationFolder().toStdString(), txtConvFileName->text().toStdString());
+    const std::string target = JoinPath(QFile::encodeName(DestinationFolder()).toStdString(),
+                                        QFile::encodeName(txtConvFileName->text()).toStdString());
+    // Replacing one of the files just read would lose it: refused before any question.
+    if (const auto input = InputAt(request, target)) {
+        ctx_.dialogs.Message(this, kOutputIsInput,
+                             QFile::decodeName(QByteArray::fromStdString(target)) +
+                                 QStringLiteral(" is the selected file ") +
+                                 QFile::decodeName(QByteArray::fromStdString(*input)) +
+                                 QStringLiteral(". Choose another destination file name."));
+        return;
+    }
     if (FileExists(target) && !ctx_.dialogs.YesNo(this, kFileExists)) return;
     const WriteStatus written = WriteFileAtomically(target, outcome.text);
     if (!written) {
@@ -197,6 +218,8 @@ void MainWindow::OnProcess() {
         return;
     }
     FillFileList(destination_);
+    // A conversion written into the source folder appears there too.
+    if (destination_.folder == source_.folder) FillFileList(source_, true);
 }
 
 }  // namespace kaldex

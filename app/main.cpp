@@ -1,14 +1,24 @@
 // kaldex [FOLDER]: starts both sides of the main window in FOLDER (default: the home folder).
+// kaldex --version: prints the version and ends, without a display.
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
+#include <cstring>
 
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "app/windowhub.h"
+#include "core/atomicfile.h"
 #include "core/programdata.h"
 #include "widgets/dialogs.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("kaldex %s\n", KALDEX_VERSION);
+        return 0;
+    }
+    // Ctrl+C or SIGTERM during a save leaves no temporary file beside the target.
+    kaldex::RemoveTemporaryFilesOnSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALDEX"));
 

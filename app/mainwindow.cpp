@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QItemSelection>
@@ -20,7 +21,9 @@
 #include <QStorageInfo>
 #include <QStyle>
 #include <algorithm>
+#include <set>
 
+#include "core/folderlisting.h"
 #include "widgets/controls.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
@@ -32,6 +35,12 @@ namespace {
 bool LessCaseInsensitive(const QString& a, const QString& b) {
     const int c = QString::compare(a, b, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a < b;
+}
+
+/// The bytes of a listed file's name (kept with its row; the row's text may show replacement
+/// characters).
+std::string NameBytes(const QListWidgetItem* item) {
+    return item->data(Qt::UserRole).toByteArray().toStdString();
 }
 
 QString CleanFolder(const QString& folder) {
@@ -301,17 +310,42 @@ void MainWindow::FillFolderList(const Side& side) {
     }
 }
 
-void MainWindow::FillFileList(const Side& side) {
-    QStringList names = QDir(side.folder).entryList(QDir::Files);
-    std::sort(names.begin(), names.end(), LessCaseInsensitive);
+void MainWindow::FillFileList(const Side& side, bool keepSelection) {
+    // Read by bytes: a name that is not UTF-8 is shown with replacement characters and still
+    // opens its own file.
+    struct Entry {
+        QString shown;
+        std::string bytes;
+    };
+    std::vector<Entry> entries;
+    for (std::string& bytes : RegularFileNames(QFile::encodeName(side.folder).toStdString())) {
+        const QByteArray raw = QByteArray::fromStdString(bytes);
+        entries.push_back({QFile::decodeName(raw), std::move(bytes)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.shown != b.shown ? LessCaseInsensitive(a.shown, b.shown) : a.bytes < b.bytes;
+    });
+    std::set<std::string> selected;
+    if (keepSelection)
+        for (int i = 0; i < side.file->count(); ++i)
+            if (side.file->item(i)->isSelected()) selected.insert(NameBytes(side.file->item(i)));
     side.file->clear();
-    side.file->addItems(names);
+    for (const Entry& e : entries) {
+        auto* item = new QListWidgetItem(e.shown, side.file);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(e.bytes));
+        if (selected.count(e.bytes)) item->setSelected(true);
+    }
     if (side.file == File1) {
         // The browse window pages through this listing.
-        ctx_.data.source.folder = side.folder.toStdString();
+        ctx_.data.source.folder = SourceFolderBytes();
         ctx_.data.source.files.clear();
-        for (const QString& name : names) ctx_.data.source.files.push_back(name.toStdString());
+        for (const Entry& e : entries) ctx_.data.source.files.push_back(e.bytes);
     }
+}
+
+void MainWindow::RefreshSourceFiles() {
+    FillFileList(source_, true);
+    if (destination_.folder == source_.folder) FillFileList(destination_, true);
 }
 
 void MainWindow::OnDriveChange(Side& side) {

@@ -63,7 +63,11 @@ class MainWindow : public QMainWindow {
     void FillDrives(QComboBox* drive);
     void ShowDrive(const Side& side);
     void FillFolderList(const Side& side);
-    void FillFileList(const Side& side);
+    /// Lists the side's folder by the bytes of its file names; keepSelection selects again the
+    /// names that were selected (a refresh of the same folder).
+    void FillFileList(const Side& side, bool keepSelection = false);
+    /// Re-reads File1 keeping its selection, and File2 when it shows the same folder.
+    void RefreshSourceFiles();
     /// Selects entries first..last of File1 (clipped to the list); others are deselected first
     /// when deselectOthers.
     void SelectFileRange(int first, int last, bool deselectOthers);
@@ -87,6 +91,8 @@ class MainWindow : public QMainWindow {
     /// The files selected in File1 become the current set; their count.
     int GatherSelection();
     std::string SourcePath(const std::string& name) const;
+    /// The source folder as the bytes handed to core.
+    std::string SourceFolderBytes() const;
     /// Browses the chosen files (two to six), or shows the one chosen as a full curve.
     void ShowChosen(bool newSelection);
     void ShowFullCurve();

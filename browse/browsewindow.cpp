@@ -14,6 +14,8 @@
 #include "core/selection.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
+#include "widgets/elidedlabel.h"
+#include "widgets/fitlabel.h"
 #include "widgets/picturebox.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
@@ -68,7 +70,7 @@ BrowseWindow::BrowseWindow(AppContext& ctx, QWidget* parent)
         connect(chkSelect[i], &QCheckBox::clicked, this, [this, i] { OnSelectBox(i); });
         connect(imgParam[i], &ui::ClickImage::Clicked, this, [this, i] { OnParameters(i); });
         connect(picCurve[i], &ui::PictureBox::MouseMove, this,
-                [this](Qt::MouseButtons, double x, double y) { OnPictureMove(x, y); });
+                [this, i](Qt::MouseButtons, double x, double y) { OnPictureMove(i, x, y); });
         connect(picCurve[i], &ui::PictureBox::MouseDown, this,
                 [this, i](Qt::MouseButtons b, double x, double y) { OnPictureDown(i, b, x, y); });
     }
@@ -120,6 +122,10 @@ void BrowseWindow::CreateControls() {
     ui::Place(travelCaption, 2040, 600);
     lblRelativeTravel = ui::NewLabel(client, QStringLiteral("lblRelativeTravel"));
     ui::Place(lblRelativeTravel, 4200, 600, 1500, 255);
+    // The caption is wider in this font than the layout allows for: the value starts after it.
+    const int travelLeft =
+        std::max(lblRelativeTravel->x(), travelCaption->geometry().right() + ui::Px(60));
+    lblRelativeTravel->move(travelLeft, lblRelativeTravel->y());
 
     QLabel* commentsCaption =
         ui::NewLabel(client, QStringLiteral("Label1"), QStringLiteral("Comments"));
@@ -129,7 +135,8 @@ void BrowseWindow::CreateControls() {
     lblBrowseComments->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblBrowseComments->setWordWrap(true);
     lblBrowseComments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ui::Place(lblBrowseComments, 120, 7200, 11655, 495);
+    // Within the window's width (the layout's 11655 would run past its right edge).
+    ui::Place(lblBrowseComments, 120, 7200, kWidth - 2 * 120, 495);
     lblBrowseComments->installEventFilter(this);
 }
 
@@ -142,8 +149,10 @@ void BrowseWindow::CreatePanel(int p, int left, int top) {
     picCurve[p]->SetBackColor(Qt::white);
     picCurve[p]->SetForeColor(ui::BgrColor(ui::kBlue));
 
-    auto range = [&](Panels<QLabel>& labels, const char* name, int x, int y, Qt::Alignment a) {
-        labels[p] = ui::NewLabel(client, QString::fromLatin1(name) + n);
+    auto range = [&](Panels<ui::FitLabel>& labels, const char* name, int x, int y,
+                     Qt::Alignment a) {
+        labels[p] = new ui::FitLabel(client);
+        labels[p]->setObjectName(QString::fromLatin1(name) + n);
         labels[p]->setAlignment(a | Qt::AlignVCenter);
         ui::Place(labels[p], x, y, 735, 255);
     };
@@ -157,12 +166,13 @@ void BrowseWindow::CreatePanel(int p, int left, int top) {
     lblScale[p] = ui::NewLabel(client, QStringLiteral("lblScale") + n, kNanometres);
     ui::Place(lblScale[p], left - 360, top + 960, 375, 255);
 
-    // A path reads from the title's left end; it may run on up to the next panel's title.
-    lblTitle[p] = ui::NewLabel(client, QStringLiteral("lblTitle") + n);
+    // A path is centred over its panel, from the panel's left edge up to the next panel's top
+    // label, and elided in the middle so that the file name shows.
+    lblTitle[p] = new ui::ElidedLabel(client);
+    lblTitle[p]->setObjectName(QStringLiteral("lblTitle") + n);
     lblTitle[p]->setFont(ui::SansFont(8.25, true, true));
-    const int titleLeft = left + 1290;
-    const int titleWidth = (p % 3 < 2) ? kPanelLefts[1] - kPanelLefts[0] : kWidth - titleLeft;
-    ui::Place(lblTitle[p], titleLeft, top - 240, titleWidth, 255);
+    lblTitle[p]->setAlignment(Qt::AlignCenter);
+    ui::Place(lblTitle[p], left + 15, top - 240, kPanelLefts[1] - kPanelLefts[0] - 735, 255);
 
     chkSelect[p] = Indexed(new QCheckBox(client), "chkSelect", p);
     ui::Place(chkSelect[p], left - 720, top + 720);
@@ -254,6 +264,8 @@ bool BrowseWindow::DrawPanel(int p) {
     lblMinY[p]->setText(Text(RangeLabel(r.minY)));
     lblMaxX[p]->setText(Text(RangeLabel(r.maxX)));
     lblMinX[p]->setText(Text(RangeLabel(r.minX)));
+    nmMaxY_[p] = lblMaxY[p]->text();
+    nmMinY_[p] = lblMinY[p]->text();
     lblScale[p]->setText(kNanometres);
     forceLabels_[p] = false;
 
@@ -278,12 +290,24 @@ void BrowseWindow::ClearPanel(int p) {
     if (p < 0 || p >= kPanels) return;
     picCurve[p]->Cls();
     for (auto* labels : {&lblMaxY, &lblMinY, &lblMinX, &lblMaxX}) (*labels)[p]->clear();
+    nmMaxY_[p].clear();
+    nmMinY_[p].clear();
     forceLabels_[p] = false;
     drawn_[p] = false;
     pageHeaders_[p].clear();
     // Display only: a box checked for the panel's previous file goes blank with it.
     chkSelect[p]->setChecked(false);
     chkSelect[p]->setEnabled(false);
+}
+
+void BrowseWindow::ShowTitle(int p, const std::string& path) {
+    lblTitle[p]->setText(Text(path));
+    panelPaths_[p] = path;
+}
+
+void BrowseWindow::ShowTitleText(int p, const QString& text) {
+    lblTitle[p]->setText(text);
+    panelPaths_[p].clear();
 }
 
 bool BrowseWindow::PanelHoldsCurve(int p) const {
@@ -310,25 +334,31 @@ bool BrowseWindow::ReadPage() {
     store.BrowseTable.Size(files);
     ctx_.data.browse.SizePanels(files);
     ctx_.data.set.SizeHeaders(files);
+    pageFiles_ = 0;
     for (int k = 0; k < files && k < kPanels; ++k) {
         store.CurveTable.Size(1);
         const std::string path = JoinPath(set.folder, set.names[k]);
+        panelNames_[k] = set.names[k];
         ReadOptions options = BrowseReadOptions();
         options.onForceCurve = [&] {
-            lblTitle[k]->setText(Text(path));
+            ShowTitle(k, path);
             chkSelect[k]->setEnabled(true);
             ctx_.data.set.headers[k].clear();
         };
         const ReadResult read = ReadForceFile(path, options);
         if (read.status == ReadStatus::Error) {
+            // The failed panel shows its own file's title and nothing of the file before it.
+            ClearPanel(k);
+            ShowTitle(k, path);
             wait.Restore();
             ctx_.dialogs.Message(this, kBrowseError, Text(read.error.Describe()));
             return false;
         }
         if (read.status == ReadStatus::NotForceCurve) {
-            lblTitle[k]->setText(QStringLiteral("Not a force curve file"));
+            ShowTitleText(k, QStringLiteral("Not a force curve file"));
             chkSelect[k]->setEnabled(false);
             ClearPanel(k);
+            pageFiles_ = k + 1;
             continue;
         }
         StoreTwoTrace(store.CurveTable, 0, read.curve);
@@ -336,6 +366,7 @@ bool BrowseWindow::ReadPage() {
         store.PointCount = read.curve.pointCount;
         ctx_.data.set.headers[k] = read.curve.header;
         if (!DrawPanel(k)) {
+            ClearPanel(k);
             wait.Restore();
             ctx_.dialogs.Message(
                 this, kBrowseError,
@@ -344,6 +375,7 @@ bool BrowseWindow::ReadPage() {
                                    "is not a number)"));
             return false;
         }
+        pageFiles_ = k + 1;
     }
     return true;
 }
@@ -373,18 +405,17 @@ void BrowseWindow::LoadPage(bool newSelection) {
 void BrowseWindow::ShowSelectedPanels() {
     const auto& paths = ctx_.data.selected.paths;
     for (int p = 0; p < kPanels; ++p)
-        if (PanelHoldsCurve(p) && FindExact(paths, lblTitle[p]->text().toStdString()) >= 0)
+        if (PanelHoldsCurve(p) && FindExact(paths, panelPaths_[p]) >= 0)
             chkSelect[p]->setChecked(true);
 }
 
 void BrowseWindow::AfterPageLoad() {
     const int files = std::min(static_cast<int>(ctx_.data.set.names.size()), kPanels);
-    // The page's names, for Overlay All even after the main window loads something else.
-    pageNames_.assign(ctx_.data.set.names.begin(), ctx_.data.set.names.begin() + files);
     // A short page: the panels past its files hold nothing.
     for (int p = files; p < kPanels; ++p) {
         ClearPanel(p);
-        lblTitle[p]->clear();
+        ShowTitleText(p, QString());
+        panelNames_[p].clear();
     }
     if (forceUnits_) LabelsToForce(true);
 }
@@ -434,14 +465,14 @@ void BrowseWindow::SelectPanel(int i) {
     SetFullCurveMenuEnabled(true);
     // The panel's own rows go over, whatever the point count of the page's last file.
     const CurveGrid& page = ctx_.data.store.BrowseTable;
-    const SelectOutcome added = AddToSelection(set, lblTitle[i]->text().toStdString(), page, i,
-                                               2 * TwoTraceCount(page, i), pageHeaders_[i]);
+    const SelectOutcome added =
+        AddToSelection(set, panelPaths_[i], page, i, 2 * TwoTraceCount(page, i), pageHeaders_[i]);
     if (added == SelectOutcome::Added) emit ctx_.notifier.selectedSetChanged();
 }
 
 void BrowseWindow::UnselectPanel(int i) {
     SelectedSet& set = ctx_.data.selected;
-    if (!RemoveFromSelection(set, lblTitle[i]->text().toStdString())) return;
+    if (!RemoveFromSelection(set, panelPaths_[i])) return;
     emit ctx_.notifier.selectedSetChanged();
     if (set.Count() <= 0) mnuBrowse->setEnabled(false);
 }
@@ -453,12 +484,14 @@ void BrowseWindow::SetFullCurveMenuEnabled(bool on) {
 
 // ---- Pointer and markers ----
 
-void BrowseWindow::OnPictureMove(double x, double y) {
+void BrowseWindow::OnPictureMove(int i, double x, double y) {
+    // A panel without a curve has no scale to read.
+    if (!PanelHoldsCurve(i)) return;
     lblBrowse->setText(Text(CoordinateText(x, y)));
 }
 
 void BrowseWindow::OnPictureDown(int i, Qt::MouseButtons buttons, double x, double y) {
-    if (buttons != Qt::LeftButton) return;
+    if (buttons != Qt::LeftButton || !PanelHoldsCurve(i)) return;
     const QString point = Text(CoordinateText(x, y));
     switch (PressMarker(markers_, i, x)) {
         case MarkerPress::Restarted:
@@ -500,9 +533,15 @@ void BrowseWindow::LabelsToForce(bool afterLoad) {
 
 void BrowseWindow::OnForce() {
     ShowUnitChecks();
-    // Choosing the unit already shown changes nothing.
-    if (forceUnits_) return;
+    // Always asks: in force units already, a new constant converts the nm labels again (a
+    // constant of 0 would otherwise leave "0.00" for good).
     ctx_.windows.AskForceConstant([this] {
+        for (int p = 0; p < kPanels; ++p) {
+            if (!forceLabels_[p]) continue;
+            lblMaxY[p]->setText(nmMaxY_[p]);
+            lblMinY[p]->setText(nmMinY_[p]);
+            forceLabels_[p] = false;
+        }
         LabelsToForce(false);
         forceUnits_ = true;
         ShowUnitChecks();
@@ -548,8 +587,10 @@ void BrowseWindow::MakeCurrentSet(std::vector<std::string> names) {
 
 void BrowseWindow::OnOverlayAll() {
     CurveStore& store = ctx_.data.store;
-    MakeCurrentSet(pageNames_);
-    const int files = std::min(static_cast<int>(pageNames_.size()), kPanels);
+    // The panels of the last load, each named by its own file: after a failed load only those
+    // drawn before the failure.
+    const int files = std::min(pageFiles_, static_cast<int>(kPanels));
+    MakeCurrentSet(std::vector<std::string>(panelNames_.begin(), panelNames_.begin() + files));
     store.CurveCount = files;
     store.CurveTable.Size(kPanels);
     ctx_.data.set.SizeHeaders(files);

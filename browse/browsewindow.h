@@ -19,6 +19,8 @@ namespace kaldex {
 
 namespace ui {
 class ClickImage;
+class ElidedLabel;
+class FitLabel;
 class PictureBox;
 }  // namespace ui
 
@@ -65,6 +67,11 @@ class BrowseWindow : public QMainWindow {
     /// Clears panel p and its range labels, and clears and disables its box: the panel holds
     /// no curve.
     void ClearPanel(int p);
+    /// Titles panel p with the path of its file (shown with replacement characters where the
+    /// path is not UTF-8; the bytes are kept for the selected set).
+    void ShowTitle(int p, const std::string& path);
+    /// Titles panel p with text that names no file.
+    void ShowTitleText(int p, const QString& text);
     /// After a page load: panels past the page's files hold nothing and force units convert
     /// the new labels.
     void AfterPageLoad();
@@ -75,7 +82,7 @@ class BrowseWindow : public QMainWindow {
     void SelectPanel(int i);
     void UnselectPanel(int i);
     void OnSelectBox(int i);
-    void OnPictureMove(double x, double y);
+    void OnPictureMove(int i, double x, double y);
     void OnPictureDown(int i, Qt::MouseButtons buttons, double x, double y);
     void OnParameters(int i);
     void OnExit();
@@ -110,17 +117,25 @@ class BrowseWindow : public QMainWindow {
     /// Per panel: the header lines of its file, kept apart from the current set's, which a
     /// main window overlay rewrites while this window is open.
     std::array<std::string, kPanels> pageHeaders_{};
-    std::vector<std::string> pageNames_;  // the page's file names, in panel order
+    /// Per panel: the path and the name (in the page's folder) of the file it was loaded
+    /// from, as bytes; an empty path for a panel that names no file.
+    std::array<std::string, kPanels> panelPaths_{};
+    std::array<std::string, kPanels> panelNames_{};
+    /// Panels 0 to pageFiles_ - 1 hold the files of the last load (up to a failing file).
+    int pageFiles_ = 0;
+    /// Per panel: its y range labels in nm, for a new force constant.
+    std::array<QString, kPanels> nmMaxY_{};
+    std::array<QString, kPanels> nmMinY_{};
     PanelCurve scratch_;
 
     Panels<ui::PictureBox> picCurve{};
-    Panels<QLabel> lblTitle{};
+    Panels<ui::ElidedLabel> lblTitle{};
     Panels<QCheckBox> chkSelect{};
     Panels<ui::ClickImage> imgParam{};
-    Panels<QLabel> lblMaxY{};
-    Panels<QLabel> lblMinY{};
-    Panels<QLabel> lblMinX{};
-    Panels<QLabel> lblMaxX{};
+    Panels<ui::FitLabel> lblMaxY{};
+    Panels<ui::FitLabel> lblMinY{};
+    Panels<ui::FitLabel> lblMinX{};
+    Panels<ui::FitLabel> lblMaxX{};
     Panels<QLabel> lblScale{};
     Panels<QLabel> lblXScale{};
 

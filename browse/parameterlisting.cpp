@@ -8,6 +8,7 @@
 #include <QTextCursor>
 
 #include "widgets/controls.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -30,8 +31,9 @@ ParameterListing::ParameterListing(QWidget* parent)
 }
 
 void ParameterListing::CreateControls() {
-    lblFileName = ui::Named(new QLabel(this), "lblFileName");
-    ui::Place(lblFileName, 120, 0, 4815, 255);
+    // The layout's 4815 twips run past the window: the path is elided to the window's width.
+    lblFileName = ui::Named(new ui::ElidedLabel(this), "lblFileName");
+    ui::Place(lblFileName, 120, 0, 4485 - 2 * 120, 255);
 
     txtParameters = ui::Named(new QPlainTextEdit(this), "txtParameters");
     txtParameters->setReadOnly(true);

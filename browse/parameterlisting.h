@@ -8,6 +8,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace kaldex::ui {
+class ElidedLabel;
+}  // namespace kaldex::ui
+
 namespace kaldex {
 
 class ParameterListing : public QWidget {
@@ -24,7 +28,7 @@ class ParameterListing : public QWidget {
     void OnCopy();
 
     QString listing_;
-    QLabel* lblFileName = nullptr;
+    ui::ElidedLabel* lblFileName = nullptr;
     QPlainTextEdit* txtParameters = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCopy = nullptr;

@@ -1,5 +1,6 @@
 #include "browse/selectedfileswindow.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 
@@ -14,7 +15,10 @@ SelectedFilesWindow::SelectedFilesWindow(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("Selected Browse Files"));
     setFont(ui::SansFont(8.25, true));
     lstSelected = ui::Named(new QListWidget(this), "lstSelected");
-    lstSelected->setEnabled(false);
+    // Enabled, so that long paths and long sets can scroll; the rows take no selection.
+    lstSelected->setSelectionMode(QAbstractItemView::NoSelection);
+    lstSelected->setFocusPolicy(Qt::NoFocus);
+    lstSelected->viewport()->installEventFilter(this);
     ui::Place(lstSelected, 120, 120, 3375, 2595);
     ui::SetFixedClientTwipSize(this, 3615, 2880);
     connect(&ctx_.notifier, &Notifier::selectedSetChanged, this, &SelectedFilesWindow::ShowSet);
@@ -25,6 +29,14 @@ void SelectedFilesWindow::ShowSet() {
     lstSelected->clear();
     for (const std::string& path : ctx_.data.selected.paths)
         lstSelected->addItem(QString::fromStdString(path));
+}
+
+bool SelectedFilesWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstSelected->viewport() && event->type() == QEvent::MouseButtonPress) {
+        hide();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SelectedFilesWindow::mousePressEvent(QMouseEvent* e) {

@@ -16,8 +16,9 @@ class SelectedFilesWindow : public QWidget {
     explicit SelectedFilesWindow(AppContext& ctx, QWidget* parent = nullptr);
 
   protected:
-    /// A click on the window, or on the (disabled) list, which passes it on, hides it.
+    /// A click on the window, or on the list's rows, hides it; the list's scroll bars scroll.
     void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     /// Shows the set's full paths in its alphabetical order.

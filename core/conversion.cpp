@@ -455,6 +455,18 @@ ConvertOutcome ConvertToFile(const ConvertRequest& request, const std::string& p
     return outcome;
 }
 
+std::optional<std::string> InputAt(const ConvertRequest& request, const std::string& output) {
+    const std::optional<FileId> target = IdOf(output);
+    if (!target) return std::nullopt;
+    for (std::size_t i = 0; i < request.files.size(); ++i) {
+        const std::string path = i < request.paths.size()
+                                     ? request.paths[i]
+                                     : JoinPath(request.sourceFolder, request.files[i]);
+        if (IdOf(path) == target) return request.files[i];
+    }
+    return std::nullopt;
+}
+
 std::string EachOutputPath(const EachRequest& request, const std::string& path) {
     return (request.folder.empty() ? path : JoinPath(request.folder, NamePart(path))) +
            request.ending;

@@ -61,6 +61,11 @@ ConvertOutcome ConvertFiles(const ConvertRequest& request,
 ConvertOutcome ConvertToFile(const ConvertRequest& request, const std::string& path,
                              WriteStatus& written);
 
+/// The name of the request's input that the file at output is (same device and inode, links
+/// followed); nothing when output is none of them or does not exist. Writing there would
+/// replace an input.
+std::optional<std::string> InputAt(const ConvertRequest& request, const std::string& output);
+
 /// The folder as line 3 shows it: absolute, without "." or ".." parts or a closing
 /// separator ("" is the current folder). ".." is resolved on the disk, as a link may lie
 /// before it.

@@ -146,6 +146,24 @@ TEST_F(ConversionTest, AnErrorConvertsNothing) {
     EXPECT_FALSE(o.HasOutput());
 }
 
+TEST_F(ConversionTest, InputAtFindsTheInputAnOutputWouldReplace) {
+    const ConvertRequest r = Request({Curve("a.001", 16), Curve("b.001", 16)});
+    fs::create_symlink(dir_ / "b.001", dir_ / "link.001");
+    fs::create_hard_link(dir_ / "a.001", dir_ / "hard.001");
+    Curve("other.001", 16);
+    struct Case {
+        const char* output;
+        std::optional<std::string> input;
+    };
+    for (const Case& c : std::vector<Case>{{"a.001", "a.001"},
+                                           {"link.001", "b.001"},
+                                           {"hard.001", "a.001"},
+                                           {"./b.001", "b.001"},
+                                           {"other.001", std::nullopt},
+                                           {"new.csv", std::nullopt}})
+        EXPECT_EQ(InputAt(r, (dir_ / c.output).string()), c.input) << c.output;
+}
+
 TEST_F(ConversionTest, LargeFilesAreToldByTheirFirstLineAndReadWhole) {
     // Past 64 KiB a file is first read in part: enough for its first line.
     const std::string a = Curve("a.001", 128);

@@ -2,6 +2,8 @@
 // the hand-over to the composite graph.
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -10,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <cmath>
 
@@ -22,6 +25,7 @@
 #include "core/curvegrid.h"
 #include "graph/compositegraph.h"
 #include "widgets/clickimage.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/picturebox.h"
 #include "widgets/twips.h"
 
@@ -31,11 +35,14 @@ namespace {
 constexpr QRgb kBlue = 0xFF0000FFu;
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 
-// Deflections in nm: with this Y value a sample of 1000 reads as 1 nm.
-ForceFileLayout LevelSpec(int n, double first, double minimum, double zero) {
+// Deflections in nm: a sample reads as nmPerSample nm (Y value 32768 * nmPerSample).
+ForceFileLayout LevelSpec(int n, double first, double minimum, double zero,
+                          double nmPerSample = 0.001) {
     ForceFileLayout layout;
-    layout.yArgValue = "\\Y value: 32.768";
-    auto sample = [](double nm) { return static_cast<std::int16_t>(std::lround(nm * 1000)); };
+    layout.yArgValue = "\\Y value: " + std::to_string(32768 * nmPerSample);
+    auto sample = [nmPerSample](double nm) {
+        return static_cast<std::int16_t>(std::lround(nm / nmPerSample));
+    };
     const int half = n / 2;
     for (int j = 0; j < n; ++j) {
         // Down from the first value to the minimum, then up to the zero level.
@@ -449,6 +456,9 @@ TEST_F(BrowseWindowTest, ACurveGoesIntoTheSetWithItsOwnPointCount) {
 }
 
 TEST_F(BrowseWindowTest, MarkersMeasureRelativeTravel) {
+    WriteNumbered(2);
+    OpenFolders();
+    Show(NumberedNames(0, 1));
     ui::PictureBox* p0 = Find<ui::PictureBox>(browseWindow, "picCurve", 0);
     ui::PictureBox* p1 = Find<ui::PictureBox>(browseWindow, "picCurve", 1);
     emit p0->MouseMove(Qt::NoButton, 12.345, -3.5);
@@ -503,9 +513,14 @@ TEST_F(BrowseWindowTest, UnitsConvertTheRangeLabels) {
     EXPECT_TRUE(Find<QAction>(browseWindow, "mnuForce")->isChecked());
     EXPECT_FALSE(Find<QAction>(browseWindow, "mnuDeflection")->isChecked());
 
-    Find<QAction>(browseWindow, "mnuForce")
-        ->trigger();  // already the unit: no dialog, no second conversion
-    EXPECT_FALSE(hub->ForceConstant()->isVisible());
+    // Already the unit: the dialog still asks, and the nm labels are converted once, by the
+    // new constant.
+    Find<QAction>(browseWindow, "mnuForce")->trigger();
+    EnterForceConstant("0.2");
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 0)->text(), "2.50");
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblMinY", 2)->text(), "-0.48");
+    Find<QAction>(browseWindow, "mnuForce")->trigger();
+    EnterForceConstant("0.1");
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 0)->text(), "1.25");
 
     Find<QAction>(browseWindow, "mnuDeflection")->trigger();
@@ -537,6 +552,14 @@ TEST_F(BrowseWindowTest, DeflectionUnitsNeedAForceConstant) {
     Find<QAction>(browseWindow, "mnuDeflection")->trigger();
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 0)->text(), "0.00");
     EXPECT_TRUE(Find<QAction>(browseWindow, "mnuForce")->isChecked());
+
+    // Force Units asks again, so a constant of 0 is not a dead end.
+    Find<QAction>(browseWindow, "mnuForce")->trigger();
+    EnterForceConstant("0.1");
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 0)->text(), "1.25");
+    Find<QAction>(browseWindow, "mnuDeflection")->trigger();
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 0)->text(), "12.5");
+    EXPECT_TRUE(Find<QAction>(browseWindow, "mnuDeflection")->isChecked());
 }
 
 TEST_F(BrowseWindowTest, PanelsDrawTheCurveAndTheirReferenceLines) {
@@ -709,7 +732,7 @@ TEST_F(BrowseWindowTest, SelectedFilesWindowShowsTheSetAndHidesOnAClick) {
     SelectedFilesWindow* selectedFilesWindow = hub->SelectedFiles();
     ASSERT_TRUE(selectedFilesWindow->isVisible());
     EXPECT_EQ(selectedFilesWindow->windowTitle(), "Selected Browse Files");
-    EXPECT_FALSE(Find<QListWidget>(selectedFilesWindow, "lstSelected")->isEnabled());
+    EXPECT_TRUE(Find<QListWidget>(selectedFilesWindow, "lstSelected")->isEnabled()) << "it scrolls";
     EXPECT_EQ(SetRows(), (QStringList{Path(Numbered(1)), Path(Numbered(4))}));
     QTest::mouseClick(Find<QListWidget>(selectedFilesWindow, "lstSelected")->viewport(),
                       Qt::LeftButton);
@@ -919,6 +942,168 @@ TEST_F(BrowseWindowTest, ANotForceCurveFileClearsItsPanelsBox) {
     EXPECT_FALSE(Find<QCheckBox>(browseWindow, "chkSelect", 1)->isEnabled());
     EXPECT_TRUE(SetRows().isEmpty());
     EXPECT_EQ(data.selected.Count(), 0);
+}
+
+TEST_F(BrowseWindowTest, AFailedPanelHoldsNothingOfTheFileBefore) {
+    WriteNoted(12);
+    WriteTruncated(Numbered(7));
+    OpenFolders();
+    BrowseFrom(Numbered(0));
+    browseWindow->NextPage();  // page 6..11 fails at c07, panel 1
+    ASSERT_EQ(dialogs.Texts(), QStringList{"Error browsing files"});
+
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblTitle", 1)->text(), Path(Numbered(7)));
+    for (const char* label : {"lblMaxY", "lblMinY", "lblMinX", "lblMaxX"})
+        EXPECT_EQ(Find<QLabel>(browseWindow, label, 1)->text(), "") << label;
+    const QImage& picture = Find<ui::PictureBox>(browseWindow, "picCurve", 1)->Image();
+    int notWhite = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) notWhite += picture.pixel(x, y) != kWhite;
+    EXPECT_EQ(notWhite, 0) << "the picture of c01 is gone";
+
+    QTest::mouseClick(Find<ui::ClickImage>(browseWindow, "imgParam", 1), Qt::LeftButton);
+    EXPECT_EQ(Find<QLabel>(hub->Listing(), "lblFileName")->text(), Path(Numbered(7)));
+    EXPECT_EQ(Find<QPlainTextEdit>(hub->Listing(), "txtParameters")->toPlainText(), "")
+        << "no header of c01";
+    hub->Listing()->hide();
+
+    // Overlay All carries the one curve the page drew, under its own name.
+    Find<QAction>(browseWindow, "mnuOverlayAll")->trigger();
+    EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")), QStringList{Numbered(6)});
+    EXPECT_EQ(data.store.CurveCount, 1);
+    EXPECT_EQ(data.store.CurveTable.Cell(5, 0), data.store.BrowseTable.Cell(5, 0));
+    EXPECT_EQ(Notes(data.set.headers).first(), Note(6));
+}
+
+TEST_F(BrowseWindowTest, RangeLabelsShowTheirWholeText) {
+    // 0.1 nm per sample: edges of 3600 and -1892.76 nm.
+    WriteSpec("a.001", LevelSpec(128, 3000, -1577.3, 20, 0.1));
+    WriteSpec("b.001", LevelSpec(128, 3000, 12, 20, 0.1));
+    OpenFolders();
+    Show({"a.001", "b.001"});
+    ASSERT_EQ(Find<QLabel>(browseWindow, "lblMinY", 0)->text(), "-1892.76");
+    const QRect client = browseWindow->centralWidget()->rect();
+    for (int p = 0; p < 2; ++p) {
+        for (const char* name : {"lblMaxY", "lblMinY", "lblMinX", "lblMaxX"}) {
+            SCOPED_TRACE(std::string(name) + std::to_string(p));
+            const QLabel* label = Find<QLabel>(browseWindow, name, p);
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()),
+                      label->contentsRect().width());
+            EXPECT_TRUE(client.contains(label->geometry()));
+        }
+    }
+}
+
+TEST_F(BrowseWindowTest, LongPathsAreElidedInTheMiddleAndKeptWhole) {
+    const QString folder =
+        QDir(source.path())
+            .filePath(QStringLiteral("a folder with a rather long name ").repeated(4));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QStringList names;
+    for (int i = 0; i < 6; ++i) {
+        names << QStringLiteral("curve-%1.001").arg(i);
+        ForceFileLayout layout;
+        MakeSyntheticSamples(SyntheticCurve{.points = 128, .seed = static_cast<unsigned>(i + 1)},
+                             layout.retract, layout.extend);
+        ASSERT_TRUE(WriteForceFile(QDir(folder).filePath(names.last()).toStdString(), layout));
+    }
+    ASSERT_TRUE(mainWindow->SetSourceFolder(folder));
+    Show(names);
+
+    const QRect client = browseWindow->centralWidget()->rect();
+    std::vector<QRect> taken;  // the titles and the panels' top labels
+    for (int p = 0; p < BrowseWindow::kPanels; ++p)
+        taken.push_back(Find<QLabel>(browseWindow, "lblMaxY", p)->geometry());
+    for (int p = 0; p < BrowseWindow::kPanels; ++p) {
+        SCOPED_TRACE(p);
+        const QString path = QDir(folder).filePath(names[p]);
+        auto* title = Find<ui::ElidedLabel>(browseWindow, "lblTitle", p);
+        EXPECT_EQ(title->text(), path);
+        EXPECT_EQ(title->toolTip(), path);
+        const QString shown = title->ShownText();
+        EXPECT_NE(shown, path);
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("/") + names[p])) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QChar(0x2026)));
+        EXPECT_LE(title->fontMetrics().horizontalAdvance(shown), title->contentsRect().width());
+        EXPECT_TRUE(client.contains(title->geometry()));
+        for (const QRect& other : taken) EXPECT_FALSE(title->geometry().intersects(other));
+        taken.push_back(title->geometry());
+    }
+    Find<ui::ElidedLabel>(browseWindow, "lblTitle", 2)->CopyText();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QDir(folder).filePath(names[2]));
+
+    QTest::mouseClick(Find<ui::ClickImage>(browseWindow, "imgParam", 4), Qt::LeftButton);
+    auto* fileName = Find<ui::ElidedLabel>(hub->Listing(), "lblFileName");
+    EXPECT_EQ(fileName->text(), QDir(folder).filePath(names[4]));
+    EXPECT_TRUE(fileName->ShownText().endsWith(names[4]));
+    EXPECT_TRUE(hub->Listing()->rect().contains(fileName->geometry()));
+    hub->Listing()->hide();
+
+    for (int p = 0; p < BrowseWindow::kPanels; ++p)
+        Find<QCheckBox>(browseWindow, "chkSelect", p)->click();
+    Find<QAction>(browseWindow, "mnuBrowse")->trigger();
+    auto* list = Find<QListWidget>(hub->SelectedFiles(), "lstSelected");
+    ASSERT_TRUE(hub->SelectedFiles()->isVisible());
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_GT(list->horizontalScrollBar()->maximum(), 0) << "long paths scroll";
+    QTest::mouseClick(list->horizontalScrollBar(), Qt::LeftButton, {},
+                      QPoint(list->horizontalScrollBar()->width() - 3, 3));
+    EXPECT_TRUE(hub->SelectedFiles()->isVisible()) << "scrolling does not close it";
+}
+
+TEST_F(BrowseWindowTest, ReadoutsKeepClearOfTheirCaptionsAndTheEdge) {
+    browseWindow->show();
+    const QLabel* caption = Find<QLabel>(browseWindow, "Label3");
+    const QLabel* travel = Find<QLabel>(browseWindow, "lblRelativeTravel");
+    EXPECT_LT(caption->x() + caption->fontMetrics().horizontalAdvance(caption->text()),
+              travel->x());
+    const QRect client = browseWindow->centralWidget()->rect();
+    const QRect comments = Find<QLabel>(browseWindow, "lblBrowseComments")->geometry();
+    EXPECT_TRUE(client.contains(comments))
+        << comments.x() << "," << comments.y() << " " << comments.width() << "x"
+        << comments.height() << " in " << client.width() << "x" << client.height();
+}
+
+TEST_F(BrowseWindowTest, APanelWithoutACurveReadsNoPointer) {
+    WriteNumbered(2);
+    OpenFolders();
+    Show(NumberedNames(0, 1));
+    for (int p : {2, 5}) {
+        SCOPED_TRACE(p);
+        ui::PictureBox* empty = Find<ui::PictureBox>(browseWindow, "picCurve", p);
+        emit empty->MouseMove(Qt::NoButton, 0.5, 0.5);
+        emit empty->MouseDown(Qt::LeftButton, 0.5, 0.5);
+        EXPECT_EQ(Find<QLabel>(browseWindow, "lblBrowse")->text(), "");
+        EXPECT_EQ(Find<QLabel>(browseWindow, "lblMark1")->text(), "");
+    }
+    emit Find<ui::PictureBox>(browseWindow, "picCurve", 1)->MouseDown(Qt::LeftButton, 100, 5);
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblMark1")->text(), "(5.00,100.00)");
+}
+
+TEST_F(BrowseWindowTest, NamesThatAreNotUtf8AreListedAndRead) {
+    const std::string latin1 = "caf\xe9.001";
+    WriteCurve("b.001", 128, 1);
+    {
+        ForceFileLayout layout;
+        MakeSyntheticSamples(SyntheticCurve{.points = 128, .seed = 2}, layout.retract,
+                             layout.extend);
+        ASSERT_TRUE(WriteForceFile(source.path().toStdString() + "/" + latin1, layout));
+    }
+    OpenFolders();
+    const QString shown = QStringLiteral("caf\uFFFD.001");
+    EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "File1")), (QStringList{"b.001", shown}));
+    Show({"b.001", shown});
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(browseWindow->PanelHoldsCurve(1));
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblTitle", 1)->text(), Path(shown));
+
+    // The set keeps the file's own bytes.
+    Find<QCheckBox>(browseWindow, "chkSelect", 1)->click();
+    ASSERT_EQ(data.selected.Count(), 1);
+    EXPECT_EQ(data.selected.paths[0], source.path().toStdString() + "/" + latin1);
+    Find<QAction>(browseWindow, "mnuOverlaySelected")->trigger();
+    EXPECT_EQ(data.set.names, std::vector<std::string>{latin1});
+    EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")), QStringList{shown});
 }
 
 }  // namespace

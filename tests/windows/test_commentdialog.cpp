@@ -3,8 +3,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
+#include <vector>
 
 #include "app/commentdialog.h"
+#include "app/forceconstantdialog.h"
 #include "appfixture.h"
 #include "browse/browsewindow.h"
 #include "graph/compositegraph.h"
@@ -60,6 +63,46 @@ TEST_F(CommentDialogTest, CancelChangesNothingButTheBoxKeepsItsText) {
     data.store.CurveComments = "2024-03-08";
     hub->Comment()->Ask();
     EXPECT_EQ(Find<QLineEdit>(hub->Comment(), "txtComments")->text(), "draft");
+}
+
+TEST_F(CommentDialogTest, EachOpeningPutsTheFocusInTheSelectedText) {
+    // Both small dialogs; the force constant's Enter presses O.K.
+    struct Case {
+        QDialog* dialog;
+        const char* box;
+        std::function<void()> ask;
+    };
+    const std::vector<Case> cases = {
+        {hub->Comment(), "txtComments", [this] { hub->Comment()->Ask(); }},
+        {hub->ForceConstant(), "txtForceConstant", [this] { hub->ForceConstant()->Ask(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        auto* box = Find<QLineEdit>(c.dialog, c.box);
+        auto* cancel = Find<QPushButton>(c.dialog, "Command2");
+        c.ask();
+        box->setText("0.5");
+        cancel->setFocus();
+        cancel->click();
+        ASSERT_FALSE(c.dialog->isVisible());
+
+        c.ask();
+        EXPECT_EQ(c.dialog->focusWidget(), box);
+        EXPECT_EQ(box->selectedText(), "0.5");
+        QTest::keyClicks(box, "0.25");
+        EXPECT_EQ(box->text(), "0.25") << "typing replaces the old text";
+        Find<QPushButton>(c.dialog, "Command1")->click();
+        EXPECT_FALSE(c.dialog->isVisible());
+    }
+    EXPECT_EQ(data.store.CurveComments, "0.25");
+
+    hub->ForceConstant()->Ask();
+    auto* constant = Find<QLineEdit>(hub->ForceConstant(), "txtForceConstant");
+    QTest::keyClicks(constant, "0.3");
+    QTest::keyClick(constant, Qt::Key_Return);
+    EXPECT_FALSE(hub->ForceConstant()->isVisible());
+    EXPECT_FLOAT_EQ(data.store.ForceConstant, 0.3f) << "Enter pressed O.K.";
+    EXPECT_TRUE(data.store.ForceConstantEntered);
 }
 
 }  // namespace

@@ -427,5 +427,60 @@ TEST_F(ConvertTest, WriteFailureShowsTheMessageWithTheReason) {
     EXPECT_FALSE(QDir(destination.path()).exists("no-such-folder"));
 }
 
+TEST_F(ConvertTest, AnOutputThatIsAnInputIsRefused) {
+    WriteCurve("one.001", 128, 1);
+    WriteCurve("two.001", 128, 2);
+    ASSERT_TRUE(QFile::link(QString::fromStdString(SourcePath("two.001")),
+                            QString::fromStdString(SourcePath("link.001"))));
+    ASSERT_TRUE(mainWindow->SetSourceFolder(source.path()));
+    ASSERT_TRUE(mainWindow->SetDestinationFolder(source.path()));
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"one.001", "one.001"}, {"two.001", "two.001"}, {"link.001", "two.001"}};
+    for (const auto& [output, input] : cases) {
+        SCOPED_TRACE(output);
+        std::string before;
+        ASSERT_TRUE(ReadWholeFile(SourcePath("two.001"), before));
+        dialogs.shown.clear();
+        Find<QLineEdit>(mainWindow, "txtConvFileName")->setText(output);
+        SelectNames({"one.001", "two.001"});
+        Find<QAction>(mainWindow, "mnuProcess")->trigger();
+        ASSERT_EQ(dialogs.Texts(),
+                  QStringList{"Sorry - The destination file is one of the files being converted"})
+            << "no question whether to overwrite";
+        EXPECT_TRUE(dialogs.shown[0].detail.endsWith(QStringLiteral("the selected file ") + input +
+                                                     ". Choose another destination file name."))
+            << dialogs.shown[0].detail.toStdString();
+        std::string after;
+        ASSERT_TRUE(ReadWholeFile(SourcePath("two.001"), after));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(ReadForceFile(SourcePath("one.001"), ReadOptions{}).status, ReadStatus::Read);
+    }
+}
+
+TEST_F(ConvertTest, ShowAndProcessReadTheSourceFolderAgain) {
+    for (const char* name : {"a.001", "b.001", "c.001"}) WriteCurve(name);
+    ASSERT_TRUE(mainWindow->SetSourceFolder(source.path()));
+    ASSERT_TRUE(mainWindow->SetDestinationFolder(source.path()));
+    QListWidget* files = Find<QListWidget>(mainWindow, "File1");
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(SourcePath("c.001"))));
+    WriteCurve("d.001");
+    SelectNames({"a.001", "b.001"});
+    ShowChosen();
+    EXPECT_EQ(Rows(files), (QStringList{"a.001", "b.001", "d.001"}));
+    EXPECT_EQ(SelectedRows(files), (QStringList{"a.001", "b.001"})) << "kept by name";
+    EXPECT_EQ(data.source.files, (std::vector<std::string>{"a.001", "b.001", "d.001"}));
+    hub->Browse()->hide();
+
+    // A conversion written into the source folder appears in both lists.
+    WriteCurve("0.001");
+    Find<QLineEdit>(mainWindow, "txtConvFileName")->setText("out.dat");
+    SelectNames({"b.001"});
+    Find<QAction>(mainWindow, "mnuProcess")->trigger();
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(Rows(files), (QStringList{"0.001", "a.001", "b.001", "d.001", "out.dat"}));
+    EXPECT_EQ(SelectedRows(files), QStringList{"b.001"});
+    EXPECT_TRUE(Rows(Find<QListWidget>(mainWindow, "File2")).contains("out.dat"));
+}
+
 }  // namespace
 }  // namespace kaldex

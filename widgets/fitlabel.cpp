@@ -1,0 +1,46 @@
+#include "widgets/fitlabel.h"
+
+#include <QFontMetrics>
+
+namespace kaldex::ui {
+
+namespace {
+constexpr double kSmallestPoints = 6.0;
+}  // namespace
+
+FitLabel::FitLabel(QWidget* parent) : QLabel(parent) {}
+
+void FitLabel::setText(const QString& text) {
+    QLabel::setText(text);
+    Fit();
+}
+
+bool FitLabel::ShowsWholeText() const {
+    return QFontMetrics(font()).horizontalAdvance(text()) <= contentsRect().width() - 2 * margin();
+}
+
+void FitLabel::Fit() {
+    // The font the window gave the label is where every fit starts.
+    if (!baseKnown_) {
+        base_ = font();
+        baseKnown_ = true;
+    }
+    QFont f = base_;
+    const int room = contentsRect().width() - 2 * margin();
+    const QString t = text();
+    while (QFontMetrics(f).horizontalAdvance(t) > room && f.pointSizeF() - 0.5 >= kSmallestPoints)
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    setFont(f);
+    const int missing = QFontMetrics(f).horizontalAdvance(t) - room;
+    if (missing <= 0) return;
+    QRect g = geometry();
+    if (alignment() & Qt::AlignRight)
+        g.setLeft(g.left() - missing);
+    else if (alignment() & Qt::AlignHCenter)
+        g.adjust(-(missing + 1) / 2, 0, (missing + 1) / 2, 0);
+    else
+        g.setRight(g.right() + missing);
+    setGeometry(g);
+}
+
+}  // namespace kaldex::ui

@@ -1,0 +1,29 @@
+// A short readout label that always shows its whole text.
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QString>
+
+namespace kaldex::ui {
+
+/// A label whose text never gets clipped: a text wider than the label is drawn in a smaller
+/// font, down to a floor; past that the label widens about its alignment (a centred label on
+/// both sides, a right-aligned one to the left).
+class FitLabel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit FitLabel(QWidget* parent = nullptr);
+    /// Sets the text and fits it (hides QLabel::setText).
+    void setText(const QString& text);
+    void clear() { setText(QString()); }
+    /// Whether the whole text lies within the label at its present font and width.
+    bool ShowsWholeText() const;
+
+  private:
+    void Fit();
+    QFont base_;
+    bool baseKnown_ = false;
+};
+
+}  // namespace kaldex::ui
