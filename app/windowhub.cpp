@@ -1,5 +1,6 @@
 #include "app/windowhub.h"
 
+#include "analysis/analysiswindow.h"
 #include "app/commentdialog.h"
 #include "app/forceconstantdialog.h"
 #include "app/mainwindow.h"
@@ -7,13 +8,20 @@
 #include "browse/parameterlisting.h"
 #include "browse/selectedfileswindow.h"
 #include "graph/compositegraph.h"
+#include "help/helpwindows.h"
+#include "reports/reportdocument.h"
 #include "subtraction/curvelistingdialog.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
 
-WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
+WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports)
     : ctx_{data, dialogs, notifier_, *this} {
+    if (!reports) {
+        desktopReports_ = std::make_unique<DesktopReportDocuments>();
+        reports = desktopReports_.get();
+    }
+    reports_ = reports;
     // Top-level windows without a parent, owned here.
     main_ = std::make_unique<MainWindow>(ctx_);
     graph_ = std::make_unique<CompositeGraph>(ctx_);
@@ -23,12 +31,15 @@ WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
     selectedFiles_ = std::make_unique<SelectedFilesWindow>(ctx_);
     curveListing_ = std::make_unique<CurveListingDialog>(ctx_);
     comment_ = std::make_unique<CommentDialog>(ctx_);
+    analysis_ = std::make_unique<AnalysisWindow>(ctx_, *reports_);
     main_->StartUp();
 }
 
 WindowHub::~WindowHub() {
     // Reverse order; each window is gone before the next is deleted, and a service asked on
     // the way finds the window missing rather than half-deleted.
+    help_.reset();
+    analysis_.reset();
     comment_.reset();
     curveListing_.reset();
     selectedFiles_.reset();
@@ -77,6 +88,32 @@ void WindowHub::BrowseFrom(int first) {
 
 void WindowHub::BrowseCurrentSet(bool newSelection) {
     if (browse_) browse_->LoadPage(newSelection);
+}
+
+void WindowHub::ShowAnalysis() {
+    if (analysis_) analysis_->AnalyseCurrentSet();
+}
+
+void WindowHub::ShowHelp(HelpTopic topic) {
+    // The help windows are loaded when first asked for.
+    if (!help_) help_ = std::make_unique<help::HelpWindows>();
+    const help::HelpTopic page = [topic] {
+        switch (topic) {
+            case HelpTopic::Browse:
+                return help::HelpTopic::Browse;
+            case HelpTopic::CompositeGraph:
+                return help::HelpTopic::Overlay;
+            case HelpTopic::Subtraction:
+                return help::HelpTopic::Subtraction;
+            case HelpTopic::Analysis:
+                return help::HelpTopic::Indentation;
+            case HelpTopic::Contents:
+            case HelpTopic::MainWindow:
+                break;
+        }
+        return help::HelpTopic::UsingKaldex;
+    }();
+    help_->ShowHelp(page);
 }
 
 }  // namespace kaldex

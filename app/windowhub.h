@@ -15,11 +15,17 @@ class BrowseWindow;
 class ParameterListing;
 class SelectedFilesWindow;
 class CurveListingDialog;
+class AnalysisWindow;
+class ReportDocuments;
+namespace help {
+class HelpWindows;
+}
 
 class WindowHub : public WindowServices {
   public:
     /// Creates every window hidden, in start-up order, and runs the main window's start-up.
-    WindowHub(ProgramData& data, ui::Dialogs& dialogs);
+    /// Report documents go to reports (not owned), or to files opened on the desktop.
+    WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports = nullptr);
     /// Deletes the windows in reverse order.
     ~WindowHub() override;
     WindowHub(const WindowHub&) = delete;
@@ -36,6 +42,9 @@ class WindowHub : public WindowServices {
     ParameterListing* Listing() const { return listing_.get(); }
     SelectedFilesWindow* SelectedFiles() const { return selectedFiles_.get(); }
     CurveListingDialog* CurveListing() const { return curveListing_.get(); }
+    AnalysisWindow* Analysis() const { return analysis_.get(); }
+    /// Null until a help window was first asked for.
+    help::HelpWindows* Help() const { return help_.get(); }
 
     void PrepareGraph(bool fullCurve) override;
     bool PlotOverlay() override;
@@ -48,16 +57,18 @@ class WindowHub : public WindowServices {
     void BrowseFrom(int first) override;
     void BrowseCurrentSet(bool newSelection) override;
     void ShowMeasurementLog() override {}
-    void ShowAnalysis() override {}
+    void ShowAnalysis() override;
     void ShowSubtraction() override {}
     void ShowStatistics() override {}
-    void ShowHelp(HelpTopic) override {}
+    void ShowHelp(HelpTopic topic) override;
     void ShowAbout() override {}
     void ShowVersion() override {}
 
   private:
     Notifier notifier_;
     AppContext ctx_;
+    std::unique_ptr<ReportDocuments> desktopReports_;
+    ReportDocuments* reports_ = nullptr;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<CompositeGraph> graph_;
     std::unique_ptr<ForceConstantDialog> forceConstant_;
@@ -66,6 +77,8 @@ class WindowHub : public WindowServices {
     std::unique_ptr<SelectedFilesWindow> selectedFiles_;
     std::unique_ptr<CurveListingDialog> curveListing_;
     std::unique_ptr<CommentDialog> comment_;
+    std::unique_ptr<AnalysisWindow> analysis_;
+    std::unique_ptr<help::HelpWindows> help_;
 };
 
 }  // namespace kaldex
