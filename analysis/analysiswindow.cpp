@@ -200,6 +200,8 @@ void AnalysisWindow::CreateToolBar(QWidget* client) {
     shpIndicator->hide();
     lblToolTip = ui::Named(new QLabel(Picture3), "lblToolTip");
     lblToolTip->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // The tip lies over its icon: a click there still chooses the tool.
+    lblToolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblToolTip->setAutoFillBackground(true);
     QPalette yellow = lblToolTip->palette();
     yellow.setColor(QPalette::Window, Qt::yellow);

@@ -569,6 +569,9 @@ TEST_F(AnalysisWindowTest, AToolTipFollowsASecondOverItsIcon) {
     ASSERT_TRUE(QTest::qWaitFor([tip] { return tip->isVisible(); }, 3000));
     EXPECT_EQ(tip->text(), "Tangent Tool");
     EXPECT_EQ(tip->pos(), icon->pos());
+    // A click on the icon under the tip still reaches the icon.
+    const QPoint centre = icon->geometry().center();
+    EXPECT_EQ(Find<QWidget>(window, "Picture3")->childAt(centre), icon);
 
     MovePointer(Find<QWidget>(window, "Picture3"), QPoint(80, 130));
     EXPECT_FALSE(tip->isVisible());
