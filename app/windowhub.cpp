@@ -1,5 +1,6 @@
 #include "app/windowhub.h"
 
+#include "analysis/analysiswindow.h"
 #include "app/commentdialog.h"
 #include "app/forceconstantdialog.h"
 #include "app/mainwindow.h"
@@ -9,14 +10,21 @@
 #include "graph/compositegraph.h"
 #include "measurelog/measurementlogwindow.h"
 #include "statistics/statisticswindow.h"
+#include "help/helpwindows.h"
+#include "reports/reportdocument.h"
 #include "subtraction/curvelistingdialog.h"
 #include "subtraction/subtractionwindow.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
 
-WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
+WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports)
     : ctx_{data, dialogs, notifier_, *this} {
+    if (!reports) {
+        desktopReports_ = std::make_unique<DesktopReportDocuments>();
+        reports = desktopReports_.get();
+    }
+    reports_ = reports;
     // Top-level windows without a parent, owned here.
     main_ = std::make_unique<MainWindow>(ctx_);
     graph_ = std::make_unique<CompositeGraph>(ctx_);
@@ -28,6 +36,7 @@ WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
     subtraction_ = std::make_unique<SubtractionWindow>(ctx_);
     comment_ = std::make_unique<CommentDialog>(ctx_);
     measurementLog_ = std::make_unique<MeasurementLogWindow>(ctx_);
+    analysis_ = std::make_unique<AnalysisWindow>(ctx_, *reports_);
     main_->StartUp();
 }
 
@@ -35,6 +44,8 @@ WindowHub::~WindowHub() {
     // Reverse order; each window is gone before the next is deleted, and a service asked on
     // the way finds the window missing rather than half-deleted.
     measurementLog_.reset();
+    help_.reset();
+    analysis_.reset();
     comment_.reset();
     statistics_.reset();
     subtraction_.reset();
@@ -99,6 +110,32 @@ void WindowHub::BrowseFrom(int first) {
 
 void WindowHub::BrowseCurrentSet(bool newSelection) {
     if (browse_) browse_->LoadPage(newSelection);
+}
+
+void WindowHub::ShowAnalysis() {
+    if (analysis_) analysis_->AnalyseCurrentSet();
+}
+
+void WindowHub::ShowHelp(HelpTopic topic) {
+    // The help windows are loaded when first asked for.
+    if (!help_) help_ = std::make_unique<help::HelpWindows>();
+    const help::HelpTopic page = [topic] {
+        switch (topic) {
+            case HelpTopic::Browse:
+                return help::HelpTopic::Browse;
+            case HelpTopic::CompositeGraph:
+                return help::HelpTopic::Overlay;
+            case HelpTopic::Subtraction:
+                return help::HelpTopic::Subtraction;
+            case HelpTopic::Analysis:
+                return help::HelpTopic::Indentation;
+            case HelpTopic::Contents:
+            case HelpTopic::MainWindow:
+                break;
+        }
+        return help::HelpTopic::UsingKaldex;
+    }();
+    help_->ShowHelp(page);
 }
 
 }  // namespace kaldex

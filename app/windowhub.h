@@ -18,11 +18,17 @@ class CurveListingDialog;
 class MeasurementLogWindow;
 class SubtractionWindow;
 class StatisticsWindow;
+class AnalysisWindow;
+class ReportDocuments;
+namespace help {
+class HelpWindows;
+}
 
 class WindowHub : public WindowServices {
   public:
     /// Creates every window hidden, in start-up order, and runs the main window's start-up.
-    WindowHub(ProgramData& data, ui::Dialogs& dialogs);
+    /// Report documents go to reports (not owned), or to files opened on the desktop.
+    WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports = nullptr);
     /// Deletes the windows in reverse order.
     ~WindowHub() override;
     WindowHub(const WindowHub&) = delete;
@@ -42,6 +48,9 @@ class WindowHub : public WindowServices {
     MeasurementLogWindow* MeasurementLog() const { return measurementLog_.get(); }
     SubtractionWindow* Subtraction() const { return subtraction_.get(); }
     StatisticsWindow* Statistics() const { return statistics_.get(); }
+    AnalysisWindow* Analysis() const { return analysis_.get(); }
+    /// Null until a help window was first asked for.
+    help::HelpWindows* Help() const { return help_.get(); }
 
     void PrepareGraph(bool fullCurve) override;
     bool PlotOverlay() override;
@@ -55,16 +64,18 @@ class WindowHub : public WindowServices {
     void BrowseCurrentSet(bool newSelection) override;
     void ShowMeasurementLog() override;
     void ShowMeasurementOptions() override {}
-    void ShowAnalysis() override {}
+    void ShowAnalysis() override;
     void ShowSubtraction() override;
     void ShowStatistics() override;
-    void ShowHelp(HelpTopic) override {}
+    void ShowHelp(HelpTopic topic) override;
     void ShowAbout() override {}
     void ShowVersion() override {}
 
   private:
     Notifier notifier_;
     AppContext ctx_;
+    std::unique_ptr<ReportDocuments> desktopReports_;
+    ReportDocuments* reports_ = nullptr;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<CompositeGraph> graph_;
     std::unique_ptr<ForceConstantDialog> forceConstant_;
@@ -76,6 +87,8 @@ class WindowHub : public WindowServices {
     std::unique_ptr<StatisticsWindow> statistics_;
     std::unique_ptr<CommentDialog> comment_;
     std::unique_ptr<MeasurementLogWindow> measurementLog_;
+    std::unique_ptr<AnalysisWindow> analysis_;
+    std::unique_ptr<help::HelpWindows> help_;
 };
 
 }  // namespace kaldex

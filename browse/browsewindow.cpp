@@ -212,8 +212,10 @@ void BrowseWindow::CreateMenus() {
                                          "mnuOverlaySelected", QKeySequence(Qt::CTRL | Qt::Key_S));
 
     mnuFullCurve = ui::Named(bar->addMenu(QStringLiteral("&Full Curve Analysis")), "mnuFullCurve");
-    ui::NamedAction(mnuFullCurve, QStringLiteral("Analyse Selected"), "mnuAnalyseSelected",
-                    QKeySequence(Qt::CTRL | Qt::Key_T));
+    QAction* mnuAnalyseSelected =
+        ui::NamedAction(mnuFullCurve, QStringLiteral("Analyse Selected"), "mnuAnalyseSelected",
+                        QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(mnuAnalyseSelected, &QAction::triggered, this, &BrowseWindow::OnAnalyseSelected);
     SetFullCurveMenuEnabled(false);
 
     QMenu* mnuPrint = ui::Named(bar->addMenu(QStringLiteral("&Print")), "mnuPrint");
@@ -607,7 +609,7 @@ void BrowseWindow::OnOverlayAll() {
     HandOverToGraph();
 }
 
-void BrowseWindow::OnOverlaySelected() {
+int BrowseWindow::StoreSelectedSet(bool bothTraces) {
     CurveStore& store = ctx_.data.store;
     const SelectedSet& selected = ctx_.data.selected;
     store.CurveCount = 0;
@@ -617,18 +619,28 @@ void BrowseWindow::OnOverlaySelected() {
     std::vector<std::string> names;
     for (const std::string& path : selected.paths) names.push_back(NameInFolder(path, folder));
     MakeCurrentSet(std::move(names));
-    if (store.CurveCount == 0) return;
     // The graph's parameter listing reads each curve's header lines by its place in the list.
-    ctx_.data.set.SizeHeaders(store.CurveCount);
+    if (store.CurveCount > 0) ctx_.data.set.SizeHeaders(store.CurveCount);
     for (int k = 0; k < store.CurveCount; ++k) {
         store.CurveTable.SetCell(0, k, selected.paths[k]);
         if (k < static_cast<int>(selected.headers.size()))
             ctx_.data.set.headers[k] = selected.headers[k];
         const int n = TwoTraceCount(selected.curves, k);
         store.PointCount = n;
-        store.CurveTable.CopyRows(selected.curves, k, k, 1, n);
+        store.CurveTable.CopyRows(selected.curves, k, k, 1, bothTraces ? 2 * n : n);
     }
+    return store.CurveCount;
+}
+
+void BrowseWindow::OnOverlaySelected() {
+    if (StoreSelectedSet(false) == 0) return;
     HandOverToGraph();
+}
+
+void BrowseWindow::OnAnalyseSelected() {
+    // An empty set opens the analysis window with nothing loaded, over this window.
+    if (StoreSelectedSet(true) > 0) hide();
+    ctx_.windows.ShowAnalysis();
 }
 
 // ---- Other commands ----

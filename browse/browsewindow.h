@@ -91,6 +91,7 @@ class BrowseWindow : public QMainWindow {
     void OnForce();
     void OnOverlayAll();
     void OnOverlaySelected();
+    void OnAnalyseSelected();
     void OnPrintAll();
     void OnPrintSelected();
     void OnSelectedFiles();
@@ -104,6 +105,10 @@ class BrowseWindow : public QMainWindow {
     void DisableEmptyBoxes();
     /// Makes names (in folder) the current set, of retraction traces.
     void MakeCurrentSet(std::vector<std::string> names);
+    /// Rebuilds CurveTable from the selected set and makes it the current set: row 0 of
+    /// column k the full path of entry k, then its first trace (or both traces); PointCount
+    /// ends as the last entry's. Returns CurveCount, the number of entries.
+    int StoreSelectedSet(bool bothTraces);
     /// Hides this window and shows the composite graph for the set now in CurveTable.
     void HandOverToGraph();
 

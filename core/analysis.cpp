@@ -1,13 +1,14 @@
 #include "core/analysis.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/panelplot.h"
-#include "core/textlines.h"
 
 namespace kaldex {
 
 int AnalysisPointCount(const CurveGrid& table, int col) {
+    if (table.CountsByRows(col)) return FilledRows(table, col) / 2;
     if (table.IsEmpty(257, col)) return 128;
     if (!table.IsEmpty(1024, col)) return 512;
     return 256;
@@ -44,6 +45,14 @@ std::optional<double> CapturedSlopeOf(std::string_view tangentText) {
     return StrictNumber(tangentText);
 }
 
+std::optional<CapturedTangent> CaptureTangent(const std::optional<CapturedTangent>& before,
+                                              std::string_view tangentText, double anchorX,
+                                              double anchorY) {
+    const std::optional<double> slope = CapturedSlopeOf(tangentText);
+    if (!slope) return before;
+    return CapturedTangent{anchorX, anchorY, *slope};
+}
+
 std::optional<float> Indentation(double anchorX, double anchorY, double slope,
                                  double zeroDeflectionLevel, double baselineX) {
     if (slope == 0 || !std::isfinite(slope)) return {};
@@ -53,6 +62,21 @@ std::optional<float> Indentation(double anchorX, double anchorY, double slope,
 
 std::string IndentationText(std::optional<float> indentation) {
     return indentation ? AnalysisReadout(*indentation) : std::string(kUndefinedReadout);
+}
+
+std::string IndentationReadout(const CapturedTangent& tangent, double zeroDeflectionLevel,
+                               std::string_view baselineText) {
+    const std::optional<double> baseline = StrictNumber(baselineText);
+    if (!baseline) return kUndefinedReadout;
+    return IndentationText(Indentation(tangent.anchorX, tangent.anchorY, tangent.slope,
+                                       zeroDeflectionLevel, *baseline));
+}
+
+std::optional<PlotEdges> AnalysisZoomEdges(double anchorX, double anchorY, double endX,
+                                           double endY) {
+    if (anchorX == endX || anchorY == endY) return {};
+    return PlotEdges{std::min(anchorX, endX), std::max(anchorY, endY), std::max(anchorX, endX),
+                     std::min(anchorY, endY)};
 }
 
 std::optional<std::string> IndentationCapture(std::string_view indentation) {
@@ -68,26 +92,6 @@ std::optional<std::string> OffsetCapture(std::string_view horizontal, std::strin
 std::optional<std::string> CoordinatesCapture(std::string_view x, std::string_view y) {
     if (x.empty() || y.empty()) return {};
     return "Coordinates (nm)," + std::string(x) + "," + std::string(y);
-}
-
-void CaptureList::Add(const std::optional<std::string>& line) {
-    if (line) lines_.push_back(*line);
-}
-
-bool CaptureList::DeleteLast() {
-    if (lines_.empty()) return false;
-    lines_.pop_back();
-    return true;
-}
-
-bool CaptureList::DeleteAll() {
-    if (lines_.empty()) return false;
-    lines_.clear();
-    return true;
-}
-
-std::string CaptureList::CopyText() const {
-    return CrLfText(lines_);
 }
 
 DataList CaptureFile(const Date& date, std::string_view curveName,

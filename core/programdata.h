@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/capturelist.h"
 #include "core/curvegrid.h"
 #include "core/forcefile.h"
 #include "core/numtext.h"
@@ -152,6 +153,9 @@ struct ProgramData {
     CurrentSet set;
     SelectedSet selected;
     MeasurementLog log;
+    /// Lines captured in the full curve analysis window; kept for the whole run, only its
+    /// delete commands remove them.
+    CaptureList captures;
     SourceListing source;
     /// The curves of the last O.K. of the curve listing.
     SubtractionTable subtraction;

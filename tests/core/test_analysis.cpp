@@ -35,6 +35,29 @@ TEST(AnalysisCurve, PointCountFromRows257And1024) {
     }
 }
 
+TEST(AnalysisCurve, AColumnCountingByRowsHasHalfItsFilledRows) {
+    // Curves of the newer layout: 64 points (row 257 empty) and 700 (row 1024 filled) would
+    // otherwise read part of one trace as the other. Retraction at 40, extension at 43.
+    for (const int n : {64, 700}) {
+        CurveGrid g;
+        g.Size(0);
+        g.ExtendRows(0, 2 * n);
+        g.SetCell(0, 0, "p");
+        for (int j = 1; j <= n; ++j) {
+            g.SetPoint(j, 0, static_cast<float>(j), 40);
+            g.SetPoint(n + j, 0, static_cast<float>(j), 43);
+        }
+        g.SetCountsByRows(0, true);
+        EXPECT_EQ(AnalysisPointCount(g, 0), n);
+        PlotState plot;
+        AnalysisCurve curve;
+        ASSERT_EQ(PlanAnalysisCurve(g, 0, plot, curve), PlotStatus::Ok) << n;
+        EXPECT_EQ(curve.pointCount, n);
+        EXPECT_EQ(plot.PlotY[1][n], 40) << n;
+        EXPECT_EQ(plot.PlotY[2][1], 43) << n;
+    }
+}
+
 TEST(AnalysisCurve, ExtentsFromTheRetractionTrace) {
     // 128 points from 10 nm in 2 nm steps; retraction 40 down to -5, extension 3 above it,
     // except that its lowest point dips to -50 (outside the retraction's range).
@@ -107,6 +130,71 @@ TEST(Tangent, SlopeIndentationAndTheirTexts) {
     EXPECT_FALSE(CapturedSlopeOf(""));
     EXPECT_EQ(AnalysisReadout(-3.214), "-3.21");
     EXPECT_EQ(AnalysisReadout(0.5), "0.50");
+}
+
+TEST(Tangent, ACaptureKeepsItsAnchorAndSlopeTogether) {
+    const CapturedTangent earlier{100, 40, 2};
+    const struct {
+        const char* name;
+        std::optional<CapturedTangent> before;
+        const char* shown;
+        double ax, ay;
+        std::optional<CapturedTangent> expected;
+    } cases[] = {
+        {"a drag's slope with its start", std::nullopt, "2.00", 100, 40, earlier},
+        {"a click keeps the slope shown, from the click", earlier, "2.00", 7, 8,
+         CapturedTangent{7, 8, 2}},
+        {"a slope shown 0.00 is captured as 0", earlier, "0.00", 1, 2, CapturedTangent{1, 2, 0}},
+        {"nothing shown keeps the earlier tangent whole", earlier, "", 7, 8, earlier},
+        {"nothing shown and nothing before", std::nullopt, "", 7, 8, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto got = CaptureTangent(c.before, c.shown, c.ax, c.ay);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (!got) continue;
+        EXPECT_EQ(got->anchorX, c.expected->anchorX);
+        EXPECT_EQ(got->anchorY, c.expected->anchorY);
+        EXPECT_EQ(got->slope, c.expected->slope);
+    }
+}
+
+TEST(Tangent, IndentationReadoutOfABaselineText) {
+    const struct {
+        CapturedTangent tangent;
+        double zero;
+        const char *baseline, *expected;
+    } cases[] = {
+        {{100, 40, 2}, 0, "95.00", "15.00"},
+        {{100, 40, 2}, 10, "95.00", "10.00"},  // x0 = 100 + (10 - 40) / 2 = 85
+        {{100, 40, 0}, 0, "95.00", "----"},
+        {{100, 40, 2}, 0, "", "----"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IndentationReadout(c.tangent, c.zero, c.baseline), c.expected) << c.baseline;
+}
+
+TEST(Zoom, TheBoxGivesAnUprightScaleAndAClickTheFullView) {
+    const struct {
+        double ax, ay, ex, ey;
+        std::optional<PlotEdges> expected;
+    } cases[] = {
+        {10, 50, 30, 20, PlotEdges{10, 50, 30, 20}},  // from the top-left corner
+        {30, 20, 10, 50, PlotEdges{10, 50, 30, 20}},  // from the bottom-right corner
+        {10, 20, 30, 50, PlotEdges{10, 50, 30, 20}},  // from the bottom-left corner
+        {10, 20, 10, 20, std::nullopt},               // a click
+        {10, 20, 30, 20, std::nullopt},               // no height
+        {10, 20, 10, 50, std::nullopt},               // no width
+    };
+    for (const auto& c : cases) {
+        const auto got = AnalysisZoomEdges(c.ax, c.ay, c.ex, c.ey);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.ax << "," << c.ay;
+        if (!got) continue;
+        EXPECT_EQ(got->left, c.expected->left);
+        EXPECT_EQ(got->top, c.expected->top);
+        EXPECT_EQ(got->right, c.expected->right);
+        EXPECT_EQ(got->bottom, c.expected->bottom);
+    }
 }
 
 TEST(Captures, LinesAndRefusals) {

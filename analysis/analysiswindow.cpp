@@ -1,0 +1,558 @@
+#include "analysis/analysiswindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWindow>
+
+#include "analysis/analysisdrawing.h"
+#include "analysis/captureswindow.h"
+#include "analysis/coordinatestool.h"
+#include "analysis/cursortool.h"
+#include "analysis/horizontalbaselinetool.h"
+#include "analysis/tangenttool.h"
+#include "analysis/verticalbaselinetool.h"
+#include "analysis/zoomtool.h"
+#include "core/atomicfile.h"
+#include "core/measure.h"
+#include "reports/clipboardimage.h"
+#include "reports/reportdocument.h"
+#include "widgets/clickimage.h"
+#include "widgets/controls.h"
+#include "widgets/picturebox.h"
+#include "widgets/toolhost.h"
+#include "widgets/twips.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+namespace {
+
+const QString kCreateFailed =
+    QStringLiteral("Sorry - Unable to create WordPad document. Check that WordPad is installed.");
+const QString kEditExistingTitle = QStringLiteral("Edit existing WordPad document");
+const QString kAllFiles = QStringLiteral("All Files (*.*)|*.*");
+const QString kFileExists = QStringLiteral("File exists - Overwrite?");
+const QString kSaveError = QStringLiteral("Sorry - Error saving file");
+const QString kClearAll = QStringLiteral("Clear existing measurements?");
+const QString kClearLast = QStringLiteral("Clear last measurement?");
+
+constexpr int kIconSide = 375;
+
+// The tool bar in its order: icon name, top in the tool bar, tool tip.
+struct ToolLayout {
+    const char* icon;
+    int top;
+    const char* tip;
+};
+constexpr std::array<ToolLayout, 6> kToolLayouts = {{
+    {"imgCursor", 120, "Cursor"},
+    {"imgCoordinate", 480, "Coordinates"},
+    {"imgShifter", 840, "Horizontal baseline"},
+    {"imgShifterY", 1200, "Vertical baseline"},
+    {"imgTangent", 1560, "Tangent Tool"},
+    {"imgZoom", 1920, "Zoom Tool"},
+}};
+
+std::size_t Index(AnalysisToolKind tool) {
+    return static_cast<std::size_t>(tool);
+}
+
+QString Text(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// A menu caption shows '&' only when doubled.
+QString MenuCaption(const QString& text) {
+    QString caption = text;
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+}  // namespace
+
+AnalysisWindow::AnalysisWindow(AppContext& ctx, ReportDocuments& reports, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ctx_(ctx),
+      reports_(reports),
+      captures_(std::make_unique<CapturesWindow>(ctx.data.captures)) {
+    setObjectName(QStringLiteral("Form17"));
+    setWindowTitle(QStringLiteral("Full Curve Analysis"));
+    setFont(ui::SansFont(8.25));
+    CreateControls();
+    CreateMenus();
+    CreatePopup();
+    ui::SetFixedClientTwipSize(this, 10485, 4245, menuBar());
+
+    host_ = new ui::ToolHost(Picture1);
+    AnalysisView& view = *this;
+    tools_ = {std::make_unique<CursorTool>(),
+              std::make_unique<CoordinatesTool>(view),
+              std::make_unique<HorizontalBaselineTool>(view),
+              std::make_unique<VerticalBaselineTool>(view),
+              std::make_unique<TangentTool>(view),
+              std::make_unique<ZoomTool>(view)};
+    host_->Activate(tools_[Index(AnalysisToolKind::Cursor)].get());
+
+    for (std::size_t i = 0; i < toolIcons_.size(); ++i) {
+        const auto tool = static_cast<AnalysisToolKind>(i);
+        connect(toolIcons_[i], &ui::ClickImage::Clicked, this, [this, tool] { ChooseTool(tool); });
+    }
+    connect(Timer1, &QTimer::timeout, this, &AnalysisWindow::ShowToolTip);
+    connect(Picture1, &ui::PictureBox::MouseDown, this, [this](Qt::MouseButtons b, double, double) {
+        if (b.testFlag(Qt::RightButton)) mnuCapture->popup(QCursor::pos());
+    });
+    // Activation from another window of the program (the help window, the measurement list,
+    // the browse window) selects the Cursor tool; the window's own message boxes and file
+    // dialogs do not count.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* now) {
+        if (!now) return;
+        QWindow* mine = windowHandle();
+        const bool here = mine && (now == mine || now->transientParent() == mine);
+        if (mine && now == mine && !focusWasHere_) ApplyActivationRule();
+        focusWasHere_ = here;
+    });
+
+    connect(mnuExit, &QAction::triggered, this, &AnalysisWindow::OnExit);
+    connect(mnuCopy, &QAction::triggered, this, &AnalysisWindow::OnCopyPicture);
+    connect(mnuCreate, &QAction::triggered, this, &AnalysisWindow::OnCreateDocument);
+    connect(mnuEditExisting, &QAction::triggered, this, &AnalysisWindow::OnEditExisting);
+    connect(mnuSelectCurve.front(), &QAction::triggered, this, [this] { OnSelectCurve(0); });
+    connect(mnuSaveMeasurements, &QAction::triggered, this, &AnalysisWindow::OnSaveMeasurements);
+    connect(mnuShowMeasurements, &QAction::triggered, this, &AnalysisWindow::OnShowMeasurements);
+    connect(mnuCopyMeasurements, &QAction::triggered, this, &AnalysisWindow::OnCopyMeasurements);
+    connect(mnuDeleteAll, &QAction::triggered, this, &AnalysisWindow::OnDeleteAll);
+    connect(mnuDeleteLast, &QAction::triggered, this, &AnalysisWindow::OnDeleteLast);
+    connect(mnuHelp, &QAction::triggered, this,
+            [this] { ctx_.windows.ShowHelp(HelpTopic::Analysis); });
+    connect(mnuCaptureIndentation, &QAction::triggered, this,
+            [this] { AddCapture(IndentationCapture(lblIndentation->text().toStdString())); });
+    connect(mnuCaptureOffset, &QAction::triggered, this, [this] {
+        AddCapture(
+            OffsetCapture(lblHorizontal->text().toStdString(), lblVertical->text().toStdString()));
+    });
+    connect(mnuCaptureCoordinates, &QAction::triggered, this, [this] {
+        AddCapture(
+            CoordinatesCapture(lblXpos->text().toStdString(), lblYpos->text().toStdString()));
+    });
+}
+
+AnalysisWindow::~AnalysisWindow() = default;
+
+// ---- Layout
+
+void AnalysisWindow::CreateControls() {
+    auto* client = new QWidget(this);
+    ui::SetBackground(client, ui::kGrey);
+    setCentralWidget(client);
+
+    lblCurveName = ui::NewLabel(client, QStringLiteral("lblCurveName"), QString(), 1560, 0);
+    Picture1 = ui::Named(new ui::PictureBox(client), "Picture1");
+    ui::Place(Picture1, 1560, 240, 6855, 3615);
+    Picture1->SetBackColor(Qt::white);
+    Picture1->SetForeColor(Qt::black);
+    Picture1->SetDrawMode(ui::PictureBox::DrawMode::Invert);
+    lnHorizontal = ui::Named(new ui::LineOverlay(Picture1), "lnHorizontal");
+    lnHorizontal->SetColour(ui::BgrColor(0x00FF0000));
+    lnHorizontal->hide();
+    lnVertical = ui::Named(new ui::LineOverlay(Picture1), "lnVertical");
+    lnVertical->SetColour(ui::BgrColor(0x000000FF));
+    lnVertical->hide();
+    ui::NewLabel(client, QStringLiteral("Label7"),
+                 QStringLiteral("Click right mouse button for measurement capture options"), 1560,
+                 3960);
+
+    CreateToolBar(client);
+    CreateReadouts(client);
+
+    txtMeasure = ui::Named(new QPlainTextEdit(client), "txtMeasure");
+    txtMeasure->setEnabled(false);
+    txtMeasure->hide();
+}
+
+void AnalysisWindow::CreateToolBar(QWidget* client) {
+    Picture3 = ui::Named(new QWidget(client), "Picture3");
+    ui::SetBackground(Picture3, ui::kGrey);
+    ui::Place(Picture3, 0, 120, 1455, 2295);
+    Picture3->setMouseTracking(true);
+    Picture3->installEventFilter(this);
+    const int side = ui::Px(kIconSide) - 2;
+    for (std::size_t i = 0; i < toolIcons_.size(); ++i) {
+        const auto tool = static_cast<AnalysisToolKind>(i);
+        toolIcons_[i] = ui::Named(new ui::ClickImage(ToolIconPicture(tool, side), true, Picture3),
+                                  kToolLayouts[i].icon);
+        ui::Place(toolIcons_[i], 120, kToolLayouts[i].top, kIconSide, kIconSide);
+        toolIcons_[i]->setMouseTracking(true);
+        toolIcons_[i]->installEventFilter(this);
+    }
+    shpIndicator = ui::Named(new QLabel(Picture3), "shpIndicator");
+    shpIndicator->setStyleSheet(QStringLiteral("border: 2px solid red; background: transparent;"));
+    shpIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui::Place(shpIndicator, 120, 120, kIconSide, kIconSide);
+    shpIndicator->hide();
+    lblToolTip = ui::Named(new QLabel(Picture3), "lblToolTip");
+    lblToolTip->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // The tip lies over its icon: a click there still chooses the tool.
+    lblToolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lblToolTip->setAutoFillBackground(true);
+    QPalette yellow = lblToolTip->palette();
+    yellow.setColor(QPalette::Window, Qt::yellow);
+    lblToolTip->setPalette(yellow);
+    lblToolTip->hide();
+    Timer1 = ui::Named(new QTimer(this), "Timer1");
+    Timer1->setInterval(1000);
+}
+
+void AnalysisWindow::CreateReadouts(QWidget* client) {
+    const struct {
+        const char* label;
+        const char* caption;
+        int labelLeft, labelTop;
+        QLabel** readout;
+        const char* name;
+        int top;
+    } readouts[] = {
+        {"Label1", "Tip Deflection (nm)", 8640, 0, &lblYpos, "lblYpos", 240},
+        {"Label6", "Piezo Position (nm)", 8640, 720, &lblXpos, "lblXpos", 960},
+        {"Label3", "Horizontal Offset (nm)", 8520, 1440, &lblHorizontal, "lblHorizontal", 1680},
+        {"Label4", "Vertical Offset (nm)", 8640, 2160, &lblVertical, "lblVertical", 2400},
+        {"Label5", "Tangent slope (nm/nm)", 8520, 2880, &lblTangent, "lblTangent", 3120},
+        {"Label2", "Indentation (nm)", 8760, 3600, &lblIndentation, "lblIndentation", 3840},
+    };
+    for (const auto& r : readouts) {
+        ui::NewLabel(client, QString::fromLatin1(r.label), QString::fromLatin1(r.caption),
+                     r.labelLeft, r.labelTop);
+        QLabel* readout =
+            ui::NewBorderedLabel(client, QString::fromLatin1(r.name), 8880, r.top, 855, 255);
+        ui::SetBackground(readout, 0x00FFFFFF);
+        readout->setAlignment(Qt::AlignCenter);
+        *r.readout = readout;
+    }
+}
+
+void AnalysisWindow::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* mnuFile = ui::Named(bar->addMenu(QStringLiteral("&File")), "mnuFile");
+    mnuExit = ui::NamedAction(mnuFile, QStringLiteral("&Exit to Overlay"), "mnuExit",
+                              QKeySequence(Qt::CTRL | Qt::Key_X));
+
+    QMenu* mnuEdit = ui::Named(bar->addMenu(QStringLiteral("&Edit")), "mnuEdit");
+    mnuCopy = ui::NamedAction(mnuEdit, QStringLiteral("&Copy Force Curve Image to Clipboard"),
+                              "mnuCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuCreate = ui::NamedAction(mnuEdit, QStringLiteral("Create &WordPad File"), "mnuCreate",
+                                QKeySequence(Qt::CTRL | Qt::Key_W));
+    mnuEditExisting = ui::NamedAction(mnuEdit, QStringLiteral("Edit &Existing WordPad File"),
+                                      "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
+
+    mnuForceCurves = ui::Named(bar->addMenu(QStringLiteral("&Force Curves")), "mnuForceCurves");
+    mnuSelectCurve.push_back(ui::NamedAction(
+        mnuForceCurves, QStringLiteral("Select curve to analyse"), "mnuSelectCurve0"));
+
+    QMenu* mnuMeasurements =
+        ui::Named(bar->addMenu(QStringLiteral("&Measurements")), "mnuMeasurements");
+    mnuSaveMeasurements =
+        ui::NamedAction(mnuMeasurements, QStringLiteral("Save Measurements to &File"),
+                        "mnuSaveMeasurements", QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuShowMeasurements =
+        ui::NamedAction(mnuMeasurements, QStringLiteral("&Show Measurements"),
+                        "mnuShowMeasurements", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuCopyMeasurements =
+        ui::NamedAction(mnuMeasurements, QStringLiteral("Copy &Measurements to Clipboard"),
+                        "mnuCopyMeasurements", QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuDeleteAll = ui::NamedAction(mnuMeasurements, QStringLiteral("&Delete All Measurements"),
+                                   "mnuDeleteAll", QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuDeleteLast = ui::NamedAction(mnuMeasurements, QStringLiteral("Delete &Last Measurement"),
+                                    "mnuDeleteLast", QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    mnuHelp = ui::Named(bar->addAction(QStringLiteral("&Help")), "mnuHelp");
+}
+
+void AnalysisWindow::CreatePopup() {
+    mnuCapture = ui::Named(new QMenu(QStringLiteral("Capture"), this), "mnuCapture");
+    mnuCaptureIndentation = ui::NamedAction(mnuCapture, QStringLiteral("&Capture Indentation"),
+                                            "mnuCaptureIndentation");
+    mnuCaptureOffset =
+        ui::NamedAction(mnuCapture, QStringLiteral("&Capture Offset Values"), "mnuCaptureOffset");
+    mnuCaptureCoordinates = ui::NamedAction(
+        mnuCapture, QStringLiteral("&Capture Curve Coordinates"), "mnuCaptureCoordinates");
+}
+
+// ---- Plotting
+
+void AnalysisWindow::AnalyseCurrentSet() {
+    RemoveCurveEntries();
+    const auto& names = ctx_.data.set.names;
+    const int count = std::min(ctx_.data.store.CurveCount, static_cast<int>(names.size()));
+    for (int k = 0; k < count; ++k) AddCurveEntry(Text(names[static_cast<std::size_t>(k)]));
+    if (count > 0) {
+        ui::WaitCursor wait;
+        PlotAnalysisCurve(0);
+    } else {
+        ClearCurve();
+    }
+    ui::ShowModal(this);
+    ApplyActivationRule();
+}
+
+bool AnalysisWindow::PlotAnalysisCurve(int c) {
+    AnalysisCurve curve;
+    const CurveGrid& table = ctx_.data.store.CurveTable;
+    if (PlanAnalysisCurve(table, c, ctx_.data.plot, curve) != PlotStatus::Ok) {
+        // Nothing drawable: the picture shows no curve rather than the one before.
+        ClearCurve();
+        lblCurveName->setText(Text(table.Marker(c)));
+        lblCurveName->adjustSize();
+        return false;
+    }
+    ctx_.data.store.PointCount = curve.pointCount;
+    plotted_ = curve.pointCount;
+    Redraw(FullScale(ctx_.data.plot));
+    lblCurveName->setText(Text(curve.name));
+    lblCurveName->adjustSize();
+    return true;
+}
+
+void AnalysisWindow::Redraw(const PlotEdges& edges) {
+    if (plotted_ && !DrawAnalysisCurve(*Picture1, ctx_.data.plot, *plotted_, edges))
+        plotted_.reset();
+    for (auto& tool : tools_) tool->PictureRedrawn();
+    SpanBaselines();
+}
+
+void AnalysisWindow::ClearCurve() {
+    plotted_.reset();
+    Picture1->Cls();
+    for (auto& tool : tools_) tool->PictureRedrawn();
+    lblCurveName->clear();
+}
+
+void AnalysisWindow::SpanBaselines() {
+    const double x = lnHorizontal->X1();
+    const double y = lnVertical->Y1();
+    lnHorizontal->SetLine(x, Picture1->ScaleTop(), x, Picture1->ScaleBottom());
+    lnVertical->SetLine(Picture1->ScaleLeft(), y, Picture1->ScaleRight(), y);
+}
+
+// ---- What the tools do
+
+ui::PictureBox& AnalysisWindow::Picture() {
+    return *Picture1;
+}
+
+void AnalysisWindow::ShowPointer(double x, double y) {
+    lblXpos->setText(Text(AnalysisReadout(x)));
+    lblYpos->setText(Text(AnalysisReadout(y)));
+}
+
+void AnalysisWindow::MoveHorizontalBaseline(double x) {
+    lnHorizontal->SetLine(x, Picture1->ScaleTop(), x, Picture1->ScaleBottom());
+    lnHorizontal->show();
+    lblHorizontal->setText(Text(AnalysisReadout(x)));
+    if (tangent_)
+        lblIndentation->setText(Text(IndentationReadout(
+            *tangent_, ctx_.data.plot.ZeroDeflectionLevel, lblXpos->text().toStdString())));
+}
+
+void AnalysisWindow::MoveVerticalBaseline(double y) {
+    lnVertical->SetLine(Picture1->ScaleLeft(), y, Picture1->ScaleRight(), y);
+    lnVertical->show();
+    lblVertical->setText(Text(AnalysisReadout(y)));
+}
+
+void AnalysisWindow::ShowTangentSlope(std::optional<double> slope) {
+    lblTangent->setText(Text(TangentText(slope)));
+}
+
+void AnalysisWindow::TangentReleased(double anchorX, double anchorY) {
+    tangent_ = CaptureTangent(tangent_, lblTangent->text().toStdString(), anchorX, anchorY);
+}
+
+void AnalysisWindow::BoxReleased(double anchorX, double anchorY, double endX, double endY) {
+    if (!plotted_) return;
+    const std::optional<PlotEdges> box = AnalysisZoomEdges(anchorX, anchorY, endX, endY);
+    Redraw(box ? *box : FullScale(ctx_.data.plot));
+}
+
+// ---- Tools and their tips
+
+AnalysisToolKind AnalysisWindow::ActiveTool() const {
+    for (std::size_t i = 0; i < tools_.size(); ++i)
+        if (host_->Active() == tools_[i].get()) return static_cast<AnalysisToolKind>(i);
+    return AnalysisToolKind::Cursor;
+}
+
+void AnalysisWindow::ChooseTool(AnalysisToolKind tool) {
+    tools_[Index(tool)]->Chosen();
+    host_->Activate(tools_[Index(tool)].get());
+    shpIndicator->move(toolIcons_[Index(tool)]->pos());
+    shpIndicator->show();
+    shpIndicator->raise();
+}
+
+void AnalysisWindow::ApplyActivationRule() {
+    host_->Activate(tools_[Index(AnalysisToolKind::Cursor)].get());
+    // The frame marks the tool in force.
+    shpIndicator->move(toolIcons_[Index(AnalysisToolKind::Cursor)]->pos());
+    shpIndicator->show();
+    shpIndicator->raise();
+}
+
+void AnalysisWindow::HoverTool(AnalysisToolKind tool) {
+    hovered_ = tool;
+    if (!Timer1->isActive()) Timer1->start();
+}
+
+void AnalysisWindow::ShowToolTip() {
+    const std::size_t i = Index(hovered_);
+    lblToolTip->setText(QString::fromLatin1(kToolLayouts[i].tip));
+    lblToolTip->adjustSize();
+    lblToolTip->move(toolIcons_[i]->pos());
+    lblToolTip->show();
+    lblToolTip->raise();
+}
+
+void AnalysisWindow::HideToolTip() {
+    lblToolTip->hide();
+    Timer1->stop();
+}
+
+// ---- The curve menu and leaving
+
+void AnalysisWindow::AddCurveEntry(const QString& caption) {
+    const int index = static_cast<int>(mnuSelectCurve.size());
+    QAction* entry = mnuForceCurves->addAction(MenuCaption(caption));
+    entry->setObjectName(QStringLiteral("mnuSelectCurve%1").arg(index));
+    connect(entry, &QAction::triggered, this, [this, index] { OnSelectCurve(index); });
+    mnuSelectCurve.push_back(entry);
+}
+
+void AnalysisWindow::RemoveCurveEntries() {
+    while (mnuSelectCurve.size() > 1) {
+        delete mnuSelectCurve.back();
+        mnuSelectCurve.pop_back();
+    }
+}
+
+void AnalysisWindow::OnSelectCurve(int index) {
+    // "Select curve to analyse" names no curve.
+    if (index < 1 || index >= static_cast<int>(mnuSelectCurve.size())) return;
+    ui::WaitCursor wait;
+    PlotAnalysisCurve(index - 1);
+}
+
+void AnalysisWindow::OnExit() {
+    RemoveCurveEntries();
+    HideToolTip();
+    hide();
+}
+
+// ---- Reports and the clipboard
+
+void AnalysisWindow::OnCopyPicture() {
+    ui::WaitCursor wait;
+    CopyPicture(*Picture1);
+}
+
+void AnalysisWindow::OnCreateDocument() {
+    QString folder = Text(ctx_.data.set.folder);
+    if (folder.isEmpty()) folder = Text(ctx_.data.source.folder);
+    if (folder.isEmpty()) folder = QDir::homePath();
+    ReportResult made;
+    {
+        ui::WaitCursor wait;
+        made = reports_.CreateReport(QImage(), QString(), folder);
+        if (made.Ok() && !reports_.OpenInWordProcessor(made.path))
+            made.error = QStringLiteral("No word processor could be started for %1.")
+                             .arg(QDir::toNativeSeparators(made.path));
+    }
+    if (!made.error.isEmpty()) ctx_.dialogs.Message(this, kCreateFailed, made.error);
+}
+
+void AnalysisWindow::OnEditExisting() {
+    const QString name =
+        ctx_.dialogs.OpenFileName(this, kEditExistingTitle, dialogName_, kAllFiles, 1);
+    if (name.isEmpty()) return;
+    dialogName_ = name;
+    // A document that cannot be opened is passed over without a message.
+    (void)reports_.OpenInWordProcessor(name);
+}
+
+// ---- Captures and the measurement list
+
+void AnalysisWindow::AddCapture(const std::optional<std::string>& line) {
+    ctx_.data.captures.Add(line);
+    captures_->ShowLines();
+}
+
+void AnalysisWindow::OnSaveMeasurements() {
+    const QString name = ctx_.dialogs.SaveFileName(this, QString(), dialogName_, kAllFiles, 1);
+    if (name.isEmpty()) return;
+    dialogName_ = name;
+    const std::string path = name.toStdString();
+    if (FileExists(path) && !ctx_.dialogs.YesNo(this, kFileExists)) return;
+    ui::WaitCursor wait;
+    const DataList file = CaptureFile(ctx_.data.CurrentDate(), lblCurveName->text().toStdString(),
+                                      ctx_.data.captures.Lines());
+    const WriteStatus written = WriteDataList(path, file);
+    wait.Restore();
+    if (!written) ctx_.dialogs.Message(this, kSaveError, Text(path + ": " + written.reason));
+}
+
+void AnalysisWindow::OnShowMeasurements() {
+    captures_->ShowLines();
+    ui::ShowModal(captures_.get(), [this] { ApplyActivationRule(); });
+}
+
+void AnalysisWindow::OnCopyMeasurements() {
+    ui::WaitCursor wait;
+    const QString text = Text(ctx_.data.captures.CopyText());
+    txtMeasure->setPlainText(text);
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void AnalysisWindow::OnDeleteAll() {
+    if (!ctx_.dialogs.YesNo(this, kClearAll)) return;
+    ctx_.data.captures.DeleteAll();
+    captures_->ShowLines();
+}
+
+void AnalysisWindow::OnDeleteLast() {
+    if (!ctx_.dialogs.YesNo(this, kClearLast)) return;
+    ctx_.data.captures.DeleteLast();
+    captures_->ShowLines();
+}
+
+// ---- Events
+
+bool AnalysisWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool over = event->type() == QEvent::MouseMove || event->type() == QEvent::Enter;
+    if (watched == Picture3) {
+        // An icon's moves reach the tool bar too; only the bare tool bar hides the tip.
+        const bool bare =
+            event->type() != QEvent::MouseMove ||
+            !Picture3->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if ((over && bare) || event->type() == QEvent::Leave) HideToolTip();
+    } else if (over) {
+        for (std::size_t i = 0; i < toolIcons_.size(); ++i)
+            if (watched == toolIcons_[i]) HoverTool(static_cast<AnalysisToolKind>(i));
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void AnalysisWindow::closeEvent(QCloseEvent* event) {
+    // Left through "Exit to Overlay" only, so the curve menu is always emptied.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
+}
+
+}  // namespace kaldex

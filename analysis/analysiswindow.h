@@ -1,0 +1,152 @@
+// The full curve analysis window (Form17): one curve with both traces, a tangent, two
+// baselines, the indentation readout and the captures of the measurement list.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "analysis/analysisview.h"
+#include "analysis/toolicons.h"
+#include "core/analysis.h"
+#include "services/appcontext.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+
+namespace kaldex {
+
+class CapturesWindow;
+class ReportDocuments;
+
+namespace ui {
+class ClickImage;
+class LineOverlay;
+class PictureBox;
+class ToolHost;
+}  // namespace ui
+
+class AnalysisWindow : public QMainWindow, private AnalysisView {
+    Q_OBJECT
+  public:
+    AnalysisWindow(AppContext& ctx, ReportDocuments& reports, QWidget* parent = nullptr);
+    ~AnalysisWindow() override;
+
+    /// Analyse Selected's end: one curve menu entry per name of the current set, curve 0 of
+    /// CurveTable plotted when the set holds one (nothing shown otherwise), the window shown
+    /// modally.
+    void AnalyseCurrentSet();
+    /// Plots column c of CurveTable with both traces and names it. False (picture left clear)
+    /// when the column holds no curve that can be drawn.
+    bool PlotAnalysisCurve(int c);
+
+    AnalysisToolKind ActiveTool() const;
+    /// The measurement list window, loaded with this one.
+    CapturesWindow* Captures() const { return captures_.get(); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateControls();
+    void CreateToolBar(QWidget* client);
+    void CreateReadouts(QWidget* client);
+    void CreateMenus();
+    void CreatePopup();
+
+    // AnalysisView
+    ui::PictureBox& Picture() override;
+    void ShowPointer(double x, double y) override;
+    void MoveHorizontalBaseline(double x) override;
+    void MoveVerticalBaseline(double y) override;
+    void ShowTangentSlope(std::optional<double> slope) override;
+    void TangentReleased(double anchorX, double anchorY) override;
+    void BoxReleased(double anchorX, double anchorY, double endX, double endY) override;
+
+    /// Draws the plotted curve under edges; the tools forget what they showed.
+    void Redraw(const PlotEdges& edges);
+    /// Stretches the baselines across the picture's current scale.
+    void SpanBaselines();
+    void ClearCurve();
+
+    void ChooseTool(AnalysisToolKind tool);
+    /// Every activation starts with the Cursor tool.
+    void ApplyActivationRule();
+    void HoverTool(AnalysisToolKind tool);
+    void HideToolTip();
+    void ShowToolTip();
+
+    void AddCurveEntry(const QString& caption);
+    void RemoveCurveEntries();
+    void OnSelectCurve(int index);
+    void OnExit();
+
+    void OnCopyPicture();
+    void OnCreateDocument();
+    void OnEditExisting();
+
+    void AddCapture(const std::optional<std::string>& line);
+    void OnSaveMeasurements();
+    void OnShowMeasurements();
+    void OnCopyMeasurements();
+    void OnDeleteAll();
+    void OnDeleteLast();
+
+    AppContext& ctx_;
+    ReportDocuments& reports_;
+    std::unique_ptr<CapturesWindow> captures_;
+
+    std::array<std::unique_ptr<AnalysisTool>, 6> tools_;
+    ui::ToolHost* host_ = nullptr;
+    AnalysisToolKind hovered_ = AnalysisToolKind::Cursor;
+    /// The curve drawn last (points per trace), while one is drawn.
+    std::optional<int> plotted_;
+    std::optional<CapturedTangent> tangent_;
+    /// The name the file dialogs start with: the one chosen last in this window.
+    QString dialogName_;
+    /// The window that had the focus last was this one or one of its own dialogs.
+    bool focusWasHere_ = false;
+
+    QLabel* lblCurveName = nullptr;
+    ui::PictureBox* Picture1 = nullptr;
+    ui::LineOverlay* lnHorizontal = nullptr;
+    ui::LineOverlay* lnVertical = nullptr;
+    QWidget* Picture3 = nullptr;
+    std::array<ui::ClickImage*, 6> toolIcons_{};
+    QLabel* shpIndicator = nullptr;
+    QLabel* lblToolTip = nullptr;
+    QTimer* Timer1 = nullptr;
+    QLabel* lblXpos = nullptr;
+    QLabel* lblYpos = nullptr;
+    QLabel* lblHorizontal = nullptr;
+    QLabel* lblVertical = nullptr;
+    QLabel* lblTangent = nullptr;
+    QLabel* lblIndentation = nullptr;
+    QPlainTextEdit* txtMeasure = nullptr;
+
+    QAction* mnuExit = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuCreate = nullptr;
+    QAction* mnuEditExisting = nullptr;
+    QMenu* mnuForceCurves = nullptr;
+    /// Entry 0 is fixed; entries 1.. name the curves of the set being analysed.
+    std::vector<QAction*> mnuSelectCurve;
+    QAction* mnuSaveMeasurements = nullptr;
+    QAction* mnuShowMeasurements = nullptr;
+    QAction* mnuCopyMeasurements = nullptr;
+    QAction* mnuDeleteAll = nullptr;
+    QAction* mnuDeleteLast = nullptr;
+    QAction* mnuHelp = nullptr;
+    QMenu* mnuCapture = nullptr;
+    QAction* mnuCaptureIndentation = nullptr;
+    QAction* mnuCaptureOffset = nullptr;
+    QAction* mnuCaptureCoordinates = nullptr;
+};
+
+}  // namespace kaldex

@@ -1,0 +1,38 @@
+#include "analysis/captureswindow.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "widgets/controls.h"
+#include "widgets/twips.h"
+
+namespace kaldex {
+
+CapturesWindow::CapturesWindow(const CaptureList& captures, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      captures_(captures) {
+    setObjectName(QStringLiteral("Form21"));
+    setWindowTitle(QStringLiteral("Full Curve Measurements"));
+    setFont(ui::SansFont(8.25));
+    ui::SetBackground(this, ui::kGrey);
+    lstMeasure = ui::Named(new QListWidget(this), "lstMeasure");
+    ui::Place(lstMeasure, 120, 120, 4575, 2595);
+    Command1 = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "Command1");
+    Command1->setFont(ui::SansFont(12, true, true));
+    ui::Place(Command1, 1920, 2880, 855, 375);
+    ui::SetFixedClientTwipSize(this, 4830, 3345);
+    connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
+}
+
+void CapturesWindow::ShowLines() {
+    lstMeasure->clear();
+    for (const std::string& line : captures_.Lines())
+        lstMeasure->addItem(QString::fromStdString(line));
+}
+
+void CapturesWindow::showEvent(QShowEvent* event) {
+    ShowLines();
+    QWidget::showEvent(event);
+}
+
+}  // namespace kaldex
