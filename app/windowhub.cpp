@@ -7,13 +7,24 @@
 #include "browse/parameterlisting.h"
 #include "browse/selectedfileswindow.h"
 #include "graph/compositegraph.h"
+#include "help/helpwindows.h"
 #include "subtraction/curvelistingdialog.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
 
-WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
-    : ctx_{data, dialogs, notifier_, *this} {
+namespace {
+
+ReportDocuments& ReportsOrOwn(ReportDocuments* given, std::unique_ptr<ReportDocuments>& own) {
+    if (given) return *given;
+    own = std::make_unique<DesktopReportDocuments>();
+    return *own;
+}
+
+}  // namespace
+
+WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports)
+    : ctx_{data, dialogs, notifier_, *this, ReportsOrOwn(reports, ownReports_)} {
     // Top-level windows without a parent, owned here.
     main_ = std::make_unique<MainWindow>(ctx_);
     graph_ = std::make_unique<CompositeGraph>(ctx_);
@@ -23,12 +34,14 @@ WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
     selectedFiles_ = std::make_unique<SelectedFilesWindow>(ctx_);
     curveListing_ = std::make_unique<CurveListingDialog>(ctx_);
     comment_ = std::make_unique<CommentDialog>(ctx_);
+    help_ = std::make_unique<help::HelpWindows>();
     main_->StartUp();
 }
 
 WindowHub::~WindowHub() {
     // Reverse order; each window is gone before the next is deleted, and a service asked on
     // the way finds the window missing rather than half-deleted.
+    help_.reset();
     comment_.reset();
     curveListing_.reset();
     selectedFiles_.reset();
@@ -77,6 +90,18 @@ void WindowHub::BrowseFrom(int first) {
 
 void WindowHub::BrowseCurrentSet(bool newSelection) {
     if (browse_) browse_->LoadPage(newSelection);
+}
+
+void WindowHub::ShowHelp(help::HelpTopic topic) {
+    if (help_) help_->ShowHelp(topic);
+}
+
+void WindowHub::ShowAbout() {
+    if (help_) help_->ShowAbout();
+}
+
+void WindowHub::ShowVersion() {
+    if (help_) help_->ShowVersion();
 }
 
 }  // namespace kaldex

@@ -15,11 +15,15 @@ class BrowseWindow;
 class ParameterListing;
 class SelectedFilesWindow;
 class CurveListingDialog;
+namespace help {
+class HelpWindows;
+}
 
 class WindowHub : public WindowServices {
   public:
     /// Creates every window hidden, in start-up order, and runs the main window's start-up.
-    WindowHub(ProgramData& data, ui::Dialogs& dialogs);
+    /// Without reports, report documents are RTF files opened by the desktop's word processor.
+    WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports = nullptr);
     /// Deletes the windows in reverse order.
     ~WindowHub() override;
     WindowHub(const WindowHub&) = delete;
@@ -36,6 +40,7 @@ class WindowHub : public WindowServices {
     ParameterListing* Listing() const { return listing_.get(); }
     SelectedFilesWindow* SelectedFiles() const { return selectedFiles_.get(); }
     CurveListingDialog* CurveListing() const { return curveListing_.get(); }
+    help::HelpWindows* Help() const { return help_.get(); }
 
     void PrepareGraph(bool fullCurve) override;
     bool PlotOverlay() override;
@@ -51,12 +56,13 @@ class WindowHub : public WindowServices {
     void ShowAnalysis() override {}
     void ShowSubtraction() override {}
     void ShowStatistics() override {}
-    void ShowHelp(HelpTopic) override {}
-    void ShowAbout() override {}
-    void ShowVersion() override {}
+    void ShowHelp(help::HelpTopic topic) override;
+    void ShowAbout() override;
+    void ShowVersion() override;
 
   private:
     Notifier notifier_;
+    std::unique_ptr<ReportDocuments> ownReports_;
     AppContext ctx_;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<CompositeGraph> graph_;
@@ -66,6 +72,7 @@ class WindowHub : public WindowServices {
     std::unique_ptr<SelectedFilesWindow> selectedFiles_;
     std::unique_ptr<CurveListingDialog> curveListing_;
     std::unique_ptr<CommentDialog> comment_;
+    std::unique_ptr<help::HelpWindows> help_;
 };
 
 }  // namespace kaldex
