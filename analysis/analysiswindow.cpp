@@ -132,7 +132,7 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, ReportDocuments& reports, QWidge
     connect(mnuDeleteAll, &QAction::triggered, this, &AnalysisWindow::OnDeleteAll);
     connect(mnuDeleteLast, &QAction::triggered, this, &AnalysisWindow::OnDeleteLast);
     connect(mnuHelp, &QAction::triggered, this,
-            [this] { ctx_.windows.ShowHelp(HelpTopic::Analysis); });
+            [this] { ctx_.windows.ShowHelp(help::HelpTopic::Indentation); });
     connect(mnuCaptureIndentation, &QAction::triggered, this,
             [this] { AddCapture(IndentationCapture(lblIndentation->text().toStdString())); });
     connect(mnuCaptureOffset, &QAction::triggered, this, [this] {

@@ -106,6 +106,10 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     connect(mnuOption[0], &QAction::triggered, this, [this] { OnOption(0); });
     connect(mnuOption[1], &QAction::triggered, this, [this] { OnOption(1); });
     connect(mnuProcess, &QAction::triggered, this, &MainWindow::OnProcess);
+    connect(mnuInfo, &QAction::triggered, this, [this] { ctx_.windows.ShowAbout(); });
+    connect(mnuUsing, &QAction::triggered, this,
+            [this] { ctx_.windows.ShowHelp(help::HelpTopic::UsingKaldex); });
+    connect(mnuAbout, &QAction::triggered, this, [this] { ctx_.windows.ShowVersion(); });
     connect(&ctx_.notifier, &Notifier::curveSetChanged, this, &MainWindow::ShowCurrentSet);
 }
 
@@ -205,9 +209,9 @@ void MainWindow::CreateMenus() {
     mnuProcess = ui::NamedAction(mnuConvert, QStringLiteral("Process"), "mnuProcess");
 
     QMenu* mnuHelp = ui::Named(menuBar()->addMenu(QStringLiteral("&Help")), "mnuHelp");
-    ui::NamedAction(mnuHelp, QStringLiteral("&About"), "mnuInfo");
-    ui::NamedAction(mnuHelp, QStringLiteral("&Using KALDEX"), "mnuUsing");
-    ui::NamedAction(mnuHelp, QStringLiteral("&Version"), "mnuAbout");
+    mnuInfo = ui::NamedAction(mnuHelp, QStringLiteral("&About"), "mnuInfo");
+    mnuUsing = ui::NamedAction(mnuHelp, QStringLiteral("&Using KALDEX"), "mnuUsing");
+    mnuAbout = ui::NamedAction(mnuHelp, QStringLiteral("&Version"), "mnuAbout");
 }
 
 void MainWindow::CreateHints() {

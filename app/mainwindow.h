@@ -125,6 +125,9 @@ class MainWindow : public QMainWindow {
     QAction* mnuOverlay = nullptr;
     std::array<QAction*, 2> mnuOption{};
     QAction* mnuProcess = nullptr;
+    QAction* mnuInfo = nullptr;   // the about window
+    QAction* mnuUsing = nullptr;  // the main window's help
+    QAction* mnuAbout = nullptr;  // the version window
 };
 
 }  // namespace kaldex

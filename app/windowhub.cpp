@@ -8,23 +8,28 @@
 #include "browse/parameterlisting.h"
 #include "browse/selectedfileswindow.h"
 #include "graph/compositegraph.h"
-#include "measurelog/measurementlogwindow.h"
-#include "statistics/statisticswindow.h"
 #include "help/helpwindows.h"
+#include "measurelog/measurementlogwindow.h"
 #include "reports/reportdocument.h"
+#include "statistics/statisticswindow.h"
 #include "subtraction/curvelistingdialog.h"
 #include "subtraction/subtractionwindow.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
 
+namespace {
+
+ReportDocuments& ReportsOrOwn(ReportDocuments* given, std::unique_ptr<ReportDocuments>& own) {
+    if (given) return *given;
+    own = std::make_unique<DesktopReportDocuments>();
+    return *own;
+}
+
+}  // namespace
+
 WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports)
-    : ctx_{data, dialogs, notifier_, *this} {
-    if (!reports) {
-        desktopReports_ = std::make_unique<DesktopReportDocuments>();
-        reports = desktopReports_.get();
-    }
-    reports_ = reports;
+    : ctx_{data, dialogs, notifier_, *this, ReportsOrOwn(reports, ownReports_)} {
     // Top-level windows without a parent, owned here.
     main_ = std::make_unique<MainWindow>(ctx_);
     graph_ = std::make_unique<CompositeGraph>(ctx_);
@@ -36,7 +41,8 @@ WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* r
     subtraction_ = std::make_unique<SubtractionWindow>(ctx_);
     comment_ = std::make_unique<CommentDialog>(ctx_);
     measurementLog_ = std::make_unique<MeasurementLogWindow>(ctx_);
-    analysis_ = std::make_unique<AnalysisWindow>(ctx_, *reports_);
+    analysis_ = std::make_unique<AnalysisWindow>(ctx_, ctx_.reports);
+    help_ = std::make_unique<help::HelpWindows>();
     main_->StartUp();
 }
 
@@ -116,26 +122,16 @@ void WindowHub::ShowAnalysis() {
     if (analysis_) analysis_->AnalyseCurrentSet();
 }
 
-void WindowHub::ShowHelp(HelpTopic topic) {
-    // The help windows are loaded when first asked for.
-    if (!help_) help_ = std::make_unique<help::HelpWindows>();
-    const help::HelpTopic page = [topic] {
-        switch (topic) {
-            case HelpTopic::Browse:
-                return help::HelpTopic::Browse;
-            case HelpTopic::CompositeGraph:
-                return help::HelpTopic::Overlay;
-            case HelpTopic::Subtraction:
-                return help::HelpTopic::Subtraction;
-            case HelpTopic::Analysis:
-                return help::HelpTopic::Indentation;
-            case HelpTopic::Contents:
-            case HelpTopic::MainWindow:
-                break;
-        }
-        return help::HelpTopic::UsingKaldex;
-    }();
-    help_->ShowHelp(page);
+void WindowHub::ShowHelp(help::HelpTopic topic) {
+    if (help_) help_->ShowHelp(topic);
+}
+
+void WindowHub::ShowAbout() {
+    if (help_) help_->ShowAbout();
+}
+
+void WindowHub::ShowVersion() {
+    if (help_) help_->ShowVersion();
 }
 
 }  // namespace kaldex

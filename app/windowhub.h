@@ -27,7 +27,7 @@ class HelpWindows;
 class WindowHub : public WindowServices {
   public:
     /// Creates every window hidden, in start-up order, and runs the main window's start-up.
-    /// Report documents go to reports (not owned), or to files opened on the desktop.
+    /// Without reports, report documents are RTF files opened by the desktop's word processor.
     WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports = nullptr);
     /// Deletes the windows in reverse order.
     ~WindowHub() override;
@@ -67,15 +67,14 @@ class WindowHub : public WindowServices {
     void ShowAnalysis() override;
     void ShowSubtraction() override;
     void ShowStatistics() override;
-    void ShowHelp(HelpTopic topic) override;
-    void ShowAbout() override {}
-    void ShowVersion() override {}
+    void ShowHelp(help::HelpTopic topic) override;
+    void ShowAbout() override;
+    void ShowVersion() override;
 
   private:
     Notifier notifier_;
+    std::unique_ptr<ReportDocuments> ownReports_;
     AppContext ctx_;
-    std::unique_ptr<ReportDocuments> desktopReports_;
-    ReportDocuments* reports_ = nullptr;
     std::unique_ptr<MainWindow> main_;
     std::unique_ptr<CompositeGraph> graph_;
     std::unique_ptr<ForceConstantDialog> forceConstant_;

@@ -9,9 +9,12 @@
 #include <QMenuBar>
 #include <algorithm>
 
+#include "browse/browseprintout.h"
 #include "core/curvegrid.h"
 #include "core/forcefile.h"
 #include "core/selection.h"
+#include "printing/browsesheet.h"
+#include "printing/qtprinter.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/elidedlabel.h"
@@ -51,7 +54,9 @@ QString Text(const std::string& s) {
 }  // namespace
 
 BrowseWindow::BrowseWindow(AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ctx_(ctx),
+      reports_(ctx.reports, ctx.dialogs, this, CreateReportFailure(false)) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Force Curve Browse"));
     setFont(ui::SansFont(8.25, true));
@@ -83,6 +88,10 @@ BrowseWindow::BrowseWindow(AppContext& ctx, QWidget* parent)
     connect(mnuPrintAll, &QAction::triggered, this, &BrowseWindow::OnPrintAll);
     connect(mnuPrintSelected, &QAction::triggered, this, &BrowseWindow::OnPrintSelected);
     connect(mnuBrowse, &QAction::triggered, this, &BrowseWindow::OnSelectedFiles);
+    connect(mnuCreateWordPad, &QAction::triggered, this, &BrowseWindow::OnCreateReport);
+    connect(mnuEditExisting, &QAction::triggered, this, [this] { reports_.EditExisting(); });
+    connect(mnuHelp, &QAction::triggered, this,
+            [this] { ctx_.windows.ShowHelp(help::HelpTopic::Browse); });
     connect(&ctx_.notifier, &Notifier::commentChanged, lblBrowseComments, &QLabel::setText);
 }
 
@@ -191,8 +200,10 @@ void BrowseWindow::CreateMenus() {
                               QKeySequence(Qt::CTRL | Qt::Key_X));
 
     QMenu* mnuEdit = ui::Named(bar->addMenu(QStringLiteral("&Edit")), "mnuEdit");
-    ui::NamedAction(mnuEdit, QStringLiteral("Create WordPad File"), "mnuCreateWordPad");
-    ui::NamedAction(mnuEdit, QStringLiteral("Edit Existing WordPad File"), "mnuEditExisting");
+    mnuCreateWordPad =
+        ui::NamedAction(mnuEdit, QStringLiteral("Create WordPad File"), "mnuCreateWordPad");
+    mnuEditExisting =
+        ui::NamedAction(mnuEdit, QStringLiteral("Edit Existing WordPad File"), "mnuEditExisting");
     mnuComments = ui::NamedAction(mnuEdit, QStringLiteral("Comments"), "mnuComments");
 
     QMenu* mnuCurveDisplay =
@@ -229,7 +240,7 @@ void BrowseWindow::CreateMenus() {
 
     mnuBrowse = ui::Named(bar->addAction(QStringLiteral("&Selected Files")), "mnuBrowse");
     mnuBrowse->setEnabled(false);
-    ui::Named(bar->addAction(QStringLiteral("&Help")), "mnuHelp");
+    mnuHelp = ui::Named(bar->addAction(QStringLiteral("&Help")), "mnuHelp");
 }
 
 // ---- Panel plot ----
@@ -668,11 +679,34 @@ void BrowseWindow::OnPrintAll() {
         chkSelect[i]->setChecked(true);
         SelectPanel(i);
     }
+    PrintSheet();
 }
 
 void BrowseWindow::OnPrintSelected() {
     mnuPrintSelected->setChecked(true);
     mnuPrintAll->setChecked(false);
+    PrintSheet();
+}
+
+void BrowseWindow::PrintSheet() {
+    std::array<ShownPanel, kPanels> shown;
+    for (int p = 0; p < kPanels; ++p) {
+        shown[p] = {
+            kPanelLefts[p % 3], kPanelTops[p / 3],         kPanelWidth,
+            kPanelHeight,       chkSelect[p]->isChecked(), lblTitle[p]->text().toStdString(),
+            PanelHoldsCurve(p)};
+    }
+    // The sheet is the page as it is now, whatever happens while the dialog is open.
+    AskForPrinter(this, [sheet = MakeBrowseSheet(ctx_.data, shown)](QtPrinter& printer) {
+        ui::WaitCursor wait;
+        PrintBrowseSheet(sheet, printer);
+    });
+}
+
+void BrowseWindow::OnCreateReport() {
+    std::array<const ui::PictureBox*, kPanels> pictures;
+    std::copy(picCurve.begin(), picCurve.end(), pictures.begin());
+    reports_.Create(PanelsImage(pictures), ctx_.data.store.CurveComments);
 }
 
 void BrowseWindow::OnSelectedFiles() {

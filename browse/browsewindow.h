@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/panelplot.h"
+#include "reports/reportcommands.h"
 #include "services/appcontext.h"
 
 class QAction;
@@ -95,6 +96,10 @@ class BrowseWindow : public QMainWindow {
     void OnPrintAll();
     void OnPrintSelected();
     void OnSelectedFiles();
+    /// Prints the panels whose boxes are checked through the print dialog; a cancelled dialog
+    /// prints nothing.
+    void PrintSheet();
+    void OnCreateReport();
 
     /// Converts the labels of every panel still in nm to nN; picture "0.00" for the Force
     /// Units command, the general text form after a page load.
@@ -113,6 +118,7 @@ class BrowseWindow : public QMainWindow {
     void HandOverToGraph();
 
     AppContext& ctx_;
+    ReportCommands reports_;
     MarkerState markers_;
     bool forceUnits_ = false;
     /// Per panel: its range labels show nN.
@@ -162,6 +168,9 @@ class BrowseWindow : public QMainWindow {
     QAction* mnuPrintAll = nullptr;
     QAction* mnuPrintSelected = nullptr;
     QAction* mnuBrowse = nullptr;
+    QAction* mnuCreateWordPad = nullptr;
+    QAction* mnuEditExisting = nullptr;
+    QAction* mnuHelp = nullptr;
 };
 
 }  // namespace kaldex

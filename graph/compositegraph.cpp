@@ -17,11 +17,14 @@
 #include <optional>
 #include <string>
 
-#include "core/measure.h"
 #include "core/average.h"
+#include "core/measure.h"
 #include "core/plotting.h"
 #include "graph/graphdrawing.h"
+#include "graph/graphprintout.h"
 #include "graph/readoutspanel.h"
+#include "printing/graphsheet.h"
+#include "printing/qtprinter.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/legendline.h"
@@ -66,7 +69,10 @@ QString MenuCaption(const QString& text) {
 }  // namespace
 
 CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
+    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ctx_(ctx),
+      reports_(ctx.reports, ctx.dialogs, this, CreateReportFailure(false),
+               QStringLiteral("Open an existing WordPad document")) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Composite Graph"));
     setFont(ui::SansFont(8.25));
@@ -109,6 +115,12 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
             [this] { ctx_.windows.ShowMeasurementOptions(); });
     connect(mnuAverage, &QAction::triggered, this, &CompositeGraph::OnAverage);
     connect(mnuStatistics, &QAction::triggered, this, [this] { ctx_.windows.ShowStatistics(); });
+    connect(mnuPrint, &QAction::triggered, this, &CompositeGraph::OnPrint);
+    connect(mnuCreateWordpad, &QAction::triggered, this, &CompositeGraph::OnCreateReport);
+    connect(mnuEditExisting, &QAction::triggered, this, [this] { reports_.EditExisting(); });
+    connect(mnuCopy, &QAction::triggered, this, [this] { ReportCommands::Copy(*Picture1); });
+    connect(mnuHelp, &QAction::triggered, this,
+            [this] { ctx_.windows.ShowHelp(help::HelpTopic::Overlay); });
     connect(&ctx_.notifier, &Notifier::commentChanged, lblComments, &QLabel::setText);
 }
 
@@ -499,6 +511,21 @@ void CompositeGraph::OnAverage() {
     lstGraphFiles->addItem(QStringLiteral("Average"));
     d.graph.AverageShown = true;
     mnuStatistics->setEnabled(true);
+}
+
+void CompositeGraph::OnPrint() {
+    std::vector<std::string> listed;
+    for (int i = 0; i < lstGraphFiles->count(); ++i)
+        listed.push_back(lstGraphFiles->item(i)->text().toStdString());
+    // The sheet is what the graph shows now, whatever happens while the dialog is open.
+    AskForPrinter(this, [sheet = MakeGraphSheet(ctx_.data, std::move(listed))](QtPrinter& printer) {
+        ui::WaitCursor wait;
+        PrintGraphSheet(sheet, printer);
+    });
+}
+
+void CompositeGraph::OnCreateReport() {
+    reports_.Create(Picture1->Image(), ctx_.data.store.CurveComments);
 }
 
 void CompositeGraph::OnCurve(int index) {

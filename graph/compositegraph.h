@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "reports/reportcommands.h"
 #include "services/appcontext.h"
 
 class QAction;
@@ -85,8 +86,12 @@ class CompositeGraph : public QMainWindow {
     void OnForceUnits();
     void OnDistanceUnits();
     void ShowForceConstant();
+    /// Prints the graph sheet through the print dialog; a cancelled dialog prints nothing.
+    void OnPrint();
+    void OnCreateReport();
 
     AppContext& ctx_;
+    ReportCommands reports_;
     QWidget* client_ = nullptr;
     ReadoutsPanel* readouts_ = nullptr;
 

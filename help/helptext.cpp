@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "help/distributor.h"
+#include "core/distributor.h"
 
 // Resources of a static library are registered by name, from the global namespace.
 static void InitHelpResources() {

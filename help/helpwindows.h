@@ -6,20 +6,12 @@
 #include <functional>
 #include <memory>
 
+#include "services/helptopic.h"
+
 namespace kaldex::help {
 
 class HelpWindow;
 class VersionWindow;
-
-/// The help window of each working window.
-enum class HelpTopic {
-    UsingKaldex,  // the main window
-    Overlay,      // the composite graph
-    Browse,
-    Subtraction,
-    Indentation,  // the full curve analysis
-};
-inline constexpr std::size_t kHelpTopicCount = 5;
 
 class HelpWindows {
   public:

@@ -1,6 +1,6 @@
 #include "help/versionrecord.h"
 
-#include "help/distributor.h"
+#include "core/distributor.h"
 
 namespace kaldex::help {
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "core/atomicfile.h"
 #include "core/rtf.h"
@@ -24,6 +25,12 @@ std::vector<std::uint8_t> PngBytes(const QImage& image) {
     return {bytes.begin(), bytes.end()};
 }
 
+QString DefaultFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents)) return documents;
+    return QDir::homePath();
+}
+
 }  // namespace
 
 std::vector<WordProcessor> DesktopReportDocuments::DefaultWordProcessors() {
@@ -34,7 +41,8 @@ std::vector<WordProcessor> DesktopReportDocuments::DefaultWordProcessors() {
 }
 
 ReportResult DesktopReportDocuments::CreateReport(const QImage& image, const QString& comment,
-                                                  const QString& folder) {
+                                                  const QString& chosenFolder) {
+    const QString folder = chosenFolder.isEmpty() ? DefaultFolder() : chosenFolder;
     const QString where = QDir::toNativeSeparators(folder);
     if (!QFileInfo(folder).isDir())
         return {{}, QStringLiteral("Cannot create a report in %1: no such folder.").arg(where)};

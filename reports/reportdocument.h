@@ -19,7 +19,8 @@ class ReportDocuments {
   public:
     virtual ~ReportDocuments() = default;
     /// A new document in folder (never replacing a file) holding the comment as a paragraph
-    /// (left out when empty) and then the image (left out when null).
+    /// (left out when empty) and then the image (left out when null). An empty folder is the
+    /// user's documents folder (made when missing), else the home folder.
     virtual ReportResult CreateReport(const QImage& image, const QString& comment,
                                       const QString& folder) = 0;
     /// Opens an existing document in a word processor, not waiting for it; false when the

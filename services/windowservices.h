@@ -5,10 +5,9 @@
 #include <QString>
 #include <functional>
 
-namespace kaldex {
+#include "services/helptopic.h"
 
-/// Help pages the windows open.
-enum class HelpTopic { Contents, MainWindow, Browse, CompositeGraph, Subtraction, Analysis };
+namespace kaldex {
 
 class WindowServices {
   public:
@@ -49,7 +48,8 @@ class WindowServices {
     virtual void ShowAnalysis() = 0;
     virtual void ShowSubtraction() = 0;
     virtual void ShowStatistics() = 0;
-    virtual void ShowHelp(HelpTopic topic) = 0;
+    /// The help window of a topic, the about window and the version window, each modal.
+    virtual void ShowHelp(help::HelpTopic topic) = 0;
     virtual void ShowAbout() = 0;
     virtual void ShowVersion() = 0;
 };

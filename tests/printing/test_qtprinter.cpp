@@ -6,46 +6,18 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "printing/qtprinter.h"
+#include "tests/printing/pdftools.h"
 
 namespace kaldex {
 namespace {
 
 #ifdef KALDEX_PDFTOTEXT
-// The words of page 1 with their boxes in points (pdftotext -bbox).
-struct Word {
-    QString text;
-    double xMin, yMin, xMax, yMax;
-};
-
-std::vector<Word> PdfWords(const QString& pdf) {
-    QProcess run;
-    run.start(KALDEX_PDFTOTEXT, {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    EXPECT_TRUE(run.waitForFinished(30000));
-    const QString html = QString::fromUtf8(run.readAllStandardOutput());
-    static const QRegularExpression word(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-    std::vector<Word> out;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        out.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
-                       m.captured(3).toDouble(), m.captured(4).toDouble()});
-    }
-    return out;
-}
-
-// Page 1 rendered in grey at the given dots per inch.
-QImage PdfPage(const QString& pdf, int dpi, const QString& dir) {
-    QProcess run;
-    run.start(KALDEX_PDFTOPPM, {"-png", "-gray", "-r", QString::number(dpi), "-f", "1", "-l", "1",
-                                "-singlefile", pdf, dir + "/page"});
-    EXPECT_TRUE(run.waitForFinished(30000));
-    return QImage(dir + "/page.png");
-}
+using pdftools::PdfPage;
+using pdftools::PdfWords;
+using pdftools::Word;
 #endif
 
 TEST(QtPrinter, PdfHoldsTheTextAtItsPlaceAndTheLine) {

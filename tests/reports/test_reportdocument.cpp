@@ -87,6 +87,22 @@ TEST_F(ReportFolder, AFolderThatCannotHoldTheReportIsAnErrorAndWritesNothing) {
     EXPECT_EQ(Files(), QStringList{"not-a-folder"});
 }
 
+TEST_F(ReportFolder, WithoutAFolderTheReportGoesToTheUsersDocumentsFolder) {
+    // The documents folder follows HOME when the user has named none.
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    const ReportResult made = reports.CreateReport(SampleImage(), "default", QString());
+    qputenv("HOME", home);
+    if (hadConfig)
+        qputenv("XDG_CONFIG_HOME", config);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    ASSERT_TRUE(made.Ok()) << made.error.toStdString();
+    EXPECT_EQ(QFileInfo(made.path).absolutePath(), QDir(dir.path()).absoluteFilePath("Documents"));
+}
+
 TEST_F(ReportFolder, OpeningTriesEachWordProcessorInTurnWithTheDocumentsPath) {
     const ReportResult made = reports.CreateReport({}, "open me", dir.path());
     ASSERT_TRUE(made.Ok());

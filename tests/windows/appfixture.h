@@ -21,6 +21,7 @@
 #include "core/forcefile_writer.h"
 #include "core/programdata.h"
 #include "find.h"
+#include "reports/fakereportdocuments.h"
 #include "widgets/dialogs.h"
 
 namespace kaldex {
@@ -31,7 +32,7 @@ class AppFixture : public ::testing::Test {
         ASSERT_TRUE(source.isValid());
         ASSERT_TRUE(destination.isValid());
         data.fixedDate = Date{2024, 3, 7};
-        hub = std::make_unique<WindowHub>(data, dialogs);
+        hub = std::make_unique<WindowHub>(data, dialogs, &reports);
         mainWindow = hub->Main();
     }
     void TearDown() override { hub.reset(); }
@@ -100,6 +101,7 @@ class AppFixture : public ::testing::Test {
     QTemporaryDir destination;
     ProgramData data;
     ui::ScriptedDialogs dialogs;
+    FakeReportDocuments reports;
     std::unique_ptr<WindowHub> hub;
     MainWindow* mainWindow = nullptr;
 };

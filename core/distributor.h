@@ -1,8 +1,9 @@
 // Who makes this copy of KALDEX and where its source and bug reports live: the one place a
-// distributor changes. The help, about and version windows take these lines from here.
+// distributor changes. The help, about and version windows and the printouts' header take these
+// lines from here.
 #pragma once
 
-namespace kaldex::help {
+namespace kaldex {
 
 /// The maker, as the contact block, the company name and the legal notice name it.
 inline constexpr const char* kMakerName = "The KALDEX developers";
@@ -10,5 +11,7 @@ inline constexpr const char* kMakerName = "The KALDEX developers";
 inline constexpr const char* kProjectPlace =
     "See the README of your KALDEX copy for the source and bug reports";
 inline constexpr const char* kLegalNotice = "Copyright (C) The KALDEX developers";
+/// The year KALDEX was first released, on the second header line of every printout.
+inline constexpr int kFirstReleaseYear = 2026;
 
-}  // namespace kaldex::help
+}  // namespace kaldex

@@ -1,0 +1,36 @@
+// The browse printout and the browse report picture, from the program data and what the
+// browse window's panels show.
+#pragma once
+
+#include <QImage>
+#include <array>
+#include <string>
+
+#include "core/panelplot.h"
+#include "core/programdata.h"
+#include "printing/browsesheet.h"
+
+namespace kaldex {
+
+namespace ui {
+class PictureBox;
+}
+
+/// One panel as the window shows it: its picture's place and size in twips, its box and title,
+/// and whether it holds a curve of the page.
+struct ShownPanel {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool checked = false;
+    std::string title;
+    bool holdsCurve = false;
+};
+
+/// The browse sheet of the page: each panel that holds a curve gets both traces of its column
+/// of BrowseTable (by the column's own point count) and its ranges from the browse state.
+BrowseSheet MakeBrowseSheet(const ProgramData& data,
+                            const std::array<ShownPanel, kBrowsePanels>& panels);
+
+/// The panels' pictures in their arrangement on white: the picture of a browse report.
+QImage PanelsImage(const std::array<const ui::PictureBox*, kBrowsePanels>& pictures);
+
+}  // namespace kaldex

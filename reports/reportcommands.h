@@ -1,0 +1,53 @@
+// The report commands of a window's Edit menu: Create WordPad File, Edit Existing WordPad File
+// and Copy. Each window keeps one ReportCommands, made with its own failure message and dialog
+// title, and calls it from its menu handlers with its picture and the comment line.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <string>
+
+#include "reports/reportdocument.h"
+
+class QWidget;
+
+namespace kaldex {
+
+namespace ui {
+class Dialogs;
+class PictureBox;
+}  // namespace ui
+
+/// The message of a Create that fails; the subtraction and full curve analysis windows end it
+/// with a full stop, the others do not.
+QString CreateReportFailure(bool fullStop);
+
+class ReportCommands {
+  public:
+    /// openTitle is the Edit Existing dialog's title; empty for the platform's default.
+    ReportCommands(ReportDocuments& documents, ui::Dialogs& dialogs, QWidget* window,
+                   QString createFailure, QString openTitle = {});
+
+    /// A new report document in the report folder holding the comment and the image, opened in
+    /// the word processor. When it cannot be made or no word processor starts, the failure
+    /// message with the reason beside it, and false.
+    bool Create(const QImage& image, const std::string& comment);
+    /// Asks for a document (all files) and opens it in the word processor. A cancelled dialog
+    /// or a failure to open does nothing. The dialog starts at the file chosen last.
+    void EditExisting();
+    /// The picture's persistent image on the clipboard, under the hourglass pointer.
+    static void Copy(const ui::PictureBox& picture);
+
+    /// Where new reports go; empty for the documents' own default folder.
+    QString folder;
+
+  private:
+    ReportDocuments& documents_;
+    ui::Dialogs& dialogs_;
+    QWidget* window_;
+    QString createFailure_;
+    QString openTitle_;
+    QString lastFile_;
+};
+
+}  // namespace kaldex
