@@ -38,7 +38,17 @@ void ForceConstantDialog::CreateControls() {
 }
 
 void ForceConstantDialog::Ask(std::function<void()> whenHidden) {
+    OfferSpringConstant();
     ui::ShowModal(this, std::move(whenHidden));
+}
+
+void ForceConstantDialog::OfferSpringConstant() {
+    const double k = ctx_.data.set.OfferedSpringConstant();
+    // Once offered, the text is the user's: a later ask shows what was typed.
+    if (k <= 0 || k == offered_) return;
+    offered_ = k;
+    txtForceConstant->setText(QString::fromStdString(GeneralText(static_cast<float>(k))));
+    txtForceConstant->selectAll();
 }
 
 void ForceConstantDialog::OnOK() {

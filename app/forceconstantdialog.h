@@ -25,6 +25,9 @@ class ForceConstantDialog : public QDialog {
 
   private:
     void CreateControls();
+    /// Puts the spring constant the current set's files record into the text box, once per
+    /// constant, for the user to confirm or change.
+    void OfferSpringConstant();
     void OnOK();
     void OnCancel();
 
@@ -32,6 +35,7 @@ class ForceConstantDialog : public QDialog {
     QLineEdit* txtForceConstant = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    double offered_ = 0;
 };
 
 }  // namespace kaldex

@@ -110,6 +110,7 @@ class BrowseWindow : public QMainWindow {
     /// Per panel: the header lines of its file, kept apart from the current set's, which a
     /// main window overlay rewrites while this window is open.
     std::array<std::string, kPanels> pageHeaders_{};
+    std::array<double, kPanels> pageSprings_{};
     std::vector<std::string> pageNames_;  // the page's file names, in panel order
     PanelCurve scratch_;
 
