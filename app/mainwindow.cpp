@@ -52,6 +52,9 @@ QStringList Ancestry(const QString& folder) {
 }  // namespace
 
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
+    : MainWindow(ctx, QDir::homePath(), parent) {}
+
+MainWindow::MainWindow(AppContext& ctx, const QString& startFolder, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KALDEX - Force Curve Conversion "));
@@ -63,16 +66,12 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
 
     source_ = Side{Drive1, Dir1, File1, {}};
     destination_ = Side{Drive2, Dir2, File2, {}};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady()) volumes_ << volume.rootPath();
-    volumes_.removeDuplicates();
-    std::sort(volumes_.begin(), volumes_.end(), LessCaseInsensitive);
-    FillDrives(Drive1);
-    FillDrives(Drive2);
+    // Looking up every volume may wait on slow or network drives: not before the window shows.
+    Drive1->installEventFilter(this);
+    Drive2->installEventFilter(this);
 
     txtConvFileName->setText(QStringLiteral("KALDEX.dat"));
-    SetDestinationFolder(QDir::homePath());
-    SetSourceFolder(QDir::homePath());
+    ShowStartFolder(startFolder);
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { OnDriveChange(source_); });
     connect(Drive2, &QComboBox::currentIndexChanged, this, [this] { OnDriveChange(destination_); });
@@ -245,18 +244,76 @@ bool MainWindow::SetDestinationFolder(const QString& folder) {
     return ShowFolder(destination_, folder);
 }
 
+namespace {
+bool ReadableFolder(const QString& folder, const QString& path) {
+    const QFileInfo info(path);
+    return !folder.isEmpty() && info.isDir() && info.isReadable() && QDir(path).isReadable();
+}
+}  // namespace
+
+MainWindow::Listing MainWindow::ListFolder(const QString& folder) {
+    Listing listing;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries)
+        (entry.isDir() ? listing.folders : listing.files) << entry.fileName();
+    std::sort(listing.folders.begin(), listing.folders.end(), LessCaseInsensitive);
+    std::sort(listing.files.begin(), listing.files.end(), LessCaseInsensitive);
+    return listing;
+}
+
+void MainWindow::ShowStartFolder(const QString& folder) {
+    QString path = CleanFolder(folder);
+    if (!ReadableFolder(folder, path)) path = CleanFolder(QDir::homePath());
+    const Listing listing = ListFolder(path);
+    ShowListing(destination_, path, listing);
+    ShowListing(source_, path, listing);
+}
+
 bool MainWindow::ShowFolder(Side& side, const QString& folder) {
     const QString path = CleanFolder(folder);
-    const QFileInfo info(path);
-    if (folder.isEmpty() || !info.isDir() || !info.isReadable() || !QDir(path).isReadable()) {
+    if (!ReadableFolder(folder, path)) {
         ShowDrive(side);
         return false;
     }
+    ShowListing(side, path, ListFolder(path));
+    return true;
+}
+
+void MainWindow::ShowListing(Side& side, const QString& path, const Listing& listing) {
     side.folder = path;
     ShowDrive(side);
-    FillFolderList(side);
-    FillFileList(side);
+    FillFolderList(side, listing.folders);
+    FillFileList(side, listing.files);
+}
+
+bool MainWindow::OpenPath(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) return SetSourceFolder(info.absoluteFilePath());
+    if (!info.isFile() || !SetSourceFolder(info.absolutePath())) return false;
+    return SelectSourceFile(info.fileName());
+}
+
+bool MainWindow::SelectSourceFile(const QString& name) {
+    const QList<QListWidgetItem*> found = File1->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    File1->clearSelection();
+    File1->setCurrentItem(found.front(), QItemSelectionModel::ClearAndSelect);
+    File1->scrollToItem(found.front());
     return true;
+}
+
+void MainWindow::FillVolumes() {
+    if (volumesListed_) return;
+    volumesListed_ = true;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady()) volumes_ << volume.rootPath();
+    volumes_.removeDuplicates();
+    std::sort(volumes_.begin(), volumes_.end(), LessCaseInsensitive);
+    for (Side* side : {&source_, &destination_}) {
+        FillDrives(side->drive);
+        ShowDrive(*side);
+    }
 }
 
 void MainWindow::FillDrives(QComboBox* drive) {
@@ -277,7 +334,7 @@ void MainWindow::ShowDrive(const Side& side) {
     side.drive->setCurrentIndex(index);
 }
 
-void MainWindow::FillFolderList(const Side& side) {
+void MainWindow::FillFolderList(const Side& side, const QStringList& subfolders) {
     QListWidget* list = side.dir;
     list->clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
@@ -292,8 +349,6 @@ void MainWindow::FillFolderList(const Side& side) {
         ++depth;
     }
     list->setCurrentRow(list->count() - 1);
-    QStringList subfolders = QDir(side.folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(subfolders.begin(), subfolders.end(), LessCaseInsensitive);
     const QString indent(2 * depth, QLatin1Char(' '));
     for (const QString& name : subfolders) {
         auto* item = new QListWidgetItem(closed, indent + name, list);
@@ -301,9 +356,7 @@ void MainWindow::FillFolderList(const Side& side) {
     }
 }
 
-void MainWindow::FillFileList(const Side& side) {
-    QStringList names = QDir(side.folder).entryList(QDir::Files);
-    std::sort(names.begin(), names.end(), LessCaseInsensitive);
+void MainWindow::FillFileList(const Side& side, const QStringList& names) {
     side.file->clear();
     side.file->addItems(names);
     if (side.file == File1) {
@@ -373,6 +426,11 @@ void MainWindow::OnExit() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Drive1 || watched == Drive2) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress || t == QEvent::Wheel)
+            FillVolumes();
+    }
     if (watched == txtConvFileName) {
         const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
         const bool dragged = event->type() == QEvent::MouseMove &&

@@ -23,7 +23,10 @@ namespace kaldex {
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
+    /// Both sides start in the home folder.
     explicit MainWindow(AppContext& ctx, QWidget* parent = nullptr);
+    /// Both sides start in startFolder (the home folder when it cannot be read), listed once.
+    MainWindow(AppContext& ctx, const QString& startFolder, QWidget* parent = nullptr);
 
     /// Path of File1: the source folder, also the main window's current directory.
     QString SourceFolder() const;
@@ -33,6 +36,12 @@ class MainWindow : public QMainWindow {
     /// three as they were. False in that case.
     bool SetSourceFolder(const QString& folder);
     bool SetDestinationFolder(const QString& folder);
+
+    /// A folder: shown in File1. A file: its folder shown in File1 with the file selected (the
+    /// only one). False, with nothing changed, when the path is neither.
+    bool OpenPath(const QString& path);
+    /// Selects the entry name of File1 alone and scrolls to it; false when File1 has none.
+    bool SelectSourceFile(const QString& name);
 
     /// Start-up values of the program-wide data and the comment labels.
     void StartUp();
@@ -59,11 +68,22 @@ class MainWindow : public QMainWindow {
     void CreateMenus();
     void CreateHints();
 
+    /// A folder's entries, read once for as many sides as show it.
+    struct Listing {
+        QStringList folders, files;
+    };
+    static Listing ListFolder(const QString& folder);
+    /// Shows the start folder on both sides from one listing.
+    void ShowStartFolder(const QString& folder);
     bool ShowFolder(Side& side, const QString& folder);
+    void ShowListing(Side& side, const QString& path, const Listing& listing);
+    /// The drive lists hold the folders' own drives until one of them is first opened; the
+    /// volumes are looked up then.
+    void FillVolumes();
     void FillDrives(QComboBox* drive);
     void ShowDrive(const Side& side);
-    void FillFolderList(const Side& side);
-    void FillFileList(const Side& side);
+    void FillFolderList(const Side& side, const QStringList& subfolders);
+    void FillFileList(const Side& side, const QStringList& names);
     /// Selects entries first..last of File1 (clipped to the list); others are deselected first
     /// when deselectOthers.
     void SelectFileRange(int first, int last, bool deselectOthers);
@@ -93,6 +113,7 @@ class MainWindow : public QMainWindow {
 
     AppContext& ctx_;
     QStringList volumes_;
+    bool volumesListed_ = false;
     Side source_;
     Side destination_;
 

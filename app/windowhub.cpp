@@ -1,5 +1,7 @@
 #include "app/windowhub.h"
 
+#include <QDir>
+
 #include "app/commentdialog.h"
 #include "app/forceconstantdialog.h"
 #include "app/mainwindow.h"
@@ -13,9 +15,12 @@
 namespace kaldex {
 
 WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
+    : WindowHub(data, dialogs, QDir::homePath()) {}
+
+WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, const QString& startFolder)
     : ctx_{data, dialogs, notifier_, *this} {
     // Top-level windows without a parent, owned here.
-    main_ = std::make_unique<MainWindow>(ctx_);
+    main_ = std::make_unique<MainWindow>(ctx_, startFolder);
     graph_ = std::make_unique<CompositeGraph>(ctx_);
     forceConstant_ = std::make_unique<ForceConstantDialog>(ctx_);
     browse_ = std::make_unique<BrowseWindow>(ctx_);

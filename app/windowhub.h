@@ -20,6 +20,8 @@ class WindowHub : public WindowServices {
   public:
     /// Creates every window hidden, in start-up order, and runs the main window's start-up.
     WindowHub(ProgramData& data, ui::Dialogs& dialogs);
+    /// Same, with the main window's two sides in startFolder.
+    WindowHub(ProgramData& data, ui::Dialogs& dialogs, const QString& startFolder);
     /// Deletes the windows in reverse order.
     ~WindowHub() override;
     WindowHub(const WindowHub&) = delete;
