@@ -1,6 +1,7 @@
 // kaldex [FOLDER | FILE]: starts both sides of the main window in FOLDER (default: the home
 // folder), or in FILE's folder with FILE selected.
 #include <QApplication>
+#include <QTimer>
 
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
@@ -21,11 +22,14 @@ int main(int argc, char** argv) {
     const kaldex::StartRequest start = kaldex::StartRequestFrom(arguments);
     kaldex::ProgramData data;
     kaldex::ui::QtDialogs dialogs;
-    kaldex::WindowHub windows(data, dialogs, start.folder);
+    kaldex::WindowHub windows(data, dialogs, start.folder,
+                              kaldex::WindowHub::Start::MainWindowFirst);
     kaldex::MainWindow* mainWindow = windows.Main();
     if (!start.file.isEmpty()) mainWindow->SelectSourceFile(start.file);
     kaldex::FollowLaterStarts(instance, *mainWindow);
     mainWindow->show();
+    // The other windows are made once the event loop runs, after the main window is mapped.
+    QTimer::singleShot(0, mainWindow, [&windows] { windows.CreateOtherWindows(); });
 
     return QApplication::exec();
 }

@@ -14,11 +14,13 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStorageInfo>
-#include <QStyle>
 #include <algorithm>
 
 #include "widgets/controls.h"
@@ -36,6 +38,23 @@ bool LessCaseInsensitive(const QString& a, const QString& b) {
 
 QString CleanFolder(const QString& folder) {
     return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+/// A folder glyph drawn in code: a theme lookup and the image plugins it loads would slow the
+/// start. An open folder shows its lighter front flap.
+QIcon FolderIcon(bool open) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(128, 96, 0));
+    p.setBrush(QColor(224, 176, 48));
+    p.drawRect(1, 3, 6, 2);   // tab
+    p.drawRect(1, 4, 13, 9);  // body
+    if (open) {
+        p.setBrush(QColor(255, 224, 112));
+        p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
+    }
+    return QIcon(pixmap);
 }
 
 /// Folder paths from the root down to folder.
@@ -64,6 +83,8 @@ MainWindow::MainWindow(AppContext& ctx, const QString& startFolder, QWidget* par
     CreateHints();
     ui::SetFixedClientTwipSize(this, 9375, 5730, menuBar());
 
+    folderOpen_ = FolderIcon(true);
+    folderClosed_ = FolderIcon(false);
     source_ = Side{Drive1, Dir1, File1, {}};
     destination_ = Side{Drive2, Dir2, File2, {}};
     // Looking up every volume may wait on slow or network drives: not before the window shows.
@@ -325,7 +346,12 @@ void MainWindow::FillDrives(QComboBox* drive) {
 void MainWindow::ShowDrive(const Side& side) {
     if (side.folder.isEmpty()) return;
     const QSignalBlocker quiet(side.drive);
-    const QString root = QStorageInfo(side.folder).rootPath();
+    // Finding a folder's drive reads the mount table: once for both sides of a start.
+    if (side.folder != rootFolder_) {
+        rootFolder_ = side.folder;
+        root_ = QStorageInfo(side.folder).rootPath();
+    }
+    const QString root = root_;
     int index = side.drive->findData(root);
     if (index < 0) {
         side.drive->addItem(QDir::toNativeSeparators(root), root);
@@ -337,8 +363,8 @@ void MainWindow::ShowDrive(const Side& side) {
 void MainWindow::FillFolderList(const Side& side, const QStringList& subfolders) {
     QListWidget* list = side.dir;
     list->clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon& open = folderOpen_;
+    const QIcon& closed = folderClosed_;
     const QStringList chain = Ancestry(side.folder);
     int depth = 0;
     for (const QString& path : chain) {

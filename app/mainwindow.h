@@ -2,6 +2,7 @@
 // commands that load, show and convert the chosen force-curve files.
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -114,6 +115,8 @@ class MainWindow : public QMainWindow {
     AppContext& ctx_;
     QStringList volumes_;
     bool volumesListed_ = false;
+    QString rootFolder_, root_;  // the last folder whose drive was looked up, and that drive
+    QIcon folderOpen_, folderClosed_;
     Side source_;
     Side destination_;
 

@@ -17,10 +17,16 @@ namespace kaldex {
 WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs)
     : WindowHub(data, dialogs, QDir::homePath()) {}
 
-WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, const QString& startFolder)
+WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, const QString& startFolder,
+                     Start start)
     : ctx_{data, dialogs, notifier_, *this} {
     // Top-level windows without a parent, owned here.
     main_ = std::make_unique<MainWindow>(ctx_, startFolder);
+    if (start == Start::AllWindows) CreateOtherWindows();
+}
+
+void WindowHub::CreateOtherWindows() {
+    if (graph_) return;
     graph_ = std::make_unique<CompositeGraph>(ctx_);
     forceConstant_ = std::make_unique<ForceConstantDialog>(ctx_);
     browse_ = std::make_unique<BrowseWindow>(ctx_);

@@ -1,6 +1,7 @@
 // Starting the program: `kaldex FILE` and `kaldex FOLDER`, a later start handing its file to the
 // running copy, and the drive lists filled only when first opened.
 #include <QComboBox>
+#include <QLabel>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStorageInfo>
@@ -10,6 +11,8 @@
 #include "app/singleinstance.h"
 #include "app/startup.h"
 #include "appfixture.h"
+#include "browse/browsewindow.h"
+#include "graph/compositegraph.h"
 
 namespace kaldex {
 namespace {
@@ -66,6 +69,27 @@ TEST_F(StartupTest, BothSidesStartInTheStartFolderAndAFileIsSelected) {
     WindowHub unreadable(third, dialogs, QDir(source.path()).filePath("missing"));
     EXPECT_EQ(QDir(unreadable.Main()->SourceFolder()), QDir::home());
     EXPECT_EQ(QDir(unreadable.Main()->DestinationFolder()), QDir::home());
+}
+
+TEST_F(StartupTest, TheOtherWindowsMayBeMadeOnceTheMainWindowShows) {
+    ProgramData later;
+    later.fixedDate = Date{2025, 1, 2};
+    WindowHub hubLater(later, dialogs, source.path(), WindowHub::Start::MainWindowFirst);
+    EXPECT_EQ(hubLater.Graph(), nullptr);
+    EXPECT_EQ(hubLater.Browse(), nullptr);
+    // Services asked meanwhile find no window and do nothing.
+    EXPECT_FALSE(hubLater.PlotOverlay());
+    hubLater.AskForceConstant({});
+
+    hubLater.CreateOtherWindows();
+    ASSERT_NE(hubLater.Graph(), nullptr);
+    ASSERT_NE(hubLater.Browse(), nullptr);
+    EXPECT_EQ(Find<QLabel>(hubLater.Graph(), "lblComments")->text(), "25/1/2");
+    EXPECT_EQ(Find<QLabel>(hubLater.Browse(), "lblBrowseComments")->text(), "25/1/2");
+    EXPECT_EQ(later.store.CurveComments, "2025-01-02");
+    const CompositeGraph* graph = hubLater.Graph();
+    hubLater.CreateOtherWindows();
+    EXPECT_EQ(hubLater.Graph(), graph) << "made once";
 }
 
 TEST_F(StartupTest, OpenPathShowsAFolderOrAFilesFolderWithTheFileSelected) {
