@@ -38,12 +38,22 @@ void ForceConstantDialog::CreateControls() {
 }
 
 void ForceConstantDialog::Ask(std::function<void()> whenHidden) {
+    OfferSpringConstant();
     ui::ShowModal(this, std::move(whenHidden));
 }
 
 void ForceConstantDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     txtForceConstant->setFocus(Qt::OtherFocusReason);
+    txtForceConstant->selectAll();
+}
+
+void ForceConstantDialog::OfferSpringConstant() {
+    const double k = ctx_.data.set.OfferedSpringConstant();
+    // Once offered, the text is the user's: a later ask shows what was typed.
+    if (k <= 0 || k == offered_) return;
+    offered_ = k;
+    txtForceConstant->setText(QString::fromStdString(GeneralText(static_cast<float>(k))));
     txtForceConstant->selectAll();
 }
 

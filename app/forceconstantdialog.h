@@ -30,6 +30,9 @@ class ForceConstantDialog : public QDialog {
 
   private:
     void CreateControls();
+    /// Puts the spring constant the current set's files record into the text box, once per
+    /// constant, for the user to confirm or change.
+    void OfferSpringConstant();
     void OnOK();
     void OnCancel();
 
@@ -37,6 +40,7 @@ class ForceConstantDialog : public QDialog {
     QLineEdit* txtForceConstant = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    double offered_ = 0;
 };
 
 }  // namespace kaldex

@@ -120,6 +120,7 @@ void MainWindow::ShowFullCurve() {
     }
     StoreTwoTrace(store.CurveTable, 0, read.curve);
     store.PointCount = read.curve.pointCount;
+    ctx_.data.set.springConstants.assign(1, read.curve.springConstant);
     ctx_.windows.PrepareGraph(true);
     wait.Restore();
     if (!ctx_.windows.PlotFullCurve()) ctx_.dialogs.Message(this, kLoadError);
@@ -149,6 +150,7 @@ void MainWindow::OnOverlay() {
         StoreOneTrace(store.CurveTable, j, read.curve);
         store.PointCount = read.curve.pointCount;
         ctx_.data.set.headers[j] = read.curve.header;
+        ctx_.data.set.springConstants[j] = read.curve.springConstant;
     }
     ctx_.windows.PrepareGraph(false);
     wait.Restore();

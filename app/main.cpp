@@ -1,12 +1,14 @@
-// kaldex [FOLDER]: starts both sides of the main window in FOLDER (default: the home folder).
+// kaldex [FOLDER | FILE]: starts both sides of the main window in FOLDER (default: the home
+// folder), or in FILE's folder with FILE selected.
 // kaldex --version: prints the version and ends, without a display.
 #include <QApplication>
-#include <QDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
+#include "app/startup.h"
 #include "app/windowhub.h"
 #include "core/atomicfile.h"
 #include "core/programdata.h"
@@ -21,27 +23,23 @@ int main(int argc, char** argv) {
     kaldex::RemoveTemporaryFilesOnSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALDEX"));
-
-    // A second start brings the running copy forward and ends.
-    kaldex::SingleInstance instance(kaldex::SingleInstance::DefaultName());
-    if (!instance.Claim()) return 0;
-
     const QStringList arguments = QApplication::arguments();
-    const QString folder = arguments.size() > 1 ? arguments.at(1) : QDir::homePath();
 
+    // A second start hands its folder or file to the running copy and ends.
+    kaldex::SingleInstance instance(kaldex::SingleInstance::DefaultName());
+    if (!instance.Claim(kaldex::HandOverPath(arguments))) return 0;
+
+    const kaldex::StartRequest start = kaldex::StartRequestFrom(arguments);
     kaldex::ProgramData data;
     kaldex::ui::QtDialogs dialogs;
-    kaldex::WindowHub windows(data, dialogs);
+    kaldex::WindowHub windows(data, dialogs, start.folder,
+                              kaldex::WindowHub::Start::MainWindowFirst);
     kaldex::MainWindow* mainWindow = windows.Main();
-    mainWindow->SetSourceFolder(folder);
-    mainWindow->SetDestinationFolder(folder);
-    QObject::connect(&instance, &kaldex::SingleInstance::ActivateRequested, mainWindow,
-                     [mainWindow] {
-                         mainWindow->showNormal();
-                         mainWindow->raise();
-                         mainWindow->activateWindow();
-                     });
+    if (!start.file.isEmpty()) mainWindow->SelectSourceFile(start.file);
+    kaldex::FollowLaterStarts(instance, *mainWindow);
     mainWindow->show();
+    // The other windows are made once the event loop runs, after the main window is mapped.
+    QTimer::singleShot(0, mainWindow, [&windows] { windows.CreateOtherWindows(); });
 
     return QApplication::exec();
 }

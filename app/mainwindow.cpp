@@ -15,11 +15,13 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStorageInfo>
-#include <QStyle>
 #include <algorithm>
 #include <set>
 
@@ -47,6 +49,23 @@ QString CleanFolder(const QString& folder) {
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
+/// A folder glyph drawn in code: a theme lookup and the image plugins it loads would slow the
+/// start. An open folder shows its lighter front flap.
+QIcon FolderIcon(bool open) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(128, 96, 0));
+    p.setBrush(QColor(224, 176, 48));
+    p.drawRect(1, 3, 6, 2);   // tab
+    p.drawRect(1, 4, 13, 9);  // body
+    if (open) {
+        p.setBrush(QColor(255, 224, 112));
+        p.drawPolygon(QPolygon({QPoint(3, 7), QPoint(15, 7), QPoint(13, 13), QPoint(1, 13)}));
+    }
+    return QIcon(pixmap);
+}
+
 /// Folder paths from the root down to folder.
 QStringList Ancestry(const QString& folder) {
     QStringList chain;
@@ -61,6 +80,9 @@ QStringList Ancestry(const QString& folder) {
 }  // namespace
 
 MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
+    : MainWindow(ctx, QDir::homePath(), parent) {}
+
+MainWindow::MainWindow(AppContext& ctx, const QString& startFolder, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("KALDEX - Force Curve Conversion "));
@@ -70,18 +92,16 @@ MainWindow::MainWindow(AppContext& ctx, QWidget* parent)
     CreateHints();
     ui::SetFixedClientTwipSize(this, 9375, 5730, menuBar());
 
+    folderOpen_ = FolderIcon(true);
+    folderClosed_ = FolderIcon(false);
     source_ = Side{Drive1, Dir1, File1, {}};
     destination_ = Side{Drive2, Dir2, File2, {}};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady()) volumes_ << volume.rootPath();
-    volumes_.removeDuplicates();
-    std::sort(volumes_.begin(), volumes_.end(), LessCaseInsensitive);
-    FillDrives(Drive1);
-    FillDrives(Drive2);
+    // Looking up every volume may wait on slow or network drives: not before the window shows.
+    Drive1->installEventFilter(this);
+    Drive2->installEventFilter(this);
 
     txtConvFileName->setText(QStringLiteral("KALDEX.dat"));
-    SetDestinationFolder(QDir::homePath());
-    SetSourceFolder(QDir::homePath());
+    ShowStartFolder(startFolder);
 
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { OnDriveChange(source_); });
     connect(Drive2, &QComboBox::currentIndexChanged, this, [this] { OnDriveChange(destination_); });
@@ -258,18 +278,74 @@ bool MainWindow::SetDestinationFolder(const QString& folder) {
     return ShowFolder(destination_, folder);
 }
 
+namespace {
+bool ReadableFolder(const QString& folder, const QString& path) {
+    const QFileInfo info(path);
+    return !folder.isEmpty() && info.isDir() && info.isReadable() && QDir(path).isReadable();
+}
+}  // namespace
+
+MainWindow::Listing MainWindow::ListFolder(const QString& folder) {
+    Listing listing;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) listing.folders << entry.fileName();
+    std::sort(listing.folders.begin(), listing.folders.end(), LessCaseInsensitive);
+    listing.files = ListFiles(folder);
+    return listing;
+}
+
+void MainWindow::ShowStartFolder(const QString& folder) {
+    QString path = CleanFolder(folder);
+    if (!ReadableFolder(folder, path)) path = CleanFolder(QDir::homePath());
+    const Listing listing = ListFolder(path);
+    ShowListing(destination_, path, listing);
+    ShowListing(source_, path, listing);
+}
+
 bool MainWindow::ShowFolder(Side& side, const QString& folder) {
     const QString path = CleanFolder(folder);
-    const QFileInfo info(path);
-    if (folder.isEmpty() || !info.isDir() || !info.isReadable() || !QDir(path).isReadable()) {
+    if (!ReadableFolder(folder, path)) {
         ShowDrive(side);
         return false;
     }
+    ShowListing(side, path, ListFolder(path));
+    return true;
+}
+
+void MainWindow::ShowListing(Side& side, const QString& path, const Listing& listing) {
     side.folder = path;
     ShowDrive(side);
-    FillFolderList(side);
-    FillFileList(side);
+    FillFolderList(side, listing.folders);
+    FillFileList(side, listing.files);
+}
+
+bool MainWindow::OpenPath(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir()) return SetSourceFolder(info.absoluteFilePath());
+    if (!info.isFile() || !SetSourceFolder(info.absolutePath())) return false;
+    return SelectSourceFile(info.fileName());
+}
+
+bool MainWindow::SelectSourceFile(const QString& name) {
+    const QList<QListWidgetItem*> found = File1->findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    File1->clearSelection();
+    File1->setCurrentItem(found.front(), QItemSelectionModel::ClearAndSelect);
+    File1->scrollToItem(found.front());
     return true;
+}
+
+void MainWindow::FillVolumes() {
+    if (volumesListed_) return;
+    volumesListed_ = true;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (volume.isValid() && volume.isReady()) volumes_ << volume.rootPath();
+    volumes_.removeDuplicates();
+    std::sort(volumes_.begin(), volumes_.end(), LessCaseInsensitive);
+    for (Side* side : {&source_, &destination_}) {
+        FillDrives(side->drive);
+        ShowDrive(*side);
+    }
 }
 
 void MainWindow::FillDrives(QComboBox* drive) {
@@ -281,7 +357,12 @@ void MainWindow::FillDrives(QComboBox* drive) {
 void MainWindow::ShowDrive(const Side& side) {
     if (side.folder.isEmpty()) return;
     const QSignalBlocker quiet(side.drive);
-    const QString root = QStorageInfo(side.folder).rootPath();
+    // Finding a folder's drive reads the mount table: once for both sides of a start.
+    if (side.folder != rootFolder_) {
+        rootFolder_ = side.folder;
+        root_ = QStorageInfo(side.folder).rootPath();
+    }
+    const QString root = root_;
     int index = side.drive->findData(root);
     if (index < 0) {
         side.drive->addItem(QDir::toNativeSeparators(root), root);
@@ -290,11 +371,11 @@ void MainWindow::ShowDrive(const Side& side) {
     side.drive->setCurrentIndex(index);
 }
 
-void MainWindow::FillFolderList(const Side& side) {
+void MainWindow::FillFolderList(const Side& side, const QStringList& subfolders) {
     QListWidget* list = side.dir;
     list->clear();
-    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon& open = folderOpen_;
+    const QIcon& closed = folderClosed_;
     const QStringList chain = Ancestry(side.folder);
     int depth = 0;
     for (const QString& path : chain) {
@@ -305,8 +386,6 @@ void MainWindow::FillFolderList(const Side& side) {
         ++depth;
     }
     list->setCurrentRow(list->count() - 1);
-    QStringList subfolders = QDir(side.folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    std::sort(subfolders.begin(), subfolders.end(), LessCaseInsensitive);
     const QString indent(2 * depth, QLatin1Char(' '));
     for (const QString& name : subfolders) {
         auto* item = new QListWidgetItem(closed, indent + name, list);
@@ -314,27 +393,31 @@ void MainWindow::FillFolderList(const Side& side) {
     }
 }
 
-void MainWindow::FillFileList(const Side& side, bool keepSelection) {
+MainWindow::FileEntries MainWindow::ListFiles(const QString& folder) {
     // Read by bytes: a name that is not UTF-8 is shown with replacement characters and still
     // opens its own file.
-    struct Entry {
-        QString shown;
-        std::string bytes;
-    };
-    std::vector<Entry> entries;
-    for (std::string& bytes : RegularFileNames(QFile::encodeName(side.folder).toStdString())) {
+    FileEntries entries;
+    for (std::string& bytes : RegularFileNames(QFile::encodeName(folder).toStdString())) {
         const QByteArray raw = QByteArray::fromStdString(bytes);
         entries.push_back({QFile::decodeName(raw), std::move(bytes)});
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
         return a.shown != b.shown ? LessCaseInsensitive(a.shown, b.shown) : a.bytes < b.bytes;
     });
+    return entries;
+}
+
+void MainWindow::FillFileList(const Side& side, bool keepSelection) {
+    FillFileList(side, ListFiles(side.folder), keepSelection);
+}
+
+void MainWindow::FillFileList(const Side& side, const FileEntries& entries, bool keepSelection) {
     std::set<std::string> selected;
     if (keepSelection)
         for (int i = 0; i < side.file->count(); ++i)
             if (side.file->item(i)->isSelected()) selected.insert(NameBytes(side.file->item(i)));
     side.file->clear();
-    for (const Entry& e : entries) {
+    for (const FileEntry& e : entries) {
         auto* item = new QListWidgetItem(e.shown, side.file);
         item->setData(Qt::UserRole, QByteArray::fromStdString(e.bytes));
         if (selected.count(e.bytes)) item->setSelected(true);
@@ -343,7 +426,7 @@ void MainWindow::FillFileList(const Side& side, bool keepSelection) {
         // The browse window pages through this listing.
         ctx_.data.source.folder = SourceFolderBytes();
         ctx_.data.source.files.clear();
-        for (const Entry& e : entries) ctx_.data.source.files.push_back(e.bytes);
+        for (const FileEntry& e : entries) ctx_.data.source.files.push_back(e.bytes);
     }
 }
 
@@ -411,6 +494,11 @@ void MainWindow::OnExit() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Drive1 || watched == Drive2) {
+        const QEvent::Type t = event->type();
+        if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress || t == QEvent::Wheel)
+            FillVolumes();
+    }
     if (watched == txtConvFileName) {
         const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
         const bool dragged = event->type() == QEvent::MouseMove &&

@@ -2,10 +2,13 @@
 // commands that load, show and convert the chosen force-curve files.
 #pragma once
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "services/appcontext.h"
 
@@ -23,7 +26,10 @@ namespace kaldex {
 class MainWindow : public QMainWindow {
     Q_OBJECT
   public:
+    /// Both sides start in the home folder.
     explicit MainWindow(AppContext& ctx, QWidget* parent = nullptr);
+    /// Both sides start in startFolder (the home folder when it cannot be read), listed once.
+    MainWindow(AppContext& ctx, const QString& startFolder, QWidget* parent = nullptr);
 
     /// Path of File1: the source folder, also the main window's current directory.
     QString SourceFolder() const;
@@ -33,6 +39,12 @@ class MainWindow : public QMainWindow {
     /// three as they were. False in that case.
     bool SetSourceFolder(const QString& folder);
     bool SetDestinationFolder(const QString& folder);
+
+    /// A folder: shown in File1. A file: its folder shown in File1 with the file selected (the
+    /// only one). False, with nothing changed, when the path is neither.
+    bool OpenPath(const QString& path);
+    /// Selects the entry name of File1 alone and scrolls to it; false when File1 has none.
+    bool SelectSourceFile(const QString& name);
 
     /// Start-up values of the program-wide data and the comment labels.
     void StartUp();
@@ -59,13 +71,33 @@ class MainWindow : public QMainWindow {
     void CreateMenus();
     void CreateHints();
 
+    /// A file of a folder: its name as shown and the bytes that open it.
+    struct FileEntry {
+        QString shown;
+        std::string bytes;
+    };
+    using FileEntries = std::vector<FileEntry>;
+    /// A folder's entries, read once for as many sides as show it.
+    struct Listing {
+        QStringList folders;
+        FileEntries files;
+    };
+    static FileEntries ListFiles(const QString& folder);
+    static Listing ListFolder(const QString& folder);
+    /// Shows the start folder on both sides from one listing.
+    void ShowStartFolder(const QString& folder);
     bool ShowFolder(Side& side, const QString& folder);
+    void ShowListing(Side& side, const QString& path, const Listing& listing);
+    /// The drive lists hold the folders' own drives until one of them is first opened; the
+    /// volumes are looked up then.
+    void FillVolumes();
     void FillDrives(QComboBox* drive);
     void ShowDrive(const Side& side);
-    void FillFolderList(const Side& side);
+    void FillFolderList(const Side& side, const QStringList& subfolders);
     /// Lists the side's folder by the bytes of its file names; keepSelection selects again the
     /// names that were selected (a refresh of the same folder).
     void FillFileList(const Side& side, bool keepSelection = false);
+    void FillFileList(const Side& side, const FileEntries& entries, bool keepSelection = false);
     /// Re-reads File1 keeping its selection, and File2 when it shows the same folder.
     void RefreshSourceFiles();
     /// Selects entries first..last of File1 (clipped to the list); others are deselected first
@@ -99,6 +131,9 @@ class MainWindow : public QMainWindow {
 
     AppContext& ctx_;
     QStringList volumes_;
+    bool volumesListed_ = false;
+    QString rootFolder_, root_;  // the last folder whose drive was looked up, and that drive
+    QIcon folderOpen_, folderClosed_;
     Side source_;
     Side destination_;
 

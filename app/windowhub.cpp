@@ -1,5 +1,7 @@
 #include "app/windowhub.h"
 
+#include <QDir>
+
 #include "analysis/analysiswindow.h"
 #include "app/commentdialog.h"
 #include "app/forceconstantdialog.h"
@@ -29,9 +31,18 @@ ReportDocuments& ReportsOrOwn(ReportDocuments* given, std::unique_ptr<ReportDocu
 }  // namespace
 
 WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports)
+    : WindowHub(data, dialogs, QDir::homePath(), Start::AllWindows, reports) {}
+
+WindowHub::WindowHub(ProgramData& data, ui::Dialogs& dialogs, const QString& startFolder,
+                     Start start, ReportDocuments* reports)
     : ctx_{data, dialogs, notifier_, *this, ReportsOrOwn(reports, ownReports_)} {
     // Top-level windows without a parent, owned here.
-    main_ = std::make_unique<MainWindow>(ctx_);
+    main_ = std::make_unique<MainWindow>(ctx_, startFolder);
+    if (start == Start::AllWindows) CreateOtherWindows();
+}
+
+void WindowHub::CreateOtherWindows() {
+    if (graph_) return;
     graph_ = std::make_unique<CompositeGraph>(ctx_);
     forceConstant_ = std::make_unique<ForceConstantDialog>(ctx_);
     browse_ = std::make_unique<BrowseWindow>(ctx_);

@@ -29,6 +29,15 @@ class WindowHub : public WindowServices {
     /// Creates every window hidden, in start-up order, and runs the main window's start-up.
     /// Without reports, report documents are RTF files opened by the desktop's word processor.
     WindowHub(ProgramData& data, ui::Dialogs& dialogs, ReportDocuments* reports = nullptr);
+    /// When the other windows are made: with the main window, or once it shows
+    /// (CreateOtherWindows), so that a start shows its first window as early as it can.
+    enum class Start { AllWindows, MainWindowFirst };
+    /// Same, with the main window's two sides in startFolder.
+    WindowHub(ProgramData& data, ui::Dialogs& dialogs, const QString& startFolder,
+              Start start = Start::AllWindows, ReportDocuments* reports = nullptr);
+    /// Makes the windows other than the main one and runs the main window's start-up; once.
+    /// Until then the services find those windows missing and do nothing.
+    void CreateOtherWindows();
     /// Deletes the windows in reverse order.
     ~WindowHub() override;
     WindowHub(const WindowHub&) = delete;

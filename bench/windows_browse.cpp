@@ -17,17 +17,16 @@
 namespace kaldex {
 namespace {
 
-void BM_BrowsePageChange(benchmark::State& state) {
+// Pages back and forth through twelve files of the folder, written by write(path, shape).
+template <typename Write>
+void PageChanges(benchmark::State& state, Write write) {
     const int points = static_cast<int>(state.range(0));
     QTemporaryDir folder;
     for (int i = 0; i < 12; ++i) {
-        ForceFileLayout layout;
         SyntheticCurve shape;
         shape.points = points;
         shape.seed = static_cast<unsigned>(i + 1);
-        MakeSyntheticSamples(shape, layout.retract, layout.extend);
-        WriteForceFile(QDir(folder.path()).filePath(QStringLiteral("c%1.001").arg(i)).toStdString(),
-                       layout);
+        write(QDir(folder.path()).filePath(QStringLiteral("c%1.001").arg(i)).toStdString(), shape);
     }
     ProgramData data;
     ui::ScriptedDialogs dialogs;
@@ -51,7 +50,23 @@ void BM_BrowsePageChange(benchmark::State& state) {
         state.SkipWithError("the page change did not load cleanly");
     hub.Browse()->hide();
 }
+
+void BM_BrowsePageChange(benchmark::State& state) {
+    PageChanges(state, [](const std::string& path, const SyntheticCurve& shape) {
+        ForceFileLayout layout;
+        MakeSyntheticSamples(shape, layout.retract, layout.extend);
+        WriteForceFile(path, layout);
+    });
+}
 BENCHMARK(BM_BrowsePageChange)->Arg(128)->Arg(512)->Unit(benchmark::kMillisecond);
+
+// Today's files: six pages' worth of the newer layout, every slot a valid sample.
+void BM_BrowsePageChangeNewer(benchmark::State& state) {
+    PageChanges(state, [](const std::string& path, const SyntheticCurve& shape) {
+        WriteNewerForceFile(path, SyntheticNewerLayout(shape, shape.points, 2, true));
+    });
+}
+BENCHMARK(BM_BrowsePageChangeNewer)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kaldex

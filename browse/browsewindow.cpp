@@ -251,6 +251,8 @@ bool BrowseWindow::DrawPanel(int p) {
     // The loader has just kept this file's header lines.
     const auto& headers = ctx_.data.set.headers;
     pageHeaders_[p] = p < static_cast<int>(headers.size()) ? headers[p] : "";
+    const auto& springs = ctx_.data.set.springConstants;
+    pageSprings_[p] = p < static_cast<int>(springs.size()) ? springs[p] : 0.0;
     drawn_[p] = false;
     // A curve that cannot be drawn cannot be selected either.
     chkSelect[p]->setChecked(false);
@@ -308,6 +310,7 @@ void BrowseWindow::ClearPanel(int p) {
     forceLabels_[p] = false;
     drawn_[p] = false;
     pageHeaders_[p].clear();
+    pageSprings_[p] = 0;
     // Display only: a box checked for the panel's previous file goes blank with it.
     chkSelect[p]->setChecked(false);
     chkSelect[p]->setEnabled(false);
@@ -378,14 +381,15 @@ bool BrowseWindow::ReadPage() {
         store.BrowseTable.CopyRows(store.CurveTable, 0, k, 1, 2 * read.curve.pointCount);
         store.PointCount = read.curve.pointCount;
         ctx_.data.set.headers[k] = read.curve.header;
+        ctx_.data.set.springConstants[k] = read.curve.springConstant;
         if (!DrawPanel(k)) {
             ClearPanel(k);
             wait.Restore();
             ctx_.dialogs.Message(
                 this, kBrowseError,
                 Text(path) +
-                    QStringLiteral(": the curve cannot be drawn (its range is empty or a point "
-                                   "is not a number)"));
+                    QStringLiteral(": the curve cannot be drawn (a point is missing or not a "
+                                   "finite number)"));
             return false;
         }
         pageFiles_ = k + 1;
@@ -478,8 +482,8 @@ void BrowseWindow::SelectPanel(int i) {
     SetFullCurveMenuEnabled(true);
     // The panel's own rows go over, whatever the point count of the page's last file.
     const CurveGrid& page = ctx_.data.store.BrowseTable;
-    const SelectOutcome added =
-        AddToSelection(set, panelPaths_[i], page, i, 2 * TwoTraceCount(page, i), pageHeaders_[i]);
+    const SelectOutcome added = AddToSelection(
+        set, panelPaths_[i], page, i, 2 * TwoTraceCount(page, i), pageHeaders_[i], pageSprings_[i]);
     if (added == SelectOutcome::Added) emit ctx_.notifier.selectedSetChanged();
 }
 
@@ -609,6 +613,7 @@ void BrowseWindow::OnOverlayAll() {
     ctx_.data.set.SizeHeaders(files);
     for (int i = 0; i < files; ++i) {
         ctx_.data.set.headers[i] = pageHeaders_[i];
+        ctx_.data.set.springConstants[i] = pageSprings_[i];
         if (!PanelHoldsCurve(i)) {
             store.CurveTable.SetCell(0, i, kNotForceCurveMarker);
             continue;
@@ -636,6 +641,8 @@ int BrowseWindow::StoreSelectedSet(bool bothTraces) {
         store.CurveTable.SetCell(0, k, selected.paths[k]);
         if (k < static_cast<int>(selected.headers.size()))
             ctx_.data.set.headers[k] = selected.headers[k];
+        if (k < static_cast<int>(selected.springConstants.size()))
+            ctx_.data.set.springConstants[k] = selected.springConstants[k];
         const int n = TwoTraceCount(selected.curves, k);
         store.PointCount = n;
         store.CurveTable.CopyRows(selected.curves, k, k, 1, bothTraces ? 2 * n : n);

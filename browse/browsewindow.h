@@ -137,6 +137,8 @@ class BrowseWindow : public QMainWindow {
     /// Per panel: its y range labels in nm, for a new force constant.
     std::array<QString, kPanels> nmMaxY_{};
     std::array<QString, kPanels> nmMinY_{};
+    /// Per panel: the spring constant its file records (0 when none).
+    std::array<double, kPanels> pageSprings_{};
     PanelCurve scratch_;
 
     Panels<ui::PictureBox> picCurve{};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/numtext.h"
+#include "core/plotting.h"
 
 namespace kaldex {
 
@@ -14,6 +15,9 @@ PanelRanges PanelRangesFrom(float firstX, float lastX, float firstY, float minY,
     r.minY = minY < 0 ? static_cast<double>(minY) * 1.2 : static_cast<double>(minY) * 0.5;
     r.maxY = static_cast<double>(firstY) * 1.2;
     r.zeroLevel = zeroLevel;
+    // A flat curve is drawn on a unit span instead of being refused.
+    SpanFlatRange(r.minX, r.maxX);
+    SpanFlatRange(r.minY, r.maxY);
     return r;
 }
 

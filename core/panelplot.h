@@ -21,7 +21,8 @@ struct PanelRanges {
 };
 
 /// Ranges from the first trace: x ends scaled by 1.2 whatever their sign, the top by 1.2, the
-/// bottom by 1.2 when the minimum is below 0 and by 0.5 otherwise.
+/// bottom by 1.2 when the minimum is below 0 and by 0.5 otherwise. An axis whose two ends
+/// coincide (a flat curve) becomes the unit span around its value (SpanFlatRange).
 PanelRanges PanelRangesFrom(float firstX, float lastX, float firstY, float minY, float zeroLevel);
 
 /// A dashed setpoint line (deflection 0) is drawn only when the bottom lies below 0.

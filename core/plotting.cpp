@@ -128,6 +128,8 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
     plot.PlotXMax = WidenRight(xMax);
     plot.PlotYMin = WidenBottom(yMin);
     plot.PlotYMax = WidenTop(yMax);
+    SpanFlatRange(plot.PlotXMin, plot.PlotXMax);
+    SpanFlatRange(plot.PlotYMin, plot.PlotYMax);
     plot.ZeroDeflectionLevel = zero;
     plot.NeutralPiezoPosition = neutral;
 
@@ -163,6 +165,8 @@ PlotStatus PlanFullCurve(const CurveStore& store, PlotState& plot) {
     plot.PlotXMax = x[n - 1] * 1.2;
     plot.PlotYMin = WidenBottom(yMin);
     plot.PlotYMax = WidenTop(y.front());
+    SpanFlatRange(plot.PlotXMin, plot.PlotXMax);
+    SpanFlatRange(plot.PlotYMin, plot.PlotYMax);
     plot.ZeroDeflectionLevel = y[n - 1];
 
     plot.SizeTables(n, 2);

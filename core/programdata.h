@@ -36,9 +36,21 @@ struct CurrentSet {
     bool retraction = true;
     /// Header lines per file, each ended by CR LF; empty for a file that is not a force curve.
     std::vector<std::string> headers;
+    /// Spring constant (N/m) each file records; 0 when it records none.
+    std::vector<double> springConstants;
 
-    /// Empties the header lines and gives them entries 0..lastEntry.
-    void SizeHeaders(int lastEntry) { headers.assign(lastEntry + 1, std::string()); }
+    /// Empties the header lines and spring constants and gives them entries 0..lastEntry.
+    void SizeHeaders(int lastEntry) {
+        headers.assign(lastEntry + 1, std::string());
+        springConstants.assign(lastEntry + 1, 0.0);
+    }
+    /// The spring constant offered as the force constant: the first one a file of the set
+    /// records; 0 when none does.
+    double OfferedSpringConstant() const {
+        for (double k : springConstants)
+            if (k > 0) return k;
+        return 0;
+    }
 };
 
 /// The browse window's selected set, in the alphabetical order of its paths.
@@ -48,6 +60,8 @@ struct SelectedSet {
     /// One column per entry, room for the largest set.
     CurveGrid curves;
     std::vector<std::string> headers;
+    /// Spring constant each file records (0: none), in step with headers.
+    std::vector<double> springConstants;
 
     int Count() const { return static_cast<int>(paths.size()); }
 };

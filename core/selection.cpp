@@ -39,11 +39,13 @@ int FindExact(const std::vector<std::string>& list, std::string_view item) {
 void ClearSelection(SelectedSet& set) {
     set.paths.clear();
     set.headers.clear();
+    set.springConstants.clear();
     set.curves.Size(kMaxSelected - 1);
 }
 
 SelectOutcome AddToSelection(SelectedSet& set, const std::string& path, const CurveGrid& page,
-                             int column, int rows, const std::string& header) {
+                             int column, int rows, const std::string& header,
+                             double springConstant) {
     if (set.Count() >= kMaxSelected) return SelectOutcome::Full;
     if (FindExact(set.paths, path) >= 0) return SelectOutcome::AlreadyIn;
     if (set.curves.ColumnCount() != kMaxSelected) set.curves.Size(kMaxSelected - 1);
@@ -55,6 +57,8 @@ SelectOutcome AddToSelection(SelectedSet& set, const std::string& path, const Cu
     set.curves.CopyRows(page, column, k, 1, rows);
     if (static_cast<int>(set.headers.size()) < k) set.headers.resize(k);
     set.headers.insert(set.headers.begin() + k, header);
+    if (static_cast<int>(set.springConstants.size()) < k) set.springConstants.resize(k);
+    set.springConstants.insert(set.springConstants.begin() + k, springConstant);
     return SelectOutcome::Added;
 }
 
@@ -65,6 +69,8 @@ bool RemoveFromSelection(SelectedSet& set, std::string_view path) {
     set.curves.RemoveColumn(k);
     set.curves.InsertColumn(kMaxSelected - 1);
     if (k < static_cast<int>(set.headers.size())) set.headers.erase(set.headers.begin() + k);
+    if (k < static_cast<int>(set.springConstants.size()))
+        set.springConstants.erase(set.springConstants.begin() + k);
     return true;
 }
 

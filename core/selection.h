@@ -27,10 +27,11 @@ void ClearSelection(SelectedSet& set);
 
 enum class SelectOutcome { Added, AlreadyIn, Full };
 /// Puts path into the set at its alphabetical place, with rows 1..rows of column `column` of
-/// page as its curve and header as its header lines. A full set takes nothing (Full is told
-/// before AlreadyIn).
+/// page as its curve, header as its header lines and springConstant as the spring constant its
+/// file records. A full set takes nothing (Full is told before AlreadyIn).
 SelectOutcome AddToSelection(SelectedSet& set, const std::string& path, const CurveGrid& page,
-                             int column, int rows, const std::string& header);
+                             int column, int rows, const std::string& header,
+                             double springConstant = 0);
 /// Takes path out of the set; false when it is not in it.
 bool RemoveFromSelection(SelectedSet& set, std::string_view path);
 

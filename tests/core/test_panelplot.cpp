@@ -33,6 +33,10 @@ TEST(PanelRanges, ScalesTheEndsByTheRules) {
         {"negative minimum: 1.2 times it", 1, 550, 10, -5, 1.2, 660, 12, -6, true},
         {"minimum 0 is not below 0", 2, 100, 4, 0, 2.4, 120, 4.8, 0, false},
         {"negative x ends scale by 1.2 too", -10, -2, 3, 1, -12, -2.4, 3.6, 0.5, false},
+        // A flat axis is drawn on the unit span around its value.
+        {"zero deflections: y from -0.5 to 0.5", 1, 550, 0, 0, 1.2, 660, 0.5, -0.5, true},
+        {"one piezo position: x around it", 5, 5, 10, 2, 5.5, 6.5, 12, 1, false},
+        {"both flat at zero", 0, 0, 0, 0, -0.5, 0.5, 0.5, -0.5, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

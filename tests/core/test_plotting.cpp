@@ -217,6 +217,57 @@ TEST(PlanOverlay, ExtensionSetShiftsEachFreeEndOntoTheZeroLevel) {
     EXPECT_DOUBLE_EQ(p.PlotYMin, -6 * 1.2);
 }
 
+// Flat sets are drawn on a unit span around their value rather than refused.
+TEST(PlanOverlay, FlatSetsSpanAUnitAroundTheirValue) {
+    struct Case {
+        const char* name;
+        std::vector<Trace> set;
+        bool retraction;
+        double left, right, bottom, top;
+    };
+    const Case cases[] = {
+        {"zero deflections", {Ramp(128, 0, 1, 0, 0, 0)}, true, 0, 127 * 1.2, -0.5, 0.5},
+        {"extension set of zero deflections",
+         {Ramp(128, 0, 1, 0, 0, 0)},
+         false,
+         0,
+         127 * 1.2,
+         -0.5,
+         0.5},
+        {"one piezo position", {Ramp(128, 0, 0, 10, 0.05f, 0)}, true, -0.5, 0.5, 1.825, 12},
+        {"two flat curves whose extents coincide",
+         {Ramp(128, 0, 0, 0, 0, 0), Ramp(128, 0, 0, 0, 0, 0)},
+         true,
+         -0.5,
+         0.5,
+         -0.5,
+         0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CurveStore s = SetOf(c.set);
+        PlotState p;
+        ASSERT_EQ(PlanOverlay(s, c.retraction, p), PlotStatus::Ok);
+        EXPECT_NEAR(p.PlotXMin, c.left, 1e-4);
+        EXPECT_NEAR(p.PlotXMax, c.right, 1e-4);
+        EXPECT_NEAR(p.PlotYMin, c.bottom, 1e-4);
+        EXPECT_NEAR(p.PlotYMax, c.top, 1e-4);
+    }
+}
+
+TEST(PlanFullCurve, AFlatCurveSpansAUnitAroundItsValue) {
+    CurveStore s;
+    s.CurveTable.Size(1);
+    s.PointCount = 128;
+    for (int j = 1; j <= 256; ++j) s.CurveTable.SetPoint(j, 0, 3.0f, 0.0f);
+    PlotState p;
+    ASSERT_EQ(PlanFullCurve(s, p), PlotStatus::Ok);
+    EXPECT_DOUBLE_EQ(p.PlotXMin, 3 * 1.2 - 0.5);
+    EXPECT_DOUBLE_EQ(p.PlotXMax, 3 * 1.2 + 0.5);
+    EXPECT_DOUBLE_EQ(p.PlotYMin, -0.5);
+    EXPECT_DOUBLE_EQ(p.PlotYMax, 0.5);
+}
+
 TEST(PlanOverlay, NothingToPlot) {
     PlotState p;
     p.PlotXMin = 7;

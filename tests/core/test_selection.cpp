@@ -26,21 +26,24 @@ TEST(SelectedSet, FilesGoInAlphabeticallyWithTheirCurveAndHeader) {
     struct Step {
         const char* path;
         int column;
+        double spring;
         SelectOutcome outcome;
     };
     const std::vector<Step> steps = {
-        {"/d/m.001", 0, SelectOutcome::Added},
-        {"/d/B.001", 1, SelectOutcome::Added},
-        {"/d/b.001", 2, SelectOutcome::Added},  // case settles by byte order: "B" first
-        {"/d/m.001", 0, SelectOutcome::AlreadyIn},
+        {"/d/m.001", 0, 0.1, SelectOutcome::Added},
+        {"/d/B.001", 1, 0.2, SelectOutcome::Added},
+        {"/d/b.001", 2, 0, SelectOutcome::Added},  // case settles by byte order: "B" first
+        {"/d/m.001", 0, 0.4, SelectOutcome::AlreadyIn},
     };
     for (const Step& s : steps)
-        EXPECT_EQ(AddToSelection(set, s.path, page, s.column, 4, std::string("h") + s.path),
-                  s.outcome)
+        EXPECT_EQ(
+            AddToSelection(set, s.path, page, s.column, 4, std::string("h") + s.path, s.spring),
+            s.outcome)
             << s.path;
     ASSERT_EQ(set.paths, (std::vector<std::string>{"/d/B.001", "/d/b.001", "/d/m.001"}));
     EXPECT_EQ(set.Count(), 3);
     EXPECT_EQ(set.headers, (std::vector<std::string>{"h/d/B.001", "h/d/b.001", "h/d/m.001"}));
+    EXPECT_EQ(set.springConstants, (std::vector<double>{0.2, 0, 0.1}));
     // Each entry's column holds the curve of the page column it came from.
     EXPECT_EQ(set.curves.Cell(1, 0), page.Cell(1, 1));
     EXPECT_EQ(set.curves.Cell(4, 1), page.Cell(4, 2));
@@ -52,6 +55,7 @@ TEST(SelectedSet, FilesGoInAlphabeticallyWithTheirCurveAndHeader) {
     EXPECT_FALSE(RemoveFromSelection(set, "/d/b.001")) << "already out";
     EXPECT_EQ(set.paths, (std::vector<std::string>{"/d/B.001", "/d/m.001"}));
     EXPECT_EQ(set.headers, (std::vector<std::string>{"h/d/B.001", "h/d/m.001"}));
+    EXPECT_EQ(set.springConstants, (std::vector<double>{0.2, 0.1}));
     EXPECT_EQ(set.curves.Cell(4, 1), page.Cell(4, 0)) << "later columns move back";
     EXPECT_TRUE(set.curves.IsEmpty(1, 2));
     EXPECT_EQ(set.curves.ColumnCount(), kMaxSelected);
@@ -70,7 +74,20 @@ TEST(SelectedSet, AFullSetTakesNothingMore) {
     EXPECT_EQ(set.Count(), kMaxSelected);
     ClearSelection(set);
     EXPECT_EQ(set.Count(), 0);
+    EXPECT_TRUE(set.springConstants.empty());
     EXPECT_TRUE(set.curves.IsEmpty(1, 0));
+}
+
+TEST(CurrentSet, TheFirstSpringConstantRecordedIsOffered) {
+    CurrentSet set;
+    EXPECT_EQ(set.OfferedSpringConstant(), 0) << "an empty set offers none";
+    set.SizeHeaders(2);
+    EXPECT_EQ(set.OfferedSpringConstant(), 0) << "no file records one";
+    set.springConstants[1] = 0.3;
+    set.springConstants[2] = 0.12;
+    EXPECT_EQ(set.OfferedSpringConstant(), 0.3);
+    set.SizeHeaders(0);
+    EXPECT_EQ(set.springConstants, std::vector<double>{0}) << "sized again, emptied";
 }
 
 TEST(CurrentSet, ListedNamesMarkColumnsWithoutACurve) {

@@ -351,20 +351,19 @@ TEST_F(BrowseWindowTest, AFailedPageLoadKeepsTheSet) {
     EXPECT_EQ(Column(data.selected.curves, 0), curve);
 }
 
-TEST_F(BrowseWindowTest, AFlatCurveCannotBeDrawn) {
+TEST_F(BrowseWindowTest, AFlatCurveIsDrawnOnAUnitSpan) {
     WriteCurve("a.001", 128, 1);
     WriteSpec("flat.001", LevelSpec(128, 0, 0, 0));  // top and bottom edge both 0
     OpenFolders();
     SelectNames({"a.001", "flat.001"});
     ShowChosen();
-    EXPECT_EQ(dialogs.Texts(), QStringList{"Error browsing files"});
-    EXPECT_EQ(Find<QLabel>(browseWindow, "lblTitle", 0)->text(), Path("a.001"))
-        << "the panel drawn before keeps it";
-    EXPECT_FALSE(browseWindow->isVisible());
-    EXPECT_TRUE(Find<QCheckBox>(browseWindow, "chkSelect", 0)->isEnabled());
-    EXPECT_FALSE(Find<QCheckBox>(browseWindow, "chkSelect", 1)->isEnabled())
-        << "a curve not drawn cannot be selected";
-    EXPECT_FALSE(browseWindow->PanelHoldsCurve(1));
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+    EXPECT_TRUE(browseWindow->isVisible());
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblTitle", 1)->text(), Path("flat.001"));
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 1)->text(), ".5");
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblMinY", 1)->text(), "-.5");
+    EXPECT_TRUE(Find<QCheckBox>(browseWindow, "chkSelect", 1)->isEnabled());
+    EXPECT_TRUE(browseWindow->PanelHoldsCurve(1));
 }
 
 TEST_F(BrowseWindowTest, TheSetListsItsFilesAlphabetically) {

@@ -1,0 +1,30 @@
+// What a start of the program shows, and what it hands to a copy already running.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kaldex {
+
+class MainWindow;
+class SingleInstance;
+
+/// The folder both sides of the main window start in, and the file to select in it.
+struct StartRequest {
+    QString folder;
+    QString file;  // empty: none
+};
+
+/// From the command line (program name first): no argument gives the home folder; a file gives
+/// its folder and its name; anything else is taken as the folder.
+StartRequest StartRequestFrom(const QStringList& arguments);
+
+/// The absolute path of the first argument as bytes for the running copy; empty without one.
+QByteArray HandOverPath(const QStringList& arguments);
+
+/// The running copy comes forward when a later start asks, and shows the folder or file that
+/// start was given (MainWindow::OpenPath).
+void FollowLaterStarts(SingleInstance& instance, MainWindow& mainWindow);
+
+}  // namespace kaldex
