@@ -383,6 +383,17 @@ TEST_F(GraphToolsTest, SecondMarkerDragTakesOnlyPointsBelowTheBaseline) {
     Move(130, 150);
     EXPECT_EQ(data.graph.Point2X, 169);
     EXPECT_EQ(Text("lblArea"), QStringLiteral("32.00"));
+    Release(130, 150);
+
+    // Integrate again: a new first marker spans nothing until a second one is placed, not
+    // the rows of the last measurement.
+    Item("mnuLinear")->trigger();
+    Item("mnuIntegrate")->trigger();
+    AnswerForceConstant(QStringLiteral("1"));
+    Press(162, 150);
+    Release(162, 150);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
+    EXPECT_FALSE(Shown("imgPointer11"));
 }
 
 TEST_F(GraphToolsTest, IntegrationPlacesNothingWhereNoPointCanBePicked) {
