@@ -484,6 +484,17 @@ TEST_F(GraphToolsTest, MeasurementOptionsDialogSetsWhatALinearLogIncludes) {
     EXPECT_EQ(options->windowTitle(), QStringLiteral("Measurement Options"));
     EXPECT_EQ(Find<QLabel>(options, "Label1")->text(),
               QStringLiteral("Options to include in Line Measure"));
+    // Every text shows whole, inside the dialog, and the button covers none of them.
+    for (const char* name : {"Label1", "chkPullOff", "chkSlope", "Command1"}) {
+        const QWidget* control = Find<QWidget>(options, name);
+        if (control->objectName() != QStringLiteral("Command1")) {
+            EXPECT_GE(control->width(), control->sizeHint().width()) << name;
+        }
+        EXPECT_TRUE(options->rect().contains(control->geometry())) << name;
+    }
+    EXPECT_FALSE(Find<QWidget>(options, "Command1")
+                     ->geometry()
+                     .intersects(Find<QWidget>(options, "chkSlope")->geometry()));
     Find<QPushButton>(graphWindow, "cmdOptions")->click();
     ASSERT_TRUE(options->isVisible());
     EXPECT_EQ(options->windowModality(), Qt::ApplicationModal);
