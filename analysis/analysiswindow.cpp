@@ -94,7 +94,7 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, ReportDocuments& reports, QWidge
 
     host_ = new ui::ToolHost(Picture1);
     AnalysisView& view = *this;
-    tools_ = {std::make_unique<CursorTool>(),
+    tools_ = {std::make_unique<AnalysisCursorTool>(),
               std::make_unique<CoordinatesTool>(view),
               std::make_unique<HorizontalBaselineTool>(view),
               std::make_unique<VerticalBaselineTool>(view),

@@ -5,7 +5,7 @@
 
 namespace kaldex {
 
-class CursorTool : public AnalysisTool {
+class AnalysisCursorTool : public AnalysisTool {
   public:
     Qt::CursorShape Shape() const override { return Qt::ArrowCursor; }
 };

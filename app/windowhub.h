@@ -72,7 +72,6 @@ class WindowHub : public WindowServices {
     void BrowseFrom(int first) override;
     void BrowseCurrentSet(bool newSelection) override;
     void ShowMeasurementLog() override;
-    void ShowMeasurementOptions() override {}
     void ShowAnalysis() override;
     void ShowSubtraction() override;
     void ShowStatistics() override;

@@ -1,10 +1,7 @@
 // Drawing the composite graph's overlay: extents, point tables and every segment of ten curves.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <vector>
-
-#include "core/forcefile_writer.h"
+#include "bench/syntheticoverlay.h"
 #include "core/programdata.h"
 #include "graph/graphdrawing.h"
 #include "widgets/picturebox.h"
@@ -21,20 +18,7 @@ void BM_DrawOverlay(benchmark::State& state) {
     ui::PictureBox picture;
     picture.resize(ui::Px(7215), ui::Px(4455));
 
-    CurveStore& store = data.store;
-    store.CurveCount = curves;
-    store.CurveTable.Size(curves);
-    for (int c = 0; c < curves; ++c) {
-        SyntheticCurve shape;
-        shape.points = points;
-        shape.seed = static_cast<unsigned>(c + 1);
-        std::vector<std::int16_t> retract, extend;
-        MakeSyntheticSamples(shape, retract, extend);
-        // Minima registered: the positions start below zero.
-        for (int j = 0; j < points; ++j)
-            store.CurveTable.SetPoint(j + 1, c, -150.0f + 0.75f * j + c,
-                                      static_cast<float>(retract[j]) * 0.0125f);
-    }
+    FillSyntheticOverlay(data, curves, points);
 
     for (auto _ : state) {
         if (!DrawOverlay(picture, data, true)) {

@@ -59,11 +59,17 @@ int EntryColumn(bool fullCurveShown, int entry) {
 
 int PlotColumnPointCount(const PlotState& plot, int col) {
     if (!HasRows(plot.PlotX, col, 0) || !HasRows(plot.PlotY, col, 0)) return 0;
-    const int inferred = RowUnfilled(plot, col, 129)   ? 128
-                         : RowUnfilled(plot, col, 257) ? 256
-                                                       : 512;
-    // A table that ends earlier (a short full curve) holds no more rows than it has.
     const int rows = static_cast<int>(std::min(plot.PlotX[col].size(), plot.PlotY[col].size()));
+    int inferred = RowUnfilled(plot, col, 129)   ? 128
+                   : RowUnfilled(plot, col, 257) ? 256
+                   : RowUnfilled(plot, col, 513) ? 512
+                                                 : 0;
+    // A long curve reaches its last filled row; points at (0, 0) on the way do not end it.
+    if (inferred == 0) {
+        inferred = rows - 1;
+        while (inferred > 513 && RowUnfilled(plot, col, inferred)) --inferred;
+    }
+    // A table that ends earlier (a short full curve) holds no more rows than it has.
     return std::min(inferred, rows - 1);
 }
 

@@ -46,8 +46,9 @@ PlotEdges FullScale(const PlotState& plot);
 int EntryColumn(bool fullCurveShown, int entry);
 
 /// Point count of a plotted column: 128 if row 129 is unfilled (both tables 0 there, or past
-/// the table's end), else 256 if row 257 is unfilled, else 512, but never more rows than the
-/// table has. A column outside the tables has 0 points.
+/// the table's end), else 256 if row 257 is unfilled, else 512 if row 513 is unfilled, else
+/// (a long curve) its last filled row; never more rows than the table has. A column outside
+/// the tables has 0 points.
 int PlotColumnPointCount(const PlotState& plot, int col);
 
 /// A row of a plotted column and its point as the tables hold it.

@@ -135,13 +135,27 @@ struct GraphFlags {
     int HighlightedCurve = 0;
     /// Some curve is drawn in red.
     bool CurveHighlighted = false;
-    /// The integration markers placed, and their values (whole nm, deflection in nm).
-    bool FirstMarkerSet = false, SecondMarkerSet = false;
-    int Point1X = 0, Point2X = 0;
-    float Point1Y = 0, Point2Y = 0;
     /// What the curve listing is opened for.
     bool CurveSubtractMode = false, CurveAddMode = false;
     int CurveMenuCount = 0;
+
+    // Pointer tools: the Cursor tool is chosen; drags draw boxes instead of lines; the corners
+    // of the zoomed view (picture units).
+    bool CursorMode = true;
+    bool BoxMode = false;
+    double ZoomX1 = 0, ZoomY1 = 0, ZoomX2 = 0, ZoomY2 = 0;
+
+    // Integration and relative offset: drags move the baseline; the markers' rows of the
+    // highlighted curve, their whole-nm piezo positions and deflections (without display
+    // offset); the baseline's level (picture units, display offset included); the last energy.
+    bool BaselineMode = false;
+    bool FirstMarkerSet = false;
+    bool SecondMarkerSet = false;
+    int StartPoint = 0, EndPoint = 0;
+    int Point1X = 0, Point2X = 0;
+    float Point1Y = 0, Point2Y = 0;
+    float BaselineY = 0;
+    float IntegratedEnergy = 0;
 };
 
 /// The browse page and its panels' ranges.

@@ -22,13 +22,23 @@
 #include "core/plotting.h"
 #include "graph/graphdrawing.h"
 #include "graph/graphprintout.h"
+#include "graph/measurementoptionsdialog.h"
 #include "graph/readoutspanel.h"
+#include "graph/tools/baselinetool.h"
+#include "graph/tools/cursortool.h"
+#include "graph/tools/endpointstool.h"
+#include "graph/tools/graphdispatch.h"
+#include "graph/tools/integrationmarks.h"
+#include "graph/tools/lineboxtool.h"
+#include "graph/tools/popuptool.h"
+#include "graph/tools/relativeoffsettool.h"
 #include "printing/graphsheet.h"
 #include "printing/qtprinter.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/legendline.h"
 #include "widgets/picturebox.h"
+#include "widgets/toolhost.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -89,17 +99,31 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     ctx_.data.graph.IntegrateMode = false;
     ctx_.data.graph.FullCurveShown = false;
     mnuZoom->setText(QStringLiteral("&Zoom"));
+    ctx_.data.graph.CursorMode = true;
+    ctx_.data.graph.BaselineMode = false;
+    CreateTools();
     ResetIntegrationMarkers();
+    Form8 = new MeasurementOptionsDialog(ctx_.data, this);
 
-    connect(Picture1, &ui::PictureBox::MouseDown, this, [this](Qt::MouseButtons b, double, double) {
-        if (b & Qt::RightButton) mnuMainPopUp->popup(QCursor::pos());
-    });
     connect(imgParameter, &ui::ClickImage::Clicked, this,
             [this] { mnuParameter->popup(QCursor::pos()); });
     connect(readouts_, &ReadoutsPanel::forceUnitsChosen, this, &CompositeGraph::OnForceUnits);
     connect(readouts_, &ReadoutsPanel::distanceUnitsChosen, this, &CompositeGraph::OnDistanceUnits);
     connect(readouts_, &ReadoutsPanel::forceConstantClicked, this,
             &CompositeGraph::OnForceConstant);
+    connect(readouts_, &ReadoutsPanel::optionsClicked, Form8, &MeasurementOptionsDialog::Ask);
+    connect(mnuCursor, &QAction::triggered, this, &CompositeGraph::OnCursor);
+    connect(mnuLine, &QAction::triggered, this, &CompositeGraph::OnLine);
+    connect(mnuBox, &QAction::triggered, this, &CompositeGraph::OnBox);
+    connect(mnuZoom, &QAction::triggered, this, &CompositeGraph::OnZoom);
+    connect(mnuLinear, &QAction::triggered, this, &CompositeGraph::OnLinear);
+    connect(mnuIntegrate, &QAction::triggered, this, &CompositeGraph::OnIntegrate);
+    connect(mnuOffset, &QAction::triggered, this, &CompositeGraph::OnRelativeOffset);
+    connect(mnuEndPts, &QAction::triggered, this, &CompositeGraph::OnEndPoints);
+    connect(mnuBaseline, &QAction::triggered, this, &CompositeGraph::OnBaselineAdjust);
+    readouts_->ShowHintsOn(lblHelp);
+    ui::SetStatusHint(lstGraphFiles, lblHelp, QStringLiteral("Click file to highlight"));
+    ui::SetStatusHint(lblComments, lblHelp, QStringLiteral("Double-click to edit comments"));
     connect(mnuExit, &QAction::triggered, this, &CompositeGraph::OnExit);
     connect(mnuComments, &QAction::triggered, this, &CompositeGraph::OnComments);
     connect(this, &CompositeGraph::KeyPreview, this, &CompositeGraph::OnKey);
@@ -111,8 +135,6 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
             [this](QListWidgetItem* item) { OnHighlight(lstGraphFiles->row(item)); });
     connect(lstGraphFiles, &QListWidget::currentTextChanged, this,
             [this](const QString& text) { ctx_.data.log.selectedFile = text.toStdString(); });
-    connect(readouts_, &ReadoutsPanel::optionsClicked, this,
-            [this] { ctx_.windows.ShowMeasurementOptions(); });
     connect(mnuAverage, &QAction::triggered, this, &CompositeGraph::OnAverage);
     connect(mnuStatistics, &QAction::triggered, this, [this] { ctx_.windows.ShowStatistics(); });
     connect(mnuPrint, &QAction::triggered, this, &CompositeGraph::OnPrint);
@@ -123,6 +145,8 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
             [this] { ctx_.windows.ShowHelp(help::HelpTopic::Overlay); });
     connect(&ctx_.notifier, &Notifier::commentChanged, lblComments, &QLabel::setText);
 }
+
+CompositeGraph::~CompositeGraph() = default;
 
 void CompositeGraph::CreateControls() {
     client_ = new QWidget(this);
@@ -282,12 +306,28 @@ void CompositeGraph::PrepareCompositeGraph(bool fullCurve) {
 
     g.Zoomed = false;
     g.FullCurveShown = fullCurve;
+    // A highlighted entry of the last set is not one of this set's curves.
+    g.HighlightedCurve = 0;
+    mnuZoom->setText(QStringLiteral("&Zoom"));
+    if (fullCurve) {
+        // The full curve offers Linear and Relative_Offset only.
+        mnuIntegrate->setChecked(false);
+        g.IntegrateMode = false;
+        g.BaselineMode = false;
+        readouts_->SetMeasurementMode(QStringLiteral("Linear"));
+    }
+    // The picture is about to be drawn anew: nothing of the last set's figures stays.
+    lineBoxTool_->ForgetFigure();
+    marks_->Hide();
+    UpdatePointerShape();
 }
 
 // ---- Drawing
 
 void CompositeGraph::ReplotZoom(double x1, double y1, double x2, double y2) {
     kaldex::ReplotZoom(*Picture1, ctx_.data, x1, y1, x2, y2);
+    lineBoxTool_->ForgetFigure();
+    marks_->Relayout();
 }
 
 // ---- Plotting with the window's texts
@@ -318,8 +358,7 @@ bool CompositeGraph::PlotFullCurve() {
 
 void CompositeGraph::FillFileLists() {
     lstGraphFiles->clear();
-    // The measurement options dialog's OK action belongs here once that dialog exists; until
-    // then PullOffOption and SlopeOption keep their values.
+    Form8->Accept();
     RemoveCurveEntries();
     for (const std::string& name : ctx_.data.set.names)
         lstGraphFiles->addItem(QString::fromStdString(name));
@@ -385,6 +424,8 @@ void CompositeGraph::OnExit() {
     readouts_->SetMeasurementMode(QStringLiteral("Line measure"));
 
     if (!mnuCursor->isChecked()) {
+        if (lineBoxTool_->FigureShown()) lineBoxTool_->EraseFigure();
+        g.CursorMode = true;
         mnuBox->setChecked(false);
         mnuLine->setChecked(false);
         mnuCursor->setChecked(true);
@@ -395,6 +436,7 @@ void CompositeGraph::OnExit() {
     readouts_->ChooseDistanceUnits();
     for (QAction* item : {mnuLine, mnuBox, mnuCursor}) item->setEnabled(true);
     g.IntegrateMode = false;
+    g.BaselineMode = false;
 
     RemoveCurveEntries();
     hide();
@@ -405,10 +447,7 @@ void CompositeGraph::OnExit() {
 }
 
 void CompositeGraph::ResetIntegrationMarkers() {
-    for (auto* m : imgPointer1) m->hide();
-    lnBaseLine->hide();
-    ctx_.data.graph.FirstMarkerSet = false;
-    ctx_.data.graph.SecondMarkerSet = false;
+    marks_->Hide();
 }
 
 void CompositeGraph::OnKey(int key) {
@@ -472,6 +511,7 @@ void CompositeGraph::OnDisplayOffset() {
     // The full curve's two traces are no set to stack: the item does nothing there.
     if (g.FullCurveShown) return;
     const bool stack = OffsetDisplayApplies(d.store.CurveCount, false) && !g.OffsetDisplayOn;
+    lineBoxTool_->ForgetFigure();
     if (stack)
         g.OffsetStep = OffsetStep(d.plot.PlotYMax, d.plot.ZeroDeflectionLevel, d.store.CurveCount);
     DrawOffsetOverlay(*Picture1, d, stack);
@@ -541,20 +581,37 @@ void CompositeGraph::ShowForceConstant() {
     readouts_->ShowForceConstant(ctx_.data.store.ForceConstant);
 }
 
+void CompositeGraph::RescaleLineReadouts(double oldFactor) {
+    const CurveStore& store = ctx_.data.store;
+    const double factor = ReadoutFactor(store.ForceConstantEntered, store.ForceConstant);
+    // Readouts times 0 cannot be turned back; they read 0 in any units.
+    if (oldFactor != 0) readouts_->ScaleLineReadouts(factor / oldFactor);
+}
+
 void CompositeGraph::OnForceConstant() {
-    ctx_.windows.AskForceConstant([this] { ShowForceConstant(); });
+    const CurveStore& store = ctx_.data.store;
+    const double before = ReadoutFactor(store.ForceConstantEntered, store.ForceConstant);
+    ctx_.windows.AskForceConstant([this, before] {
+        ShowForceConstant();
+        // In distance units the constant waits for the force units (and serves energies):
+        // the readouts stay distances, as their captions say.
+        if (!readouts_->ForceUnitsSelected()) ctx_.data.store.ForceConstantEntered = false;
+        const CurveStore& s = ctx_.data.store;
+        if (ReadoutFactor(s.ForceConstantEntered, s.ForceConstant) != before)
+            RescaleLineReadouts(before);
+        marks_->RefreshTexts();
+    });
 }
 
 void CompositeGraph::OnForceUnits() {
     readouts_->ShowRelativeTipUnits(true);
-    CurveStore& store = ctx_.data.store;
-    if (store.ForceConstantEntered) {
-        readouts_->ScaleLineReadouts(store.ForceConstant);
-        return;
-    }
-    ctx_.windows.AskForceConstant([this] {
+    // Asked every time, also when force units are selected already.
+    const CurveStore& store = ctx_.data.store;
+    const double before = ReadoutFactor(store.ForceConstantEntered, store.ForceConstant);
+    ctx_.windows.AskForceConstant([this, before] {
         ShowForceConstant();
-        readouts_->ScaleLineReadouts(ctx_.data.store.ForceConstant);
+        RescaleLineReadouts(before);
+        marks_->RefreshTexts();
     });
 }
 
@@ -565,6 +622,198 @@ void CompositeGraph::OnDistanceUnits() {
     // A constant of 0 left readouts of 0 that cannot be turned back into distances.
     if (store.ForceConstant != 0) readouts_->ScaleLineReadouts(1.0 / store.ForceConstant);
     store.ForceConstantEntered = false;
+}
+
+// ---- Pointer tools and measurements
+
+void CompositeGraph::CreateTools() {
+    ProgramData& data = ctx_.data;
+    marks_ =
+        std::make_unique<IntegrationMarks>(data, *Picture1, *readouts_, imgPointer1, *lnBaseLine);
+    cursorTool_ = std::make_unique<CursorTool>(*readouts_);
+    lineBoxTool_ = std::make_unique<LineBoxTool>(data, *Picture1, *readouts_);
+    endpointsTool_ = std::make_unique<EndpointsTool>(data, *marks_, *readouts_,
+                                                     [this] { HighlightFirstEntry(); });
+    baselineTool_ = std::make_unique<BaselineTool>(data, *marks_);
+    relativeOffsetTool_ = std::make_unique<RelativeOffsetTool>(data, *marks_, *readouts_);
+    popupTool_ = std::make_unique<PopupTool>(mnuMainPopUp);
+    marks_->Hide();
+
+    toolHost_ = new ui::ToolHost(Picture1);
+    GraphTools tools;
+    tools.lineBox = lineBoxTool_.get();
+    tools.endpoints = endpointsTool_.get();
+    tools.baseline = baselineTool_.get();
+    tools.relativeOffset = relativeOffsetTool_.get();
+    tools.coordinates = cursorTool_.get();
+    tools.popup = popupTool_.get();
+    toolHost_->RouteBy(GraphDispatch(tools), [this] { return GraphModeBits(ctx_.data.graph); });
+    UpdatePointerShape();
+}
+
+void CompositeGraph::UpdatePointerShape() {
+    const GraphFlags& g = ctx_.data.graph;
+    ui::PointerTool* tool = lineBoxTool_.get();
+    if (g.IntegrateMode)
+        tool = g.BaselineMode ? static_cast<ui::PointerTool*>(baselineTool_.get())
+                              : endpointsTool_.get();
+    else if (g.BaselineMode && g.FullCurveShown)
+        tool = relativeOffsetTool_.get();
+    else if (g.CursorMode)
+        tool = cursorTool_.get();
+    toolHost_->Activate(tool);
+}
+
+void CompositeGraph::ShowCheckedTool() {
+    readouts_->SetToolMode(mnuLine->isChecked()  ? QStringLiteral("Line Mode")
+                           : mnuBox->isChecked() ? QStringLiteral("Box Mode")
+                                                 : QStringLiteral("Cursor Mode"));
+}
+
+void CompositeGraph::HighlightFirstEntry() {
+    if (lstGraphFiles->count() == 0) return;
+    lstGraphFiles->setCurrentRow(0);
+    emit lstGraphFiles->itemClicked(lstGraphFiles->item(0));
+}
+
+void CompositeGraph::ChooseTool(QAction* item, const QString& mode) {
+    lineBoxTool_->EraseFigure();
+    for (QAction* tool : {mnuCursor, mnuLine, mnuBox}) tool->setChecked(tool == item);
+    readouts_->SetToolMode(mode);
+    ctx_.data.graph.CursorMode = item == mnuCursor;
+    ctx_.data.graph.BoxMode = item == mnuBox;
+    UpdatePointerShape();
+}
+
+void CompositeGraph::OnCursor() {
+    if (mnuCursor->isChecked()) return;
+    mnuZoom->setEnabled(true);
+    ChooseTool(mnuCursor, QStringLiteral("Cursor Mode"));
+}
+
+void CompositeGraph::OnLine() {
+    if (mnuLine->isChecked()) return;
+    mnuZoom->setEnabled(false);
+    ChooseTool(mnuLine, QStringLiteral("Line Mode"));
+}
+
+void CompositeGraph::OnBox() {
+    if (mnuBox->isChecked()) return;
+    mnuZoom->setEnabled(true);
+    mnuZoom->setText(QStringLiteral("&Zoom"));
+    ChooseTool(mnuBox, QStringLiteral("Box Mode"));
+}
+
+void CompositeGraph::OnZoom() {
+    GraphFlags& g = ctx_.data.graph;
+    const LineBoxTool& band = *lineBoxTool_;
+    if (g.Zoomed) {
+        const PlotEdges full = FullScale(ctx_.data.plot);
+        g.ZoomX1 = ctx_.data.plot.PlotXMin;
+        g.ZoomX2 = ctx_.data.plot.PlotXMax;
+        g.ZoomY1 = ctx_.data.plot.PlotYMin;
+        g.ZoomY2 = ctx_.data.plot.PlotYMax;
+        ReplotZoom(full.left, full.top, full.right, full.bottom);
+        mnuZoom->setText(QStringLiteral("&Zoom"));
+        g.Zoomed = false;
+    } else {
+        // A box without width (to the nearest nm) or height zooms into nothing.
+        if (!BoxZooms(band.AnchorX(), band.AnchorY(), band.EndX(), band.EndY())) return;
+        lineBoxTool_->EraseFigure();
+        const PlotEdges zoom = ZoomScale(band.AnchorX(), band.AnchorY(), band.EndX(), band.EndY());
+        g.ZoomX1 = zoom.left;
+        g.ZoomY1 = zoom.top;
+        g.ZoomX2 = zoom.right;
+        g.ZoomY2 = zoom.bottom;
+        ReplotZoom(zoom.left, zoom.top, zoom.right, zoom.bottom);
+        g.Zoomed = true;
+        mnuZoom->setText(QStringLiteral("&Full"));
+    }
+    // Either way the Line tool is chosen; while zoomed Box waits for "&Full".
+    g.BoxMode = false;
+    g.CursorMode = false;
+    mnuLine->setChecked(true);
+    mnuBox->setChecked(false);
+    mnuCursor->setChecked(false);
+    mnuBox->setEnabled(!g.Zoomed);
+    mnuLine->setEnabled(true);
+    mnuCursor->setEnabled(true);
+    readouts_->SetToolMode(QStringLiteral("Line Mode"));
+    UpdatePointerShape();
+}
+
+void CompositeGraph::OnLinear() {
+    if (mnuLinear->isChecked()) return;
+    GraphFlags& g = ctx_.data.graph;
+    marks_->Hide();
+    mnuLinear->setChecked(true);
+    mnuIntegrate->setChecked(false);
+    mnuOffset->setChecked(false);
+    mnuEndPts->setEnabled(false);
+    mnuBaseline->setEnabled(false);
+    readouts_->SetMeasurementMode(QStringLiteral("Line measure"));
+    // After Relative_Offset the label names the pointer tool again.
+    ShowCheckedTool();
+    g.CursorMode = mnuCursor->isChecked();
+    readouts_->ChooseDistanceUnits();
+    mnuLine->setEnabled(true);
+    mnuBox->setEnabled(!g.Zoomed);
+    mnuCursor->setEnabled(true);
+    g.IntegrateMode = false;
+    g.BaselineMode = false;
+    UpdatePointerShape();
+}
+
+void CompositeGraph::OnIntegrate() {
+    if (mnuIntegrate->isChecked()) return;
+    GraphFlags& g = ctx_.data.graph;
+    readouts_->ChooseForceUnits();
+    mnuLinear->setChecked(false);
+    mnuOffset->setChecked(false);
+    mnuIntegrate->setChecked(true);
+    readouts_->SetMeasurementMode(QStringLiteral("Integrate"));
+    mnuEndPts->setEnabled(true);
+    mnuBaseline->setEnabled(true);
+    for (QAction* tool : {mnuLine, mnuBox, mnuCursor}) tool->setEnabled(false);
+    g.IntegrateMode = true;
+    g.CursorMode = false;
+    g.FirstMarkerSet = false;
+    g.SecondMarkerSet = false;
+    g.BaselineMode = mnuBaseline->isChecked();
+    UpdatePointerShape();
+}
+
+void CompositeGraph::OnRelativeOffset() {
+    if (mnuOffset->isChecked()) return;
+    GraphFlags& g = ctx_.data.graph;
+    mnuLinear->setChecked(false);
+    mnuIntegrate->setChecked(false);
+    mnuOffset->setChecked(true);
+    g.BaselineMode = true;
+    g.IntegrateMode = false;
+    g.CursorMode = false;
+    readouts_->SetToolMode(QStringLiteral("Offset Mode"));
+    UpdatePointerShape();
+}
+
+void CompositeGraph::OnEndPoints() {
+    if (mnuEndPts->isChecked()) return;
+    mnuEndPts->setChecked(true);
+    mnuBaseline->setChecked(false);
+    readouts_->SetAdjustMode(QStringLiteral("Endpoints"));
+    ctx_.data.graph.BaselineMode = false;
+    // The next press places the first marker again.
+    ctx_.data.graph.FirstMarkerSet = false;
+    UpdatePointerShape();
+}
+
+void CompositeGraph::OnBaselineAdjust() {
+    if (mnuBaseline->isChecked()) return;
+    mnuEndPts->setChecked(false);
+    mnuBaseline->setChecked(true);
+    readouts_->SetAdjustMode(QStringLiteral("Baseline"));
+    ctx_.data.graph.BaselineMode = true;
+    UpdatePointerShape();
 }
 
 // ---- Events

@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "reports/reportcommands.h"
@@ -19,18 +20,28 @@ class QRadioButton;
 namespace kaldex {
 
 class ReadoutsPanel;
+class IntegrationMarks;
+class CursorTool;
+class LineBoxTool;
+class EndpointsTool;
+class BaselineTool;
+class RelativeOffsetTool;
+class PopupTool;
+class MeasurementOptionsDialog;
 
 namespace ui {
 class ClickImage;
 class ImageOverlay;
 class LineOverlay;
 class PictureBox;
+class ToolHost;
 }  // namespace ui
 
 class CompositeGraph : public QMainWindow {
     Q_OBJECT
   public:
     explicit CompositeGraph(AppContext& ctx, QWidget* parent = nullptr);
+    ~CompositeGraph() override;
 
     /// The loaders' preparation before a new set: the graph's flags for a new set, distance
     /// units, the tool and measurement labels, and the items the overlay or the full curve
@@ -90,6 +101,28 @@ class CompositeGraph : public QMainWindow {
     void OnPrint();
     void OnCreateReport();
 
+    // Pointer tools and measurements.
+    void CreateTools();
+    /// Erases a shown figure and checks the tool item alone; lblLineBox = mode.
+    void ChooseTool(QAction* item, const QString& mode);
+    void OnCursor();
+    void OnLine();
+    void OnBox();
+    void OnZoom();
+    void OnLinear();
+    void OnIntegrate();
+    void OnRelativeOffset();
+    void OnEndPoints();
+    void OnBaselineAdjust();
+    /// lblLineBox names the checked tool.
+    void ShowCheckedTool();
+    /// The pointer shape of the tool the flags choose.
+    void UpdatePointerShape();
+    /// Selects the first entry of lstGraphFiles and runs the list's click handling.
+    void HighlightFirstEntry();
+    /// The line readouts carried oldFactor; they now carry the factor the store gives.
+    void RescaleLineReadouts(double oldFactor);
+
     AppContext& ctx_;
     ReportCommands reports_;
     QWidget* client_ = nullptr;
@@ -132,6 +165,17 @@ class CompositeGraph : public QMainWindow {
     /// The parameter popup: entry 0 is fixed, entries 1.. are added per plotted file.
     QMenu* mnuParameter = nullptr;
     std::vector<QAction*> mnuCurve;
+
+    // Pointer tools, chosen per mouse event by the dispatch table.
+    std::unique_ptr<IntegrationMarks> marks_;
+    std::unique_ptr<CursorTool> cursorTool_;
+    std::unique_ptr<LineBoxTool> lineBoxTool_;
+    std::unique_ptr<EndpointsTool> endpointsTool_;
+    std::unique_ptr<BaselineTool> baselineTool_;
+    std::unique_ptr<RelativeOffsetTool> relativeOffsetTool_;
+    std::unique_ptr<PopupTool> popupTool_;
+    ui::ToolHost* toolHost_ = nullptr;
+    MeasurementOptionsDialog* Form8 = nullptr;
 };
 
 }  // namespace kaldex

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/measure.h"
 #include "core/numtext.h"
 #include "widgets/controls.h"
 #include "widgets/twips.h"
+#include "widgets/windowkit.h"
 
 namespace kaldex {
 
@@ -47,7 +49,7 @@ ReadoutsPanel::ReadoutsPanel(QWidget* client) : QObject(client) {
     NewLabel(client, "Label10", QStringLiteral("Tip / Piezo"), 7560, 3960);
     lblTipPiezo = NewBorderedLabel(client, "lblTipPiezo", 7560, 4200, 1455, 255);
 
-    auto* cmdOptions = ui::Named(new QPushButton(QStringLiteral("Options"), client), "cmdOptions");
+    cmdOptions = ui::Named(new QPushButton(QStringLiteral("Options"), client), "cmdOptions");
     ui::Place(cmdOptions, 7920, 4560, 1095, 375);
     connect(cmdOptions, &QPushButton::clicked, this, &ReadoutsPanel::optionsClicked);
 
@@ -64,9 +66,8 @@ ReadoutsPanel::ReadoutsPanel(QWidget* client) : QObject(client) {
     lblLinInt->setText(QStringLiteral("Linear"));
     lblEndBase->setText(QStringLiteral("Endpoints"));
 
-    connect(optForceUnits, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) emit forceUnitsChosen();
-    });
+    // Clicked, not toggled: a click on the selected option asks for the constant again.
+    connect(optForceUnits, &QRadioButton::clicked, this, &ReadoutsPanel::forceUnitsChosen);
     connect(optDistUnits, &QRadioButton::toggled, this, [this](bool on) {
         if (on) emit distanceUnitsChosen();
     });
@@ -82,6 +83,17 @@ void ReadoutsPanel::CreateIntegration(QWidget* client) {
     lblInt1 = NewLabel(frame, "lblInt1", QString(), 480, 480, 2175, 225);
     NewLabel(frame, "Label16", QStringLiteral("2 :"), 120, 720);
     lblInt2 = NewLabel(frame, "lblInt2", QString(), 480, 720, 2175, 225);
+}
+
+void ReadoutsPanel::ShowCoordinates(double x, double y) {
+    lblPiezoPos->setText(QString::fromStdString(CoordinateReadout(x)));
+    lblTipDefl->setText(QString::fromStdString(CoordinateReadout(y)));
+}
+
+void ReadoutsPanel::ShowLineReadouts(const LineReadouts& r) {
+    lblRelPiezo->setText(QString::fromStdString(r.relPiezo));
+    lblRelTip->setText(QString::fromStdString(r.relTip));
+    lblTipPiezo->setText(QString::fromStdString(r.tipPiezo));
 }
 
 void ReadoutsPanel::SetPiezoPosition(const QString& text) {
@@ -138,6 +150,22 @@ void ReadoutsPanel::ClearForceConstant() {
 
 void ReadoutsPanel::ChooseDistanceUnits() {
     optDistUnits->setChecked(true);
+}
+
+void ReadoutsPanel::ChooseForceUnits() {
+    if (optForceUnits->isChecked()) return;
+    optForceUnits->setChecked(true);
+    emit forceUnitsChosen();
+}
+
+bool ReadoutsPanel::ForceUnitsSelected() const {
+    return optForceUnits->isChecked();
+}
+
+void ReadoutsPanel::ShowHintsOn(QLabel* help) {
+    ui::SetStatusHint(cmdOptions, help, QStringLiteral("Measurement options"));
+    ui::SetStatusHint(optDistUnits, help, QStringLiteral("Select distance units"));
+    ui::SetStatusHint(optForceUnits, help, QStringLiteral("Select force units"));
 }
 
 void ReadoutsPanel::ShowRelativeTipUnits(bool force) {

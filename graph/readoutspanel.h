@@ -6,16 +6,24 @@
 #include <QString>
 
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QWidget;
 
 namespace kaldex {
+
+struct LineReadouts;
 
 class ReadoutsPanel : public QObject {
     Q_OBJECT
   public:
     /// Creates the readouts in client (the graph's client area) at their layout places.
     explicit ReadoutsPanel(QWidget* client);
+
+    /// The coordinate readout: the pointer's x and y, "0.00".
+    void ShowCoordinates(double x, double y);
+    /// The line measure: relative piezo travel, relative tip deflection and tip / piezo slope.
+    void ShowLineReadouts(const LineReadouts& r);
 
     void SetPiezoPosition(const QString& text);
     void SetTipDeflection(const QString& text);
@@ -43,12 +51,19 @@ class ReadoutsPanel : public QObject {
     void ClearForceConstant();
     /// Chooses "Distance units" (as a user's click would, with its signal).
     void ChooseDistanceUnits();
+    /// Chooses "Force units" when another option is selected, with its signal; nothing when
+    /// it is selected already.
+    void ChooseForceUnits();
+    bool ForceUnitsSelected() const;
+    /// The one-line hints of the options button and the units options on help.
+    void ShowHintsOn(QLabel* help);
     /// The relative tip readout's caption in nN (force) or nm.
     void ShowRelativeTipUnits(bool force);
     /// The relative tip and tip / piezo readouts times factor, formatted "0.00".
     void ScaleLineReadouts(double factor);
 
   signals:
+    /// "Force units" was clicked (also when already selected: it asks for the constant again).
     void forceUnitsChosen();
     void distanceUnitsChosen();
     /// A left click on the force constant.
@@ -66,6 +81,7 @@ class ReadoutsPanel : public QObject {
     QLabel* lblTipDefl = nullptr;
     QRadioButton* optDistUnits = nullptr;
     QRadioButton* optForceUnits = nullptr;
+    QPushButton* cmdOptions = nullptr;
     QLabel* lblForceConstant = nullptr;
     QLabel* lblRelTipCaption = nullptr;  // "Label7"
     QLabel* lblRelTip = nullptr;

@@ -32,8 +32,6 @@ class WindowServices {
     virtual void ShowParameterListing(const QString& fileLabel, const QString& headerText) = 0;
     virtual void ShowSelectedFiles() = 0;
     virtual void ShowCurveListing() = 0;
-    /// The measurement options dialog (pull-off, slope), modally.
-    virtual void ShowMeasurementOptions() = 0;
 
     // Browsing.
     /// Browses the page of the source folder's files that starts at first, keeping the

@@ -334,6 +334,12 @@ ImageOverlay::ImageOverlay(PictureBox* picture, const QImage& image)
     Relayout();
 }
 
+void ImageOverlay::SetAnchor(double fx, double fy) {
+    anchorX_ = fx;
+    anchorY_ = fy;
+    Relayout();
+}
+
 void ImageOverlay::MoveTo(double x, double y) {
     x_ = x;
     y_ = y;
@@ -347,8 +353,8 @@ void ImageOverlay::Relayout() {
     const double lim = 2.0 * (picture_->width() + picture_->height() + s.width() + s.height());
     const double cx = std::isfinite(c.x()) ? std::clamp(c.x(), -lim, lim) : -lim;
     const double cy = std::isfinite(c.y()) ? std::clamp(c.y(), -lim, lim) : -lim;
-    const int left = static_cast<int>(std::lround(cx - s.width() / 2.0));
-    const int top = static_cast<int>(std::lround(cy - s.height() / 2.0));
+    const int left = static_cast<int>(std::lround(cx - s.width() * anchorX_));
+    const int top = static_cast<int>(std::lround(cy - s.height() * anchorY_));
     setGeometry(QRect(QPoint(left, top), s));
     update();
 }

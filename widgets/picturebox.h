@@ -118,11 +118,15 @@ class LineOverlay : public QWidget {
     QColor colour_ = Qt::black;
 };
 
-/// A small image placed over a picture with its centre at user coordinates.
+/// A small image placed over a picture with its anchor (its centre unless set) at user
+/// coordinates.
 class ImageOverlay : public QWidget {
     Q_OBJECT
   public:
     ImageOverlay(PictureBox* picture, const QImage& image);
+    /// The image's point that MoveTo places, as fractions of its width and height from its
+    /// top-left corner: (0.5, 1) is the middle of its bottom edge.
+    void SetAnchor(double fx, double fy);
     void MoveTo(double x, double y);
     double X() const { return x_; }
     double Y() const { return y_; }
@@ -135,6 +139,7 @@ class ImageOverlay : public QWidget {
     PictureBox* picture_;
     QImage image_;
     double x_ = 0, y_ = 0;
+    double anchorX_ = 0.5, anchorY_ = 0.5;
 };
 
 }  // namespace kaldex::ui

@@ -150,6 +150,16 @@ TEST(PlotColumnPointCount, InferredFromTheFirstUnfilledRow) {
     EXPECT_EQ(PlotColumnPointCount(full, 2), 128);
     const PlotState shortFull = TablesOf({Column{}, Even(64, 1, 1, ones)}, 64);
     EXPECT_EQ(PlotColumnPointCount(shortFull, 1), 64);
+    // A long curve (tables grown past 1024 rows, or a curve counted by its rows) is as long as
+    // its last filled row, whatever (0, 0) points it holds on the way.
+    auto longCurve = Even(2000, -300, 0.25f, ones);
+    longCurve.x[700] = longCurve.y[700] = 0;
+    const PlotState longer =
+        TablesOf({longCurve, Even(600, 1, 1, ones), Even(512, 1, 1, ones)}, 4096);
+    EXPECT_EQ(PlotColumnPointCount(longer, 0), 2000);
+    EXPECT_EQ(PlotColumnPointCount(longer, 1), 600);
+    EXPECT_EQ(PlotColumnPointCount(longer, 2), 512);
+    EXPECT_EQ(NearestPoint(longer, 0, PlotColumnPointCount(longer, 0), 0.0)->row, 1200);
     EXPECT_EQ(EntryColumn(true, 1), 2);
     EXPECT_EQ(EntryColumn(false, 1), 1);
 }

@@ -389,6 +389,9 @@ TEST_F(MousePicture, OverlaysLetThePressThroughAndStayOutOfTheImage) {
     ASSERT_TRUE(pic.SetScale(0, 50, 100, -50));
     EXPECT_EQ(line.geometry(), QRect(0, 25, 101, 1));
     EXPECT_EQ(marker.geometry(), QRect(96, 23, 9, 5));
+    // Anchored at the middle of its bottom edge, the image sits on the point.
+    marker.SetAnchor(0.5, 1.0);
+    EXPECT_EQ(marker.geometry(), QRect(96, 20, 9, 5));
     line.SetLine(50, -1e30, 50, 1e30);
     EXPECT_EQ(line.geometry(), QRect(50, 0, 1, 51));
 }

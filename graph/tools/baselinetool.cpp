@@ -1,0 +1,23 @@
+#include "graph/tools/baselinetool.h"
+
+#include "core/measure.h"
+#include "graph/tools/integrationmarks.h"
+
+namespace kaldex {
+
+void BaselineTool::Press(Qt::MouseButtons, double, double y) {
+    Slide(y);
+    data_.graph.FirstMarkerSet = true;
+}
+
+void BaselineTool::Move(Qt::MouseButtons, double, double y) {
+    Slide(y);
+}
+
+void BaselineTool::Slide(double y) {
+    marks_.PutBaseline(
+        BaselineDragLevel(static_cast<float>(y), data_.graph.Point1Y, marks_.Offset()));
+    marks_.UpdateEnergy();
+}
+
+}  // namespace kaldex

@@ -1,0 +1,37 @@
+#include "graph/tools/graphdispatch.h"
+
+namespace kaldex {
+
+unsigned GraphModeBits(const GraphFlags& g) {
+    return (g.IntegrateMode ? kIntegrateBit : 0u) | (g.BaselineMode ? kBaselineBit : 0u) |
+           (g.CursorMode ? kCursorBit : 0u) | (g.FullCurveShown ? kFullCurveBit : 0u);
+}
+
+ui::ToolTable<ui::PointerTool*> GraphDispatch(const GraphTools& t) {
+    using ui::ButtonMatch;
+    using ui::MouseEvent;
+    using ui::Then;
+    constexpr unsigned I = kIntegrateBit, B = kBaselineBit, C = kCursorBit, F = kFullCurveBit;
+    // {event, button, {flags set, flags clear}, tool}
+    return {
+        {MouseEvent::Press, ButtonMatch::Left, {0, I | B | C}, t.lineBox},
+        {MouseEvent::Press, ButtonMatch::Left, {I, B | C}, t.endpoints},
+        {MouseEvent::Press, ButtonMatch::Left, {I | B, C | F}, t.baseline},
+        {MouseEvent::Press, ButtonMatch::Left, {B | F, I | C}, t.relativeOffset},
+        {MouseEvent::Press, ButtonMatch::Any, {}, t.coordinates, Then::Continue},
+        {MouseEvent::Press, ButtonMatch::Right, {}, t.popup},
+
+        {MouseEvent::Move, ButtonMatch::Left, {C, I | B}, t.coordinates},
+        {MouseEvent::Move, ButtonMatch::Left, {0, I | B | C | F}, t.lineBox},
+        {MouseEvent::Move, ButtonMatch::Left, {I, B | C | F}, t.endpoints},
+        {MouseEvent::Move, ButtonMatch::Left, {I | B, C | F}, t.baseline},
+        {MouseEvent::Move, ButtonMatch::Left, {B | F, I | C}, t.relativeOffset},
+        {MouseEvent::Move, ButtonMatch::Any, {}, t.coordinates},
+
+        {MouseEvent::Release, ButtonMatch::Left, {0, I | C | F}, t.lineBox},
+        {MouseEvent::Release, ButtonMatch::Left, {I, B | C | F}, t.endpoints},
+        {MouseEvent::Release, ButtonMatch::Left, {B | F, I | C}, t.relativeOffset},
+    };
+}
+
+}  // namespace kaldex

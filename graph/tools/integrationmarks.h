@@ -1,0 +1,63 @@
+// The integration markers and the baseline over the composite graph's picture, and the energy
+// they bound.
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "core/measure.h"
+#include "core/programdata.h"
+
+namespace kaldex {
+
+class ReadoutsPanel;
+
+namespace ui {
+class ImageOverlay;
+class LineOverlay;
+class PictureBox;
+}  // namespace ui
+
+/// The marker pictures imgPointer1(0), imgPointer1(1) and the line lnBaseLine, placed from
+/// the program data's marker values (GraphFlags); the tools of Integrate and Relative_Offset
+/// share them. Points in picture units carry the highlighted curve's display offset.
+class IntegrationMarks {
+  public:
+    IntegrationMarks(ProgramData& data, ui::PictureBox& picture, ReadoutsPanel& readouts,
+                     std::array<ui::ImageOverlay*, 2> markers, ui::LineOverlay& baseline);
+
+    /// The point of the highlighted curve that the pointer's x picks (NearestPoint), its y
+    /// without display offset. Nothing when the highlighted entry is not one of the set shown,
+    /// holds no points, or its first and last piezo positions coincide.
+    std::optional<PickedPoint> Pick(double x) const;
+    /// The highlighted curve's display offset.
+    float Offset() const;
+
+    /// Shows the first marker on a point (picture units) and takes it as Point1X, Point1Y and
+    /// lblInt1.
+    void PlaceFirst(const PickedPoint& raised);
+    /// The same for the second marker (Point2X, Point2Y, lblInt2); sets SecondMarkerSet.
+    void PlaceSecond(const PickedPoint& raised);
+    /// Shows the baseline across the picture at level y (picture units); BaselineY = y.
+    void PutBaseline(double y);
+    /// The energy between the markers (0 until the second marker is placed) into lblArea.
+    void UpdateEnergy();
+    /// lblInt1, lblInt2 and lblArea again, after a new force constant.
+    void RefreshTexts();
+    /// Hides both markers and the baseline; FirstMarkerSet and SecondMarkerSet cleared.
+    void Hide();
+    /// After a new scale: the baseline spans the picture again.
+    void Relayout();
+
+  private:
+    int Entries() const;
+    int Column() const;
+
+    ProgramData& data_;
+    ui::PictureBox& picture_;
+    ReadoutsPanel& readouts_;
+    std::array<ui::ImageOverlay*, 2> markers_;
+    ui::LineOverlay& baseline_;
+};
+
+}  // namespace kaldex

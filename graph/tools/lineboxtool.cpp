@@ -1,0 +1,41 @@
+#include "graph/tools/lineboxtool.h"
+
+#include "core/measure.h"
+#include "graph/readoutspanel.h"
+
+namespace kaldex {
+
+LineBoxTool::LineBoxTool(ProgramData& data, ui::PictureBox& picture, ReadoutsPanel& readouts)
+    : data_(data), readouts_(readouts), band_(&picture) {}
+
+void LineBoxTool::Press(Qt::MouseButtons, double x, double y) {
+    band_.Erase();
+    anchorX_ = dragX_ = x;
+    anchorY_ = dragY_ = y;
+}
+
+void LineBoxTool::Move(Qt::MouseButtons, double x, double y) {
+    readouts_.ShowCoordinates(x, y);
+    band_.SetShape(data_.graph.BoxMode ? ui::RubberBand::Shape::Box : ui::RubberBand::Shape::Line);
+    // The band erases its last figure before drawing the new one.
+    band_.Draw(anchorX_, anchorY_, x, y);
+    dragX_ = x;
+    dragY_ = y;
+    ShowLine(x, y);
+}
+
+void LineBoxTool::Release(Qt::MouseButtons, double x, double y) {
+    endX_ = x;
+    endY_ = y;
+    // The figure left on the picture is the one the readouts and a zoom use.
+    if (band_.Shown() && (x != dragX_ || y != dragY_)) band_.Draw(anchorX_, anchorY_, x, y);
+    ShowLine(x, y);
+}
+
+void LineBoxTool::ShowLine(double x, double y) {
+    const CurveStore& s = data_.store;
+    readouts_.ShowLineReadouts(LineReadoutTexts(
+        anchorX_, anchorY_, x, y, ReadoutFactor(s.ForceConstantEntered, s.ForceConstant)));
+}
+
+}  // namespace kaldex

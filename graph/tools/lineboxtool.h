@@ -1,0 +1,52 @@
+// The Line and Box tools: a rubber band from the press to the pointer, and the line measure.
+#pragma once
+
+#include "core/programdata.h"
+#include "widgets/pointertool.h"
+#include "widgets/rubberband.h"
+
+namespace kaldex {
+
+class ReadoutsPanel;
+
+namespace ui {
+class PictureBox;
+}
+
+/// A drag draws a straight line (a rectangle while BoxMode is set) in invert mode, so the
+/// curves are never redrawn; the figure stays after the release until the next press or a
+/// tool change erases it. The readouts are the Linear measurement: relative piezo travel,
+/// relative tip deflection and slope, times the force constant while one is entered.
+class LineBoxTool : public ui::PointerTool {
+  public:
+    LineBoxTool(ProgramData& data, ui::PictureBox& picture, ReadoutsPanel& readouts);
+
+    void Press(Qt::MouseButtons, double x, double y) override;
+    void Move(Qt::MouseButtons, double x, double y) override;
+    void Release(Qt::MouseButtons, double x, double y) override;
+    Qt::CursorShape Shape() const override { return Qt::CrossCursor; }
+
+    /// Erases the figure shown, if any.
+    void EraseFigure() { band_.Erase(); }
+    /// The picture was cleared or redrawn: the figure is gone without being erased.
+    void ForgetFigure() { band_.Forget(); }
+    bool FigureShown() const { return band_.Shown(); }
+
+    /// Where the current or last drag began, and where the last one ended.
+    double AnchorX() const { return anchorX_; }
+    double AnchorY() const { return anchorY_; }
+    double EndX() const { return endX_; }
+    double EndY() const { return endY_; }
+
+  private:
+    void ShowLine(double x, double y);
+
+    ProgramData& data_;
+    ReadoutsPanel& readouts_;
+    ui::RubberBand band_;
+    double anchorX_ = 0, anchorY_ = 0;
+    double dragX_ = 0, dragY_ = 0;
+    double endX_ = 0, endY_ = 0;
+};
+
+}  // namespace kaldex

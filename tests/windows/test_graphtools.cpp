@@ -1,0 +1,567 @@
+// The composite graph's pointer tools and measurements, driven with the mouse and the popup
+// as a user would: readouts, rubber band pixels, zoom, integration, relative offset, units.
+#include <QAction>
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+
+#include "app/forceconstantdialog.h"
+#include "graph/compositegraph.h"
+#include "tests/windows/appfixture.h"
+#include "widgets/picturebox.h"
+
+namespace kaldex {
+namespace {
+
+class GraphToolsTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        graphWindow = hub->Graph();
+        picture = Find<ui::PictureBox>(graphWindow, "Picture1");
+    }
+
+    /// The main window's Overlay (retraction) of the named files of the source folder.
+    void Overlay(const QStringList& names) {
+        OpenFolders();
+        Find<QRadioButton>(mainWindow, "optRetract")->setChecked(true);
+        SelectNames(names);
+        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        ASSERT_TRUE(graphWindow->isVisible());
+    }
+    /// An overlay of one synthetic curve, its picture then set to a scale whose user units
+    /// are its pixels (x to the right, y upwards from the bottom row), so that the pointer
+    /// lands on whole user values.
+    void OverlayOnPixelScale() {
+        WriteCurve(QStringLiteral("a.001"), 128, 1);
+        Overlay({QStringLiteral("a.001")});
+        UsePixelScale();
+    }
+    void UsePixelScale() {
+        graphWindow->ReplotZoom(0, picture->height() - 1, picture->width() - 1, 0);
+    }
+    /// Column col of the point tables: rows 1..ys.size() at x = x0 + row - 1, deflections ys.
+    void SetColumn(int col, double x0, const std::vector<float>& ys) {
+        PlotState& p = data.plot;
+        for (std::size_t j = 1; j <= ys.size(); ++j) {
+            p.PlotX[col][j] = static_cast<float>(x0 + static_cast<double>(j) - 1);
+            p.PlotY[col][j] = ys[j - 1];
+        }
+    }
+
+    QPoint Pixel(double x, double y) const {
+        const QPointF p = picture->ToPixel(x, y);
+        return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())));
+    }
+    void Press(double x, double y, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mousePress(picture, button, {}, Pixel(x, y));
+    }
+    void Move(double x, double y, Qt::MouseButtons held = Qt::LeftButton) {
+        const QPointF at(Pixel(x, y));
+        QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, held, {});
+        QApplication::sendEvent(picture, &move);
+    }
+    void Release(double x, double y) {
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, Pixel(x, y));
+    }
+    /// Press, a move half-way, a move to the end, release there.
+    void Drag(double x0, double y0, double x1, double y1) {
+        Press(x0, y0);
+        Move((x0 + x1) / 2, (y0 + y1) / 2);
+        Move(x1, y1);
+        Release(x1, y1);
+    }
+
+    QAction* Item(const char* name) const { return Find<QAction>(graphWindow, name); }
+    QString Text(const char* label) const { return Find<QLabel>(graphWindow, label)->text(); }
+    /// Answers the force-constant dialog that is open with a constant, or Cancel.
+    void AnswerForceConstant(const QString& constant) {
+        ASSERT_TRUE(hub->ForceConstant()->isVisible());
+        if (constant.isEmpty()) {
+            Find<QPushButton>(hub->ForceConstant(), "Command2")->click();
+            return;
+        }
+        Find<QLineEdit>(hub->ForceConstant(), "txtForceConstant")->setText(constant);
+        Find<QPushButton>(hub->ForceConstant(), "Command1")->click();
+    }
+    /// Clicks "Force units" and answers the dialog it opens.
+    void ChooseForceUnits(const QString& constant) {
+        Find<QRadioButton>(graphWindow, "optForceUnits")->click();
+        AnswerForceConstant(constant);
+    }
+    /// The line measure's readouts: relative piezo travel, relative tip, tip / piezo.
+    void ExpectLine(const char* relPiezo, const char* relTip, const char* tipPiezo) const {
+        if (relPiezo) {
+            EXPECT_EQ(Text("lblRelPiezo"), QString::fromLatin1(relPiezo));
+        }
+        EXPECT_EQ(Text("lblRelTip"), QString::fromLatin1(relTip));
+        EXPECT_EQ(Text("lblTipPiezo"), QString::fromLatin1(tipPiezo));
+    }
+    bool Shown(const char* name) const {
+        return Find<QWidget>(graphWindow, name)->isVisibleTo(picture);
+    }
+
+    CompositeGraph* graphWindow = nullptr;
+    ui::PictureBox* picture = nullptr;
+};
+
+TEST_F(GraphToolsTest, CursorReadsCoordinatesAndTheRightButtonOpensThePopupAfterThem) {
+    OverlayOnPixelScale();
+    ASSERT_TRUE(Item("mnuCursor")->isChecked());
+    EXPECT_EQ(picture->cursor().shape(), Qt::ArrowCursor);
+    Move(120, 75, Qt::NoButton);
+    EXPECT_EQ(Text("lblPiezoPos"), QStringLiteral("120.00"));
+    EXPECT_EQ(Text("lblTipDefl"), QStringLiteral("75.00"));
+    // A drag with the Cursor tool only reads coordinates: no line readouts.
+    Drag(10, 10, 50, 30);
+    EXPECT_EQ(Text("lblTipDefl"), QStringLiteral("30.00"));
+    EXPECT_EQ(Text("lblRelPiezo"), QString());
+
+    Press(200, 100, Qt::RightButton);
+    EXPECT_EQ(Text("lblPiezoPos"), QStringLiteral("200.00"));
+    EXPECT_TRUE(Find<QMenu>(graphWindow, "mnuMainPopUp")->isVisible());
+    Find<QMenu>(graphWindow, "mnuMainPopUp")->hide();
+}
+
+TEST_F(GraphToolsTest, LineReadoutsInDistanceAndForceUnits) {
+    OverlayOnPixelScale();
+    Item("mnuLine")->trigger();
+    EXPECT_EQ(Text("lblLineBox"), QStringLiteral("Line Mode"));
+    EXPECT_EQ(picture->cursor().shape(), Qt::CrossCursor);
+    Drag(100, 50, 120, 60);
+    ExpectLine("20.00", "10.00", "0.50");
+
+    // 0.5 N/m: the same line reads 5.00 and a slope of 0.25.
+    ChooseForceUnits(QStringLiteral("0.5"));
+    EXPECT_EQ(Text("lblForceConstant"), QStringLiteral("0.500 N/m"));
+    ExpectLine("20.00", "5.00", "0.25");
+    Drag(100, 50, 120, 60);
+    ExpectLine("20.00", "5.00", "0.25");
+
+    // A line that ends at its starting x: no slope, no travel.
+    Drag(100, 50, 100, 80);
+    ExpectLine("0.00", "15.00", "");
+}
+
+TEST_F(GraphToolsTest, ForceUnitsAskEveryTimeAndKeepTheReadoutsInStep) {
+    OverlayOnPixelScale();
+    Item("mnuLine")->trigger();
+    Drag(100, 50, 120, 60);
+    ChooseForceUnits(QStringLiteral("0.5"));
+    ExpectLine(nullptr, "5.00", "0.25");
+
+    // Force units chosen again: the dialog opens again, the readouts follow the new constant.
+    ChooseForceUnits(QStringLiteral("2"));
+    EXPECT_EQ(Text("lblForceConstant"), QStringLiteral("2.000 N/m"));
+    ExpectLine(nullptr, "20.00", "1.00");
+    // The constant's label, too.
+    QTest::mouseClick(Find<QLabel>(graphWindow, "lblForceConstant"), Qt::LeftButton);
+    AnswerForceConstant(QStringLiteral("4"));
+    ExpectLine(nullptr, "40.00", "2.00");
+
+    Find<QRadioButton>(graphWindow, "optDistUnits")->click();
+    ExpectLine("20.00", "10.00", "0.50");
+    // In distance units a constant entered on the label waits for the force units: the
+    // readouts stay distances, as the caption says.
+    QTest::mouseClick(Find<QLabel>(graphWindow, "lblForceConstant"), Qt::LeftButton);
+    AnswerForceConstant(QStringLiteral("0.5"));
+    EXPECT_EQ(Text("Label7"), QStringLiteral("Rel. Tip Deflection (nm)"));
+    EXPECT_FALSE(data.store.ForceConstantEntered);
+    Drag(100, 50, 120, 60);
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("10.00"));
+
+    // Cancel: the constant is 1 and the readouts are the distances again.
+    ChooseForceUnits(QString());
+    EXPECT_EQ(data.store.ForceConstant, 1.0f);
+    EXPECT_EQ(Text("lblForceConstant"), QStringLiteral("1.000 N/m"));
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("10.00"));
+}
+
+TEST_F(GraphToolsTest, RubberBandDrawnTwiceLeavesThePictureAsItWas) {
+    OverlayOnPixelScale();
+    const QImage before = picture->Image();
+    // A point of the figure of the drag's fourth move, off the last figure.
+    const struct {
+        const char* item;
+        double probeX, probeY;
+    } tools[] = {{"mnuLine", 128, 54}, {"mnuBox", 128, 52}};
+    for (const auto& [tool, probeX, probeY] : tools) {
+        Item(tool)->trigger();
+        // Many moves of one drag along a curve: each erases the band it drew before.
+        Press(100, 50);
+        for (int step = 1; step <= 20; ++step) Move(100 + 7 * step, 50 + step * step / 4.0);
+        Release(240, 150);
+        const QImage shown = picture->Image();
+        EXPECT_NE(shown, before) << tool;
+        // Only the last figure is on the picture.
+        EXPECT_NE(shown.pixel(Pixel(240, 150)), before.pixel(Pixel(240, 150))) << tool;
+        EXPECT_EQ(shown.pixel(Pixel(probeX, probeY)), before.pixel(Pixel(probeX, probeY))) << tool;
+        // The next press erases it.
+        Press(10, 10);
+        EXPECT_EQ(picture->Image(), before) << tool;
+        Release(10, 10);
+        // A tool change erases a figure still shown.
+        Drag(30, 30, 90, 60);
+        ASSERT_NE(picture->Image(), before);
+        Item("mnuCursor")->trigger();
+        EXPECT_EQ(picture->Image(), before) << tool;
+    }
+}
+
+TEST_F(GraphToolsTest, DegenerateBoxesDoNotZoom) {
+    OverlayOnPixelScale();
+    // A tenth of a user unit per pixel.
+    graphWindow->ReplotZoom(0, (picture->height() - 1) / 10.0, (picture->width() - 1) / 10.0, 0);
+    // Widths to the nearest whole unit (a half to the even 0 is left to the core's test).
+    const struct {
+        double width, height;
+        bool zooms;
+    } boxes[] = {
+        {0.3, 3.0, false}, {3.0, 0.0, false}, {0.0, 3.0, false},
+        {0.8, 0.1, true},  {-1.5, 3.0, true},
+    };
+    for (const auto& box : boxes) {
+        graphWindow->ReplotZoom(0, (picture->height() - 1) / 10.0, (picture->width() - 1) / 10.0,
+                                0);
+        Item("mnuBox")->trigger();
+        const QImage before = picture->Image();
+        Drag(10, 10, 10 + box.width, 10 + box.height);
+        ASSERT_TRUE(Item("mnuZoom")->isEnabled());
+        Item("mnuZoom")->trigger();
+        EXPECT_EQ(data.graph.Zoomed, box.zooms) << box.width << " x " << box.height;
+        EXPECT_EQ(Item("mnuZoom")->text(), QString::fromLatin1(box.zooms ? "&Full" : "&Zoom"));
+        // A box that zooms into nothing stays on the picture.
+        if (!box.zooms && box.width != 0) {
+            EXPECT_NE(picture->Image(), before);
+        }
+        if (box.zooms) {
+            Item("mnuZoom")->trigger();  // back to the full view; Box is offered again
+            EXPECT_TRUE(Item("mnuBox")->isEnabled());
+        }
+        Item("mnuCursor")->trigger();
+    }
+}
+
+TEST_F(GraphToolsTest, BoxDraggedFromItsBottomRightCornerZoomsMirrored) {
+    OverlayOnPixelScale();
+    const PlotState full = data.plot;
+    Item("mnuBox")->trigger();
+    EXPECT_EQ(Text("lblLineBox"), QStringLiteral("Box Mode"));
+    Drag(400, 20, 40, 250);
+    // Zoom while the Cursor tool is chosen uses the last box.
+    Item("mnuCursor")->trigger();
+    Item("mnuZoom")->trigger();
+    EXPECT_TRUE(data.graph.Zoomed);
+    EXPECT_NEAR(picture->ScaleLeft(), 400, 1e-9);
+    EXPECT_NEAR(picture->ScaleTop(), 20, 1e-9);
+    EXPECT_NEAR(picture->ScaleRight(), 40, 1e-9);
+    EXPECT_NEAR(picture->ScaleBottom(), 250, 1e-9);
+    EXPECT_EQ(Item("mnuZoom")->text(), QStringLiteral("&Full"));
+    EXPECT_TRUE(Item("mnuLine")->isChecked());
+    EXPECT_FALSE(Item("mnuCursor")->isChecked());
+    EXPECT_FALSE(Item("mnuBox")->isEnabled());
+    EXPECT_EQ(Text("lblLineBox"), QStringLiteral("Line Mode"));
+    EXPECT_FALSE(data.graph.CursorMode);
+    // Mirrored both ways: a point near the box's right edge is drawn near the picture's left.
+    const QPointF leftish = picture->ToPixel(390, 200);
+    EXPECT_LT(leftish.x(), picture->width() / 10.0);
+    EXPECT_GT(leftish.y(), picture->height() * 0.7);
+
+    Item("mnuZoom")->trigger();
+    EXPECT_FALSE(data.graph.Zoomed);
+    EXPECT_EQ(picture->ScaleLeft(), full.PlotXMin);
+    EXPECT_EQ(picture->ScaleTop(), full.PlotYMax);
+    EXPECT_EQ(picture->ScaleRight(), full.PlotXMax);
+    EXPECT_EQ(picture->ScaleBottom(), full.PlotYMin);
+    EXPECT_EQ(Item("mnuZoom")->text(), QStringLiteral("&Zoom"));
+    EXPECT_TRUE(Item("mnuBox")->isEnabled());
+}
+
+TEST_F(GraphToolsTest, EnergyBetweenTwoMarkersAndABaseline) {
+    OverlayOnPixelScale();
+    // A flat curve at 100 nm over rows 1..128, one nm apart from 101 nm.
+    SetColumn(0, 101, std::vector<float>(128, 100.0f));
+    Item("mnuIntegrate")->trigger();
+    AnswerForceConstant(QStringLiteral("0.1"));
+    EXPECT_TRUE(Find<QRadioButton>(graphWindow, "optForceUnits")->isChecked());
+    EXPECT_EQ(Text("lblLinInt"), QStringLiteral("Integrate"));
+    EXPECT_TRUE(Item("mnuEndPts")->isEnabled());
+    EXPECT_FALSE(Item("mnuLine")->isEnabled());
+
+    // First marker: pressed, dragged, released at x = 112 (row 11, at 111 nm).
+    Press(110, 150);
+    Move(112, 150);
+    Release(112, 150);
+    EXPECT_EQ(data.graph.StartPoint, 11);
+    EXPECT_TRUE(Shown("imgPointer10"));
+    EXPECT_TRUE(Shown("lnBaseLine"));
+    EXPECT_EQ(Text("lblInt1"), QStringLiteral("( 111.00 nm, 10.0000 nN)"));
+    EXPECT_EQ(Find<ui::LineOverlay>(graphWindow, "lnBaseLine")->Y1(), 100.0);
+    // The marker sits on the point: its bottom edge there, centred on it.
+    const QRect marker = Find<QWidget>(graphWindow, "imgPointer10")->geometry();
+    EXPECT_EQ(marker.bottom() + 1, Pixel(111, 100).y());
+    EXPECT_NEAR(marker.center().x(), Pixel(111, 100).x(), 1);
+
+    // Second marker on the same row: 0.00.
+    Press(112, 150);
+    EXPECT_TRUE(Shown("imgPointer11"));
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
+    // Second marker 100 nm on (row 111, at 211 nm); the curve lies on the baseline: 0.00.
+    Press(212, 150);
+    EXPECT_EQ(data.graph.EndPoint, 111);
+    EXPECT_EQ(Text("lblInt2"), QStringLiteral("( 211.00 nm, 10.0000 nN)"));
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
+
+    // Baseline 2 nm above the curve: 2 nm x 100 nm x 0.1 N/m.
+    Item("mnuBaseline")->trigger();
+    EXPECT_EQ(Text("lblEndBase"), QStringLiteral("Baseline"));
+    Press(150, 101);
+    Move(150, 102);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("20.00"));
+    EXPECT_NEAR(data.graph.IntegratedEnergy, 20.0, 1e-3);
+    // Dragged below the first marker, the baseline stays at the marker's deflection.
+    Move(150, 60);
+    EXPECT_EQ(Find<ui::LineOverlay>(graphWindow, "lnBaseLine")->Y1(), 100.0);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
+    Move(150, 102);
+    Release(150, 102);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("20.00"));
+
+    // Endpoint Adjust: the next press places the first marker again; the second stays.
+    Item("mnuEndPts")->trigger();
+    EXPECT_FALSE(data.graph.FirstMarkerSet);
+    Press(162, 150);
+    Release(162, 150);  // row 61, at 161 nm: 50 nm to the second marker
+    EXPECT_EQ(Find<ui::LineOverlay>(graphWindow, "lnBaseLine")->Y1(), 100.0);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
+
+    // Linear hides the markers and the baseline and returns to distance units.
+    Item("mnuLinear")->trigger();
+    EXPECT_FALSE(Shown("imgPointer10"));
+    EXPECT_FALSE(Shown("imgPointer11"));
+    EXPECT_FALSE(Shown("lnBaseLine"));
+    EXPECT_TRUE(Find<QRadioButton>(graphWindow, "optDistUnits")->isChecked());
+    EXPECT_EQ(Text("lblLinInt"), QStringLiteral("Line measure"));
+    EXPECT_FALSE(data.graph.IntegrateMode);
+}
+
+TEST_F(GraphToolsTest, SecondMarkerDragTakesOnlyPointsBelowTheBaseline) {
+    OverlayOnPixelScale();
+    // From 101 nm, one nm a row: falling one nm a row from 187 nm to row 80 (108 nm), then
+    // rising three nm a row.
+    std::vector<float> curve;
+    for (int r = 1; r <= 128; ++r)
+        curve.push_back(r <= 80 ? 188.0f - static_cast<float>(r) : 108.0f + 3.0f * (r - 80));
+    SetColumn(0, 101, curve);
+    Item("mnuIntegrate")->trigger();
+    AnswerForceConstant(QStringLiteral("1"));
+    Press(162, 150);
+    Release(162, 150);  // row 61, at 161 nm, 127 nm: the baseline
+    ASSERT_EQ(data.graph.StartPoint, 61);
+    ASSERT_EQ(data.graph.BaselineY, 127.0f);
+
+    // Row 69 lies below the baseline: taken; the area of the triangle down to it.
+    Press(162, 150);
+    Move(170, 150);
+    EXPECT_EQ(data.graph.EndPoint, 69);
+    EXPECT_EQ(data.graph.Point2X, 169);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("32.00"));
+    // Row 99 lies above it: neither the marker nor the energy moves.
+    Move(200, 150);
+    EXPECT_EQ(data.graph.EndPoint, 69);
+    EXPECT_EQ(data.graph.Point2X, 169);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("32.00"));
+    // Left of the first marker the candidate is the first marker's point, on the baseline.
+    Move(130, 150);
+    EXPECT_EQ(data.graph.Point2X, 169);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("32.00"));
+    Release(130, 150);
+
+    // Integrate again: a new first marker spans nothing until a second one is placed, not
+    // the rows of the last measurement.
+    Item("mnuLinear")->trigger();
+    Item("mnuIntegrate")->trigger();
+    AnswerForceConstant(QStringLiteral("1"));
+    Press(162, 150);
+    Release(162, 150);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
+    EXPECT_FALSE(Shown("imgPointer11"));
+}
+
+TEST_F(GraphToolsTest, IntegrationPlacesNothingWhereNoPointCanBePicked) {
+    WriteImage(QStringLiteral("a.001"));
+    WriteCurve(QStringLiteral("b.001"));
+    Overlay({QStringLiteral("a.001"), QStringLiteral("b.001")});
+    UsePixelScale();
+    Item("mnuIntegrate")->trigger();
+    AnswerForceConstant(QStringLiteral("1"));
+    // Entry 0 is not a force curve: nothing is placed and nothing fails.
+    Press(100, 100);
+    Move(120, 100);
+    Release(120, 100);
+    EXPECT_FALSE(Shown("imgPointer10"));
+    EXPECT_FALSE(Shown("lnBaseLine"));
+    EXPECT_FALSE(data.graph.FirstMarkerSet);
+    EXPECT_EQ(Text("lblInt1"), QString());
+
+    // A curve whose first and last piezo positions coincide.
+    data.graph.HighlightedCurve = 1;
+    SetColumn(1, 100, std::vector<float>(128, 50.0f));
+    for (int j = 1; j <= 128; ++j) data.plot.PlotX[1][j] = 100.0f;
+    Press(100, 100);
+    Release(100, 100);
+    EXPECT_FALSE(Shown("imgPointer10"));
+    EXPECT_FALSE(data.graph.FirstMarkerSet);
+
+    // An entry beyond the set is never used; a new set forgets it.
+    data.graph.HighlightedCurve = 7;
+    Press(100, 100);
+    Release(100, 100);
+    EXPECT_FALSE(data.graph.FirstMarkerSet);
+    graphWindow->PrepareCompositeGraph(false);
+    EXPECT_EQ(data.graph.HighlightedCurve, 0);
+}
+
+TEST_F(GraphToolsTest, RelativeOffsetBetweenTheTracesOfAFullCurve) {
+    WriteCurve(QStringLiteral("full.001"), 128, 4);
+    OpenFolders();
+    SelectNames({QStringLiteral("full.001")});
+    ShowChosen();
+    ASSERT_TRUE(data.graph.FullCurveShown);
+    UsePixelScale();
+    // Two falling traces one nm of deflection per row, the second 20 nm lower; the first
+    // trace starts at 200 nm (PlotYMax is 1.2 times that).
+    PlotState& p = data.plot;
+    p.PlotYMax = 240;
+    p.PlotYMin = -60;
+    std::vector<float> first, second;
+    for (int j = 1; j <= 128; ++j) {
+        first.push_back(201.0f - static_cast<float>(j));
+        second.push_back(181.0f - static_cast<float>(j));
+    }
+    SetColumn(1, 101, first);
+    SetColumn(2, 101, second);
+
+    // Line tool still checked: a press only erases, a drag shows coordinates only.
+    Item("mnuLine")->setChecked(true);
+    data.graph.CursorMode = false;
+    Drag(100, 100, 140, 120);
+    EXPECT_EQ(Text("lblTipDefl"), QStringLiteral("120.00"));
+    EXPECT_EQ(Text("lblRelPiezo"), QString());
+
+    ASSERT_TRUE(Item("mnuOffset")->isEnabled());
+    Item("mnuOffset")->trigger();
+    EXPECT_EQ(Text("lblLineBox"), QStringLiteral("Offset Mode"));
+    EXPECT_TRUE(data.graph.BaselineMode);
+    Press(300, 160);
+    Move(300, 150);
+    EXPECT_EQ(Text("lblRelPiezo"), QStringLiteral("20.00"));
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("50.00"));
+    EXPECT_EQ(Text("lblTipDefl"), QStringLiteral("150.00"));
+    EXPECT_TRUE(Shown("lnBaseLine"));
+    EXPECT_EQ(Find<ui::LineOverlay>(graphWindow, "lnBaseLine")->Y1(), 150.0);
+    // Above the first trace's first deflection: "----".
+    Move(300, 250);
+    EXPECT_EQ(Text("lblRelPiezo"), QStringLiteral("----"));
+    Move(300, 150);
+    // At exactly 0 the distance is left as it was.
+    Release(300, 0);
+    EXPECT_EQ(Text("lblRelPiezo"), QStringLiteral("20.00"));
+    EXPECT_EQ(Text("lblTipDefl"), QStringLiteral("0.00"));
+}
+
+TEST_F(GraphToolsTest, MeasurementOptionsDialogSetsWhatALinearLogIncludes) {
+    graphWindow->show();
+    auto* options = Find<QDialog>(graphWindow, "Form8");
+    EXPECT_EQ(options->windowTitle(), QStringLiteral("Measurement Options"));
+    EXPECT_EQ(Find<QLabel>(options, "Label1")->text(),
+              QStringLiteral("Options to include in Line Measure"));
+    // Every text shows whole, inside the dialog, and the button covers none of them.
+    for (const char* name : {"Label1", "chkPullOff", "chkSlope", "Command1"}) {
+        const QWidget* control = Find<QWidget>(options, name);
+        if (control->objectName() != QStringLiteral("Command1")) {
+            EXPECT_GE(control->width(), control->sizeHint().width()) << name;
+        }
+        EXPECT_TRUE(options->rect().contains(control->geometry())) << name;
+    }
+    EXPECT_FALSE(Find<QWidget>(options, "Command1")
+                     ->geometry()
+                     .intersects(Find<QWidget>(options, "chkSlope")->geometry()));
+    Find<QPushButton>(graphWindow, "cmdOptions")->click();
+    ASSERT_TRUE(options->isVisible());
+    EXPECT_EQ(options->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(Find<QCheckBox>(options, "chkPullOff")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>(options, "chkSlope")->isChecked());
+    Find<QCheckBox>(options, "chkPullOff")->setChecked(false);
+    Find<QCheckBox>(options, "chkSlope")->setChecked(true);
+    Find<QPushButton>(options, "Command1")->click();
+    EXPECT_FALSE(options->isVisible());
+    EXPECT_FALSE(data.graph.PullOffOption);
+    EXPECT_TRUE(data.graph.SlopeOption);
+
+    // Every overlay performs the OK action: marks changed without OK are taken then.
+    Find<QCheckBox>(options, "chkPullOff")->setChecked(true);
+    EXPECT_FALSE(data.graph.PullOffOption);
+    graphWindow->hide();
+    WriteCurve(QStringLiteral("a.001"));
+    Overlay({QStringLiteral("a.001")});
+    EXPECT_TRUE(data.graph.PullOffOption);
+    EXPECT_TRUE(data.graph.SlopeOption);
+}
+
+TEST_F(GraphToolsTest, HintsFollowThePointer) {
+    graphWindow->show();
+    const struct {
+        const char* control;
+        const char* hint;
+    } hints[] = {
+        {"cmdOptions", "Measurement options"},
+        {"optDistUnits", "Select distance units"},
+        {"optForceUnits", "Select force units"},
+        {"lstGraphFiles", "Click file to highlight"},
+        {"lblComments", "Double-click to edit comments"},
+    };
+    for (const auto& h : hints) {
+        QWidget* control = Find<QWidget>(graphWindow, h.control);
+        QEnterEvent enter(QPointF(2, 2), control->mapToGlobal(QPointF(2, 2)),
+                          control->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(control, &enter);
+        EXPECT_EQ(Text("lblHelp"), QString::fromLatin1(h.hint)) << h.control;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(control, &leave);
+        EXPECT_EQ(Text("lblHelp"), QString()) << h.control;
+    }
+}
+
+TEST_F(GraphToolsTest, ANewSetKeepsTheToolsButForgetsTheZoomAndTheFigures) {
+    OverlayOnPixelScale();
+    Item("mnuBox")->trigger();
+    Drag(100, 50, 300, 200);
+    Item("mnuZoom")->trigger();
+    ASSERT_TRUE(data.graph.Zoomed);
+    Item("mnuExit")->trigger();
+
+    Overlay({QStringLiteral("a.001")});
+    EXPECT_FALSE(data.graph.Zoomed);
+    EXPECT_FALSE(Item("mnuZoom")->isEnabled());
+    EXPECT_EQ(Item("mnuZoom")->text(), QStringLiteral("&Zoom"));
+    EXPECT_TRUE(Item("mnuBox")->isEnabled());
+    // Leaving the graph went back to the Cursor tool.
+    EXPECT_TRUE(Item("mnuCursor")->isChecked());
+    EXPECT_EQ(Text("lblLineBox"), QStringLiteral("Cursor Mode"));
+    // A press on the new picture erases nothing that the old one showed.
+    const QImage drawn = picture->Image();
+    Press(10, 10);
+    EXPECT_EQ(picture->Image(), drawn);
+}
+
+}  // namespace
+}  // namespace kaldex
