@@ -8,7 +8,7 @@ folder=${2:-$(dirname "$0")/../samples}
 runs=${3:-20}
 map="$build/bench/kaldex_startup_map"
 bare="$build/bench/kaldex_bare_window"
-kaldex="$build/app/kaldex"
+kaldex="$build/kaldex"
 for f in "$map" "$bare" "$kaldex"; do
     [ -x "$f" ] || { echo "missing $f (build the targets first)" >&2; exit 2; }
 done

@@ -11,6 +11,7 @@
 
 #include "core/average.h"
 #include "core/textlines.h"
+#include "reports/reportcommands.h"
 #include "widgets/controls.h"
 #include "widgets/datalistsave.h"
 #include "widgets/twips.h"
@@ -43,10 +44,16 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
     QMenu* mnuEdit = ui::Named(menuBar()->addMenu(QStringLiteral("&Edit")), "mnuEdit");
     mnuCopy = ui::NamedAction(mnuEdit, QStringLiteral("&Copy Statistics to Clipboard"), "mnuCopy",
                               QKeySequence(Qt::CTRL | Qt::Key_C));
-    ui::NamedAction(mnuEdit, QStringLiteral("Create &WordPad File"), "mnuCreateWordPad",
-                    QKeySequence(Qt::CTRL | Qt::Key_W));
-    ui::NamedAction(mnuEdit, QStringLiteral("Edit Existing  Wordpad File"), "mnuEditExisting",
-                    QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction* create = ui::NamedAction(mnuEdit, QStringLiteral("Create &WordPad File"),
+                                      "mnuCreateWordPad", QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction* editExisting = ui::NamedAction(mnuEdit, QStringLiteral("Edit Existing  Wordpad File"),
+                                            "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
+    reports_ = std::make_unique<ReportCommands>(ctx_.reports, ctx_.dialogs, this,
+                                                CreateReportFailure(false));
+    // The window has no graph: its report holds the comment line only.
+    connect(create, &QAction::triggered, this,
+            [this] { reports_->Create(QImage(), ctx_.data.store.CurveComments); });
+    connect(editExisting, &QAction::triggered, this, [this] { reports_->EditExisting(); });
 
     ui::SetFixedClientTwipSize(this, 4080, 2730, menuBar());
     move(ui::Px(1140), ui::Px(1800));

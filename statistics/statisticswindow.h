@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <memory>
 
 #include "core/programdata.h"
+#include "reports/reportcommands.h"
 #include "services/appcontext.h"
 
 class QAction;
@@ -36,6 +38,7 @@ class StatisticsWindow : public QMainWindow {
     QAction* mnuExport = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuCopy = nullptr;
+    std::unique_ptr<ReportCommands> reports_;
 };
 
 }  // namespace kaldex

@@ -16,6 +16,8 @@
 #include <QTimer>
 
 #include "core/panelplot.h"
+#include "reports/reportcommands.h"
+#include "services/helptopic.h"
 #include "subtraction/panelcoordinatestool.h"
 #include "subtraction/panelcursortool.h"
 #include "subtraction/panelshifttool.h"
@@ -255,16 +257,30 @@ void SubtractionWindow::CreateMenus() {
     mnuExit = ui::NamedAction(mnuFile, QStringLiteral("&Exit to Overlay "), "mnuExit",
                               QKeySequence(Qt::CTRL | Qt::Key_X));
     QMenu* mnuEdit = ui::Named(menuBar()->addMenu(QStringLiteral("&Edit")), "mnuEdit");
-    ui::NamedAction(mnuEdit, QStringLiteral("Create &WordPad File"), "mnuCreateWordPad",
-                    QKeySequence(Qt::CTRL | Qt::Key_W));
-    ui::NamedAction(mnuEdit, QStringLiteral("Edit &Existing WordPad File"), "mnuEditExisting",
-                    QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction* create = ui::NamedAction(mnuEdit, QStringLiteral("Create &WordPad File"),
+                                      "mnuCreateWordPad", QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction* editExisting = ui::NamedAction(mnuEdit, QStringLiteral("Edit &Existing WordPad File"),
+                                            "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
     QMenu* mnuCopy = ui::Named(mnuEdit->addMenu(QStringLiteral("&Copy to Clipboard")), "mnuCopy");
-    ui::NamedAction(mnuCopy, QStringLiteral("Copy Curve &1"), "mnuCopy1");
-    ui::NamedAction(mnuCopy, QStringLiteral("Copy Curve &2"), "mnuCopy2");
-    ui::NamedAction(mnuCopy, QStringLiteral("Copy Curve &Result"), "mnuCopyResult");
+    const std::array<QAction*, 3> copies = {
+        ui::NamedAction(mnuCopy, QStringLiteral("Copy Curve &1"), "mnuCopy1"),
+        ui::NamedAction(mnuCopy, QStringLiteral("Copy Curve &2"), "mnuCopy2"),
+        ui::NamedAction(mnuCopy, QStringLiteral("Copy Curve &Result"), "mnuCopyResult")};
     QAction* help = menuBar()->addAction(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
+
+    reports_ = std::make_unique<ReportCommands>(ctx_.reports, ctx_.dialogs, this,
+                                                CreateReportFailure(true),
+                                                QStringLiteral("Select a WordPad file to open"));
+    // The report holds the result panel, the graph this window is for.
+    connect(create, &QAction::triggered, this,
+            [this] { reports_->Create(Picture1[3]->Image(), ctx_.data.store.CurveComments); });
+    connect(editExisting, &QAction::triggered, this, [this] { reports_->EditExisting(); });
+    for (int i = 0; i < 3; ++i)
+        connect(copies[i], &QAction::triggered, this,
+                [this, i] { ReportCommands::Copy(*Picture1[i + 1]); });
+    connect(help, &QAction::triggered, this,
+            [this] { ctx_.windows.ShowHelp(help::HelpTopic::Subtraction); });
 
     connect(mnuSaveResult, &QAction::triggered, this, &SubtractionWindow::OnSaveResult);
     connect(mnuExit, &QAction::triggered, this, &QWidget::hide);

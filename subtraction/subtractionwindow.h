@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/subtraction.h"
+#include "reports/reportcommands.h"
 #include "services/appcontext.h"
 
 class QAction;
@@ -108,6 +109,7 @@ class SubtractionWindow : public QMainWindow {
     ui::ClickImage* Image2 = nullptr;
 
     QAction* mnuSaveResult = nullptr;
+    std::unique_ptr<ReportCommands> reports_;
     QAction* mnuExit = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // the factor's scroll bar and text, Swap, the tools, activation and the saved result.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,8 @@
 #include <cmath>
 
 #include "core/panelplot.h"
+#include "reports/reportcommands.h"
+#include "statistics/statisticswindow.h"
 #include "subtraction/curvelistingdialog.h"
 #include "subtraction/subtractionwindow.h"
 #include "tests/windows/appfixture.h"
@@ -361,6 +364,49 @@ TEST_F(SubtractionTest, SavedResultHoldsTheHeaderTheRowsAndTheEnd) {
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("Scaling Factor : .5\r\n"));
+}
+
+TEST_F(SubtractionTest, EditMenuCopiesEachPanelReportsTheResultAndHelpOpens) {
+    Open();
+    Find<ui::ClickImage>(window, "Image1")->Clicked();
+    // After a swap, Copy Curve 2 copies the middle panel, which shows the former curve 1.
+    QApplication::clipboard()->clear();
+    Find<QAction>(window, "mnuCopy2")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              Panel(2)->Image().convertToFormat(QImage::Format_RGB32));
+    Find<QAction>(window, "mnuCopyResult")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+              Panel(3)->Image().convertToFormat(QImage::Format_RGB32));
+
+    Find<QAction>(window, "mnuCreateWordPad")->trigger();
+    ASSERT_EQ(reports.creates.size(), 1u);
+    EXPECT_EQ(reports.creates[0].image, Panel(3)->Image());
+    EXPECT_EQ(reports.creates[0].comment, QString::fromStdString(data.store.CurveComments));
+    reports.openResult = false;
+    Find<QAction>(window, "mnuCreateWordPad")->trigger();
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().text, CreateReportFailure(true));
+
+    Find<QAction>(window, "mnuHelp")->trigger();
+    QWidget* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("Form16") && w->isVisible()) help = w;
+    ASSERT_TRUE(help);
+    help->hide();
+}
+
+TEST_F(SubtractionTest, StatisticsReportHoldsTheCommentWithoutAPictureAndAFailureHasNoFullStop) {
+    hub->ShowStatistics();
+    StatisticsWindow* stats = hub->Statistics();
+    ASSERT_TRUE(stats);
+    Find<QAction>(stats, "mnuCreateWordPad")->trigger();
+    ASSERT_EQ(reports.creates.size(), 1u);
+    EXPECT_TRUE(reports.creates[0].image.isNull());
+    reports.createResult = {{}, QStringLiteral("no folder")};
+    Find<QAction>(stats, "mnuCreateWordPad")->trigger();
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().text, CreateReportFailure(false));
+    stats->hide();
 }
 
 }  // namespace
