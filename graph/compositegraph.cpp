@@ -36,6 +36,7 @@
 #include "printing/qtprinter.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/legendline.h"
 #include "widgets/picturebox.h"
 #include "widgets/toolhost.h"
@@ -169,7 +170,9 @@ void CompositeGraph::CreateControls() {
     ui::NewLabel(client_, "Label9", QStringLiteral("Comments"), 120, 120);
     lblComments = ui::NewBorderedLabel(client_, "lblComments", 1080, 120, 7815, 255);
     ui::NewLabel(client_, "Label1", QStringLiteral("Files :"), 360, 5040);
-    lblDirectory = ui::NewLabel(client_, "lblDirectory", QString(), 960, 5040, 1575, 255);
+    // The folder is elided in the middle to the label, whole in its tool tip and copy.
+    lblDirectory = ui::Named(new ui::ElidedLabel(client_), "lblDirectory");
+    ui::Place(lblDirectory, 960, 5040, 1575, 255);
     lstGraphFiles = ui::Named(new QListWidget(client_), "lstGraphFiles");
     QPalette grey = lstGraphFiles->palette();
     grey.setColor(QPalette::Base, ui::BgrColor(ui::kGrey));

@@ -31,6 +31,7 @@ class MeasurementOptionsDialog;
 
 namespace ui {
 class ClickImage;
+class ElidedLabel;
 class ImageOverlay;
 class LineOverlay;
 class PictureBox;
@@ -132,7 +133,7 @@ class CompositeGraph : public QMainWindow {
     ui::LineOverlay* lnBaseLine = nullptr;
     std::array<ui::ImageOverlay*, 2> imgPointer1{};
     QLabel* lblComments = nullptr;
-    QLabel* lblDirectory = nullptr;
+    ui::ElidedLabel* lblDirectory = nullptr;
     QListWidget* lstGraphFiles = nullptr;
     ui::ClickImage* imgParameter = nullptr;
     QLabel* lblHelp = nullptr;

@@ -19,6 +19,7 @@
 #include "subtraction/curvelistingdialog.h"
 #include "tests/windows/appfixture.h"
 #include "widgets/clickimage.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/picturebox.h"
 
 namespace kaldex {
@@ -129,7 +130,11 @@ TEST_F(CompositeGraphTest, OverlayWithAFileThatIsNotAForceCurveDrawsTheOthers) {
     EXPECT_EQ(Captions(Find<QMenu>(graphWindow, "mnuParameter")),
               QStringList{"Select file for parameter listing"} + listed);
     EXPECT_EQ(data.graph.CurveMenuCount, 3);
-    EXPECT_EQ(Find<QLabel>(graphWindow, "lblDirectory")->text(), mainWindow->SourceFolder());
+    // The folder stays whole in the label's text and tool tip; what shows fits the label.
+    auto* folder = Find<ui::ElidedLabel>(graphWindow, "lblDirectory");
+    EXPECT_EQ(folder->text(), mainWindow->SourceFolder());
+    EXPECT_EQ(folder->toolTip(), mainWindow->SourceFolder());
+    EXPECT_LE(folder->fontMetrics().horizontalAdvance(folder->ShownText()), folder->width());
 
     // Both force curves are drawn in black along their points, each with its own count.
     ExpectCurveDrawn(0, 128, 100);
