@@ -1,5 +1,6 @@
 #include "core/datalist.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace kaldex {
@@ -33,42 +34,47 @@ WriteStatus WriteDataList(const std::string& path, const DataList& list) {
     return WriteFileAtomically(path, DataListText(list));
 }
 
+AppendPlan PlanDataListAppend(const std::vector<std::string>& fileLines,
+                              const std::vector<std::string>& headerLines,
+                              const std::vector<std::string>& rows) {
+    // Head: up to the first "*Data" line; body: up to the first end line after it; each part
+    // at most 100 lines.
+    const auto find = [&](std::size_t from, const char* key) {
+        const std::size_t stop = std::min(fileLines.size(), from + kMaxPartLines);
+        for (std::size_t i = from; i < stop; ++i)
+            if (Has(fileLines[i], key)) return i;
+        return std::string::npos;
+    };
+    AppendPlan plan;
+    const std::size_t dataAt = find(0, kDataLine);
+    if (dataAt == std::string::npos) {
+        plan.outcome = AppendPlan::Outcome::NoDataLine;
+        return plan;
+    }
+    const std::size_t endAt = find(dataAt + 1, kEndOfDataLine);
+    if (endAt == std::string::npos) {
+        plan.outcome = AppendPlan::Outcome::NoEndLine;
+        return plan;
+    }
+    auto& out = plan.lines;
+    out.assign(fileLines.begin(), fileLines.begin() + dataAt);
+    out.insert(out.end(), headerLines.begin(), headerLines.end());
+    out.emplace_back(kDataLine);
+    out.insert(out.end(), fileLines.begin() + dataAt + 1, fileLines.begin() + endAt);
+    out.insert(out.end(), rows.begin(), rows.end());
+    out.emplace_back(kEndOfDataLine);
+    return plan;
+}
+
 AppendResult AppendDataList(const std::string& path, const std::vector<std::string>& headerLines,
                             const std::vector<std::string>& rows) {
     std::string text;
     if (!ReadWholeFile(path, text)) return AppendResult::CannotRead;
-    const std::vector<std::string> lines = SplitLines(text);
-
-    // Head: up to and including the first "*Data" line; body: up to and including the first
-    // end line after it; each at most 100 lines.
-    std::size_t i = 0;
-    std::vector<std::string> head, body;
-    bool foundData = false, foundEnd = false;
-    for (; i < lines.size() && head.size() < kMaxPartLines; ++i) {
-        head.push_back(lines[i]);
-        if (Has(lines[i], kDataLine)) {
-            foundData = true;
-            ++i;
-            break;
-        }
-    }
-    if (!foundData) return AppendResult::NoDataLine;
-    for (; i < lines.size() && body.size() < kMaxPartLines; ++i) {
-        body.push_back(lines[i]);
-        if (Has(lines[i], kEndOfDataLine)) {
-            foundEnd = true;
-            break;
-        }
-    }
-    if (!foundEnd) return AppendResult::NoEndLine;
-
+    const AppendPlan plan = PlanDataListAppend(SplitLines(text), headerLines, rows);
+    if (plan.outcome == AppendPlan::Outcome::NoDataLine) return AppendResult::NoDataLine;
+    if (plan.outcome == AppendPlan::Outcome::NoEndLine) return AppendResult::NoEndLine;
     std::string out;
-    for (std::size_t k = 0; k + 1 < head.size(); ++k) AddLine(out, head[k]);
-    for (const auto& l : headerLines) AddLine(out, l);
-    AddLine(out, kDataLine);
-    for (std::size_t k = 0; k + 1 < body.size(); ++k) AddLine(out, body[k]);
-    for (const auto& l : rows) AddLine(out, l);
-    AddLine(out, kEndOfDataLine);
+    for (const auto& l : plan.lines) AddLine(out, l);
     return WriteFileAtomically(path, out) ? AppendResult::Appended : AppendResult::WriteFailed;
 }
 

@@ -30,6 +30,25 @@ enum class AppendResult {
     WriteFailed,  // the file could not be replaced; it is unchanged
 };
 
+/// What appending to a data-list file comes to.
+struct AppendPlan {
+    enum class Outcome {
+        Write,       // replace the file with `lines`
+        NoDataLine,  // no "*Data" within the first 100 lines: leave the file unchanged
+        NoEndLine,   // no end line within the next 100 lines: leave the file unchanged
+    };
+    Outcome outcome = Outcome::Write;
+    std::vector<std::string> lines;
+    bool Refused() const { return outcome != Outcome::Write; }
+};
+/// Appending to a file of fileLines: its head up to the first line containing "*Data" (at most
+/// 100 lines) less that line, headerLines, "*Data", its body up to the first line containing
+/// "*End of data list" (at most 100 lines) less that line, rows, and "*End of data list". Lines
+/// after the old end line are dropped.
+AppendPlan PlanDataListAppend(const std::vector<std::string>& fileLines,
+                              const std::vector<std::string>& headerLines,
+                              const std::vector<std::string>& rows);
+
 /// Appends to an existing data-list file: its head (less "*Data"), then headerLines, "*Data",
 /// its body (less the end line), rows, "*End of data list". Lines after the old end line are
 /// not kept. The file is replaced all or nothing.

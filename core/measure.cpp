@@ -268,35 +268,4 @@ DataList MeasurementLogFile(const Date& date, std::string_view directory,
     return list;
 }
 
-AppendPlan AppendLog(const std::vector<std::string>& fileLines,
-                     const std::vector<std::string>& graphFiles,
-                     const std::vector<std::string>& log) {
-    constexpr std::size_t kPartLines = 100;
-    const auto find = [&](std::size_t from, const char* key) {
-        const std::size_t stop = std::min(fileLines.size(), from + kPartLines);
-        for (std::size_t i = from; i < stop; ++i)
-            if (fileLines[i].find(key) != std::string::npos) return i;
-        return std::string::npos;
-    };
-    AppendPlan plan;
-    const std::size_t dataAt = find(0, kDataLine);
-    if (dataAt == std::string::npos) {
-        plan.outcome = AppendPlan::Outcome::NoDataLine;
-        return plan;
-    }
-    const std::size_t endAt = find(dataAt + 1, kEndOfDataLine);
-    if (endAt == std::string::npos) {
-        plan.outcome = AppendPlan::Outcome::NoEndLine;
-        return plan;
-    }
-    auto& out = plan.lines;
-    out.assign(fileLines.begin(), fileLines.begin() + dataAt);
-    out.insert(out.end(), graphFiles.begin(), graphFiles.end());
-    out.emplace_back(kDataLine);
-    out.insert(out.end(), fileLines.begin() + dataAt + 1, fileLines.begin() + endAt);
-    out.insert(out.end(), log.begin(), log.end());
-    out.emplace_back(kEndOfDataLine);
-    return plan;
-}
-
 }  // namespace kaldex

@@ -168,23 +168,4 @@ DataList MeasurementLogFile(const Date& date, std::string_view directory,
                             const std::vector<std::string>& graphFiles,
                             std::vector<std::string> heading, std::vector<std::string> log);
 
-/// What appending to a data-list file comes to.
-struct AppendPlan {
-    enum class Outcome {
-        Write,       // replace the file with `lines`
-        NoDataLine,  // no "*Data" within the first 100 lines: leave the file unchanged
-        NoEndLine,   // no end line within the next 100 lines: leave the file unchanged
-    };
-    Outcome outcome = Outcome::Write;
-    std::vector<std::string> lines;
-    bool Refused() const { return outcome != Outcome::Write; }
-};
-/// Appending to a file of fileLines: its head up to the first line containing "*Data" (at most
-/// 100 lines) less that line, the graph's file names, "*Data", its body up to the first line
-/// containing "*End of data list" (at most 100 lines) less that line, the log lines, and
-/// "*End of data list". Lines after the old end line are dropped.
-AppendPlan AppendLog(const std::vector<std::string>& fileLines,
-                     const std::vector<std::string>& graphFiles,
-                     const std::vector<std::string>& log);
-
 }  // namespace kaldex

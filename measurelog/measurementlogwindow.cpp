@@ -157,7 +157,7 @@ void MeasurementLogWindow::Append() {
     // A file that cannot be read, or has no data frame, is left as it is.
     if (!ReadWholeFile(LocalPath(path), text)) return;
     MeasurementLog& log = ctx_.data.log;
-    const AppendPlan plan = AppendLog(SplitLines(text), log.graphFiles, log.lines);
+    const AppendPlan plan = PlanDataListAppend(SplitLines(text), log.graphFiles, log.lines);
     if (plan.Refused()) return;
     const WriteStatus written = WriteFileAtomically(LocalPath(path), CrLfText(plan.lines));
     wait.Restore();

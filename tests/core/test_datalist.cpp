@@ -87,6 +87,42 @@ TEST(DataList, AppendRefusesSilentlyAndLeavesTheFileAlone) {
     EXPECT_FALSE(FileExists(t.File("absent.txt")));
 }
 
+TEST(DataList, AppendPlanSplitsHeadAndBody) {
+    using V = std::vector<std::string>;
+    const V saved{"Measurement data : 26/3/7",
+                  "Files selected : /d",
+                  "a.001",
+                  "*Data",
+                  "Tip Deflection (nm)",
+                  "    5.00",
+                  "*End of data list",
+                  "trailing text"};
+    const AppendPlan plan = PlanDataListAppend(saved, {"a.001", "c.001"}, {"    1.00", "    2.00"});
+    ASSERT_FALSE(plan.Refused());
+    EXPECT_EQ(plan.lines, (V{"Measurement data : 26/3/7", "Files selected : /d", "a.001", "a.001",
+                             "c.001", "*Data", "Tip Deflection (nm)", "    5.00", "    1.00",
+                             "    2.00", "*End of data list"}));
+
+    // Refusals: the file stays as it is.
+    const V noEnd{"x", "*Data", "h", "1"};
+    EXPECT_EQ(PlanDataListAppend(noEnd, {}, {"2"}).outcome, AppendPlan::Outcome::NoEndLine);
+    EXPECT_EQ(PlanDataListAppend(V{"x", "y"}, {}, {"2"}).outcome, AppendPlan::Outcome::NoDataLine);
+    V lateData(100, "header");
+    lateData.insert(lateData.end(), {"*Data", "*End of data list"});
+    EXPECT_EQ(PlanDataListAppend(lateData, {}, {"2"}).outcome, AppendPlan::Outcome::NoDataLine)
+        << "\"*Data\" on line 101";
+    V lateEnd{"*Data"};
+    lateEnd.insert(lateEnd.end(), 100, "row");
+    lateEnd.push_back("*End of data list");
+    EXPECT_EQ(PlanDataListAppend(lateEnd, {}, {"2"}).outcome, AppendPlan::Outcome::NoEndLine)
+        << "end line after 100 body lines";
+    lateEnd.erase(lateEnd.begin() + 1);
+    EXPECT_FALSE(PlanDataListAppend(lateEnd, {}, {"2"}).Refused())
+        << "end line as the 100th body line";
+    // "contains", not "equals".
+    EXPECT_FALSE(PlanDataListAppend(V{"-- *Data --", "x *End of data list x"}, {}, {}).Refused());
+}
+
 TEST(DataList, SavesThroughALinkKeepingThePrivateMode) {
     TempDir t;
     const std::string f = t.File("log.txt");

@@ -387,40 +387,5 @@ TEST(LogFile, SaveWritesTheFrameWithTheGraphsFiles) {
               "*End of data list\r\n");
 }
 
-TEST(LogFile, AppendSplitsHeadAndBody) {
-    using V = std::vector<std::string>;
-    const V saved{"Measurement data : 26/3/7",
-                  "Files selected : /d",
-                  "a.001",
-                  "*Data",
-                  "Tip Deflection (nm)",
-                  "    5.00",
-                  "*End of data list",
-                  "trailing text"};
-    const AppendPlan plan = AppendLog(saved, {"a.001", "c.001"}, {"    1.00", "    2.00"});
-    ASSERT_FALSE(plan.Refused());
-    EXPECT_EQ(plan.lines, (V{"Measurement data : 26/3/7", "Files selected : /d", "a.001", "a.001",
-                             "c.001", "*Data", "Tip Deflection (nm)", "    5.00", "    1.00",
-                             "    2.00", "*End of data list"}));
-
-    // Refusals: the file stays as it is.
-    const V noEnd{"x", "*Data", "h", "1"};
-    EXPECT_EQ(AppendLog(noEnd, {}, {"2"}).outcome, AppendPlan::Outcome::NoEndLine);
-    EXPECT_EQ(AppendLog(V{"x", "y"}, {}, {"2"}).outcome, AppendPlan::Outcome::NoDataLine);
-    V lateData(100, "header");
-    lateData.insert(lateData.end(), {"*Data", "*End of data list"});
-    EXPECT_EQ(AppendLog(lateData, {}, {"2"}).outcome, AppendPlan::Outcome::NoDataLine)
-        << "\"*Data\" on line 101";
-    V lateEnd{"*Data"};
-    lateEnd.insert(lateEnd.end(), 100, "row");
-    lateEnd.push_back("*End of data list");
-    EXPECT_EQ(AppendLog(lateEnd, {}, {"2"}).outcome, AppendPlan::Outcome::NoEndLine)
-        << "end line after 100 body lines";
-    lateEnd.erase(lateEnd.begin() + 1);
-    EXPECT_FALSE(AppendLog(lateEnd, {}, {"2"}).Refused()) << "end line as the 100th body line";
-    // "contains", not "equals".
-    EXPECT_FALSE(AppendLog(V{"-- *Data --", "x *End of data list x"}, {}, {}).Refused());
-}
-
 }  // namespace
 }  // namespace kaldex
