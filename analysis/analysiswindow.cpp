@@ -24,8 +24,6 @@
 #include "analysis/zoomtool.h"
 #include "core/atomicfile.h"
 #include "core/measure.h"
-#include "reports/clipboardimage.h"
-#include "reports/reportdocument.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/picturebox.h"
@@ -37,8 +35,6 @@ namespace kaldex {
 
 namespace {
 
-const QString kCreateFailed =
-    QStringLiteral("Sorry - Unable to create WordPad document. Check that WordPad is installed.");
 const QString kEditExistingTitle = QStringLiteral("Edit existing WordPad document");
 const QString kAllFiles = QStringLiteral("All Files (*.*)|*.*");
 const QString kFileExists = QStringLiteral("File exists - Overwrite?");
@@ -79,10 +75,10 @@ QString MenuCaption(const QString& text) {
 
 }  // namespace
 
-AnalysisWindow::AnalysisWindow(AppContext& ctx, ReportDocuments& reports, QWidget* parent)
+AnalysisWindow::AnalysisWindow(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ctx_(ctx),
-      reports_(reports),
+      reports_(ctx.reports, ctx.dialogs, this, CreateReportFailure(true), kEditExistingTitle),
       captures_(std::make_unique<CapturesWindow>(ctx.data.captures)) {
     setObjectName(QStringLiteral("Form17"));
     setWindowTitle(QStringLiteral("Full Curve Analysis"));
@@ -122,7 +118,7 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, ReportDocuments& reports, QWidge
     });
 
     connect(mnuExit, &QAction::triggered, this, &AnalysisWindow::OnExit);
-    connect(mnuCopy, &QAction::triggered, this, &AnalysisWindow::OnCopyPicture);
+    connect(mnuCopy, &QAction::triggered, this, [this] { ReportCommands::Copy(*Picture1); });
     connect(mnuCreate, &QAction::triggered, this, &AnalysisWindow::OnCreateDocument);
     connect(mnuEditExisting, &QAction::triggered, this, &AnalysisWindow::OnEditExisting);
     connect(mnuSelectCurve.front(), &QAction::triggered, this, [this] { OnSelectCurve(0); });
@@ -456,33 +452,17 @@ void AnalysisWindow::OnExit() {
 
 // ---- Reports and the clipboard
 
-void AnalysisWindow::OnCopyPicture() {
-    ui::WaitCursor wait;
-    CopyPicture(*Picture1);
-}
-
 void AnalysisWindow::OnCreateDocument() {
+    // New reports go beside the curves, else the source folder, else home.
     QString folder = Text(ctx_.data.set.folder);
     if (folder.isEmpty()) folder = Text(ctx_.data.source.folder);
     if (folder.isEmpty()) folder = QDir::homePath();
-    ReportResult made;
-    {
-        ui::WaitCursor wait;
-        made = reports_.CreateReport(QImage(), QString(), folder);
-        if (made.Ok() && !reports_.OpenInWordProcessor(made.path))
-            made.error = QStringLiteral("No word processor could be started for %1.")
-                             .arg(QDir::toNativeSeparators(made.path));
-    }
-    if (!made.error.isEmpty()) ctx_.dialogs.Message(this, kCreateFailed, made.error);
+    reports_.folder = folder;
+    reports_.Create(Picture1->Image(), ctx_.data.store.CurveComments);
 }
 
 void AnalysisWindow::OnEditExisting() {
-    const QString name =
-        ctx_.dialogs.OpenFileName(this, kEditExistingTitle, dialogName_, kAllFiles, 1);
-    if (name.isEmpty()) return;
-    dialogName_ = name;
-    // A document that cannot be opened is passed over without a message.
-    (void)reports_.OpenInWordProcessor(name);
+    reports_.EditExisting();
 }
 
 // ---- Captures and the measurement list

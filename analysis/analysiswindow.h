@@ -11,6 +11,7 @@
 #include "analysis/analysisview.h"
 #include "analysis/toolicons.h"
 #include "core/analysis.h"
+#include "reports/reportcommands.h"
 #include "services/appcontext.h"
 
 class QAction;
@@ -34,7 +35,7 @@ class ToolHost;
 class AnalysisWindow : public QMainWindow, private AnalysisView {
     Q_OBJECT
   public:
-    AnalysisWindow(AppContext& ctx, ReportDocuments& reports, QWidget* parent = nullptr);
+    explicit AnalysisWindow(AppContext& ctx, QWidget* parent = nullptr);
     ~AnalysisWindow() override;
 
     /// Analyse Selected's end: one curve menu entry per name of the current set, curve 0 of
@@ -87,7 +88,6 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     void OnSelectCurve(int index);
     void OnExit();
 
-    void OnCopyPicture();
     void OnCreateDocument();
     void OnEditExisting();
 
@@ -99,7 +99,7 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     void OnDeleteLast();
 
     AppContext& ctx_;
-    ReportDocuments& reports_;
+    ReportCommands reports_;
     std::unique_ptr<CapturesWindow> captures_;
 
     std::array<std::unique_ptr<AnalysisTool>, 6> tools_;

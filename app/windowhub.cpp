@@ -52,7 +52,7 @@ void WindowHub::CreateOtherWindows() {
     subtraction_ = std::make_unique<SubtractionWindow>(ctx_);
     comment_ = std::make_unique<CommentDialog>(ctx_);
     measurementLog_ = std::make_unique<MeasurementLogWindow>(ctx_);
-    analysis_ = std::make_unique<AnalysisWindow>(ctx_, ctx_.reports);
+    analysis_ = std::make_unique<AnalysisWindow>(ctx_);
     help_ = std::make_unique<help::HelpWindows>();
     main_->StartUp();
 }

@@ -587,7 +587,9 @@ TEST_F(AnalysisWindowTest, TheEditMenuCopiesThePictureAndOpensDocuments) {
 
     Trigger("mnuCreate");
     ASSERT_EQ(reports.creates.size(), 1u);
-    EXPECT_TRUE(reports.creates[0].image.isNull()) << "a new, empty document";
+    // The new document holds the graph and the comment line.
+    EXPECT_EQ(reports.creates[0].image, Picture()->Image());
+    EXPECT_EQ(reports.creates[0].comment, QString::fromStdString(data.store.CurveComments));
     EXPECT_EQ(reports.creates[0].folder, QString::fromStdString(data.set.folder));
     EXPECT_EQ(reports.opened, std::vector<QString>{QStringLiteral("/reports/report-1.rtf")});
     EXPECT_TRUE(dialogs.Texts().isEmpty());
