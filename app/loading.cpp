@@ -219,9 +219,10 @@ void MainWindow::OnProcess() {
                              QString::fromStdString(target + ": " + written.reason));
         return;
     }
-    FillFileList(destination_);
+    const FileEntries entries = ListFiles(destination_.folder);
+    FillFileList(destination_, entries);
     // A conversion written into the source folder appears there too.
-    if (destination_.folder == source_.folder) FillFileList(source_, true);
+    if (destination_.folder == source_.folder) FillFileList(source_, entries, true);
 }
 
 }  // namespace kaldex

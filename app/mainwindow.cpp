@@ -407,10 +407,6 @@ MainWindow::FileEntries MainWindow::ListFiles(const QString& folder) {
     return entries;
 }
 
-void MainWindow::FillFileList(const Side& side, bool keepSelection) {
-    FillFileList(side, ListFiles(side.folder), keepSelection);
-}
-
 void MainWindow::FillFileList(const Side& side, const FileEntries& entries, bool keepSelection) {
     std::set<std::string> selected;
     if (keepSelection)
@@ -431,8 +427,10 @@ void MainWindow::FillFileList(const Side& side, const FileEntries& entries, bool
 }
 
 void MainWindow::RefreshSourceFiles() {
-    FillFileList(source_, true);
-    if (destination_.folder == source_.folder) FillFileList(destination_, true);
+    // One listing serves both sides when they show the same folder.
+    const FileEntries entries = ListFiles(source_.folder);
+    FillFileList(source_, entries, true);
+    if (destination_.folder == source_.folder) FillFileList(destination_, entries, true);
 }
 
 void MainWindow::OnDriveChange(Side& side) {

@@ -94,9 +94,8 @@ class MainWindow : public QMainWindow {
     void FillDrives(QComboBox* drive);
     void ShowDrive(const Side& side);
     void FillFolderList(const Side& side, const QStringList& subfolders);
-    /// Lists the side's folder by the bytes of its file names; keepSelection selects again the
-    /// names that were selected (a refresh of the same folder).
-    void FillFileList(const Side& side, bool keepSelection = false);
+    /// Shows a listing of the side's folder; keepSelection selects again the names that were
+    /// selected (a refresh of the same folder).
     void FillFileList(const Side& side, const FileEntries& entries, bool keepSelection = false);
     /// Re-reads File1 keeping its selection, and File2 when it shows the same folder.
     void RefreshSourceFiles();
