@@ -26,6 +26,7 @@
 #include "core/measure.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
+#include "widgets/datalistsave.h"
 #include "widgets/picturebox.h"
 #include "widgets/toolhost.h"
 #include "widgets/twips.h"
@@ -36,8 +37,6 @@ namespace kaldex {
 namespace {
 
 const QString kEditExistingTitle = QStringLiteral("Edit existing WordPad document");
-const QString kAllFiles = QStringLiteral("All Files (*.*)|*.*");
-const QString kFileExists = QStringLiteral("File exists - Overwrite?");
 const QString kSaveError = QStringLiteral("Sorry - Error saving file");
 const QString kClearAll = QStringLiteral("Clear existing measurements?");
 const QString kClearLast = QStringLiteral("Clear last measurement?");
@@ -473,17 +472,12 @@ void AnalysisWindow::AddCapture(const std::optional<std::string>& line) {
 }
 
 void AnalysisWindow::OnSaveMeasurements() {
-    const QString name = ctx_.dialogs.SaveFileName(this, QString(), dialogName_, kAllFiles, 1);
-    if (name.isEmpty()) return;
-    dialogName_ = name;
-    const std::string path = name.toStdString();
-    if (FileExists(path) && !ctx_.dialogs.YesNo(this, kFileExists)) return;
-    ui::WaitCursor wait;
     const DataList file = CaptureFile(ctx_.data.CurrentDate(), lblCurveName->text().toStdString(),
                                       ctx_.data.captures.Lines());
-    const WriteStatus written = WriteDataList(path, file);
-    wait.Restore();
-    if (!written) ctx_.dialogs.Message(this, kSaveError, Text(path + ": " + written.reason));
+    const ui::DataListSave save = ui::SaveDataListAs(this, ctx_.dialogs, dialogName_, file);
+    if (save.Failed())
+        ctx_.dialogs.Message(this, kSaveError,
+                             save.path + QStringLiteral(": ") + Text(save.status.reason));
 }
 
 void AnalysisWindow::OnShowMeasurements() {

@@ -16,6 +16,7 @@
 #include "core/measure.h"
 #include "core/textlines.h"
 #include "widgets/controls.h"
+#include "widgets/datalistsave.h"
 #include "widgets/dialogs.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
@@ -124,25 +125,17 @@ void MeasurementLogWindow::ReportWriteFailure(const QString& path, const std::st
 }
 
 void MeasurementLogWindow::Save() {
-    const QString path = ChooseFile();
-    if (path.isEmpty()) return;
-    if (QFileInfo::exists(path) &&
-        !ctx_.dialogs.YesNo(this, QStringLiteral("File exists - Overwrite?")))
-        return;
     const ProgramData& d = ctx_.data;
     const MeasurementLog& log = d.log;
     const std::vector<std::string> heading =
         SaveHeading(KindOf(d.graph.IntegrateMode, d.graph.FullCurveShown), d.graph.PullOffOption,
                     d.graph.SlopeOption, d.store.ForceConstantEntered, log.selectedFile);
-    ui::WaitCursor wait;
-    const WriteStatus written = WriteDataList(
-        LocalPath(path),
-        MeasurementLogFile(d.CurrentDate(), d.set.folder, log.graphFiles, heading, log.lines));
-    wait.Restore();
-    if (!written) {
-        ReportWriteFailure(path, written.reason);
-        return;
-    }
+    const ui::DataListSave save = ui::SaveDataListAs(
+        this, ctx_.dialogs, lastFileName_,
+        MeasurementLogFile(d.CurrentDate(), d.set.folder, log.graphFiles, heading, log.lines),
+        QStringLiteral("Measurements"));
+    if (save.Failed()) ReportWriteFailure(save.path, save.status.reason);
+    if (!save.Written()) return;
     ctx_.data.log.MeasurementsSaved = true;
     Changed();
 }

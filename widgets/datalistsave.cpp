@@ -1,22 +1,28 @@
 #include "widgets/datalistsave.h"
 
-#include "core/atomicfile.h"
+#include <QFile>
+
 #include "widgets/dialogs.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex::ui {
 
-bool SaveDataListAs(QWidget* parent, Dialogs& dialogs, QString& lastName, const DataList& list) {
+DataListSave SaveDataListAs(QWidget* parent, Dialogs& dialogs, QString& lastName,
+                            const DataList& list, const QString& title) {
+    DataListSave save;
     const QString chosen =
-        dialogs.SaveFileName(parent, QString(), lastName, QStringLiteral("All Files (*.*)|*.*"), 1);
-    if (chosen.isEmpty()) return false;
+        dialogs.SaveFileName(parent, title, lastName, QStringLiteral("All Files (*.*)|*.*"), 1);
+    if (chosen.isEmpty()) return save;
     lastName = chosen;
-    const std::string path = chosen.toStdString();
+    // The name's own bytes, so a name that is not UTF-8 names its file.
+    const std::string path = QFile::encodeName(chosen).toStdString();
     if (FileExists(path) && !dialogs.YesNo(parent, QStringLiteral("File exists - Overwrite?")))
-        return false;
+        return save;
     WaitCursor wait;
-    // Errors end the command silently; the writer leaves an old file whole.
-    return static_cast<bool>(WriteDataList(path, list));
+    save.attempted = true;
+    save.path = chosen;
+    save.status = WriteDataList(path, list);
+    return save;
 }
 
 }  // namespace kaldex::ui

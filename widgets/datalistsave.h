@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include "core/atomicfile.h"
 #include "core/datalist.h"
 
 class QWidget;
@@ -11,10 +12,20 @@ namespace kaldex::ui {
 
 class Dialogs;
 
-/// The save dialog ("All Files (*.*)|*.*", filter index 1) starting at lastName, which takes
-/// the name chosen; "File exists - Overwrite?" before replacing a file; the hourglass while
-/// writing. An empty name, No, or a write error writes nothing and says nothing. True when the
-/// file was written.
-bool SaveDataListAs(QWidget* parent, Dialogs& dialogs, QString& lastName, const DataList& list);
+/// How a save ended: not at all (no name, or No to replacing), or the write's status.
+struct DataListSave {
+    bool attempted = false;
+    QString path;
+    WriteStatus status;
+    bool Written() const { return attempted && status.ok; }
+    bool Failed() const { return attempted && !status.ok; }
+};
+
+/// The save dialog (title, "All Files (*.*)|*.*", filter index 1) starting at lastName, which
+/// takes the name chosen; "File exists - Overwrite?" before replacing a file; the hourglass
+/// while writing. An empty name or No writes nothing; a failed write leaves an old file whole.
+/// The caller decides whether a failure is reported.
+DataListSave SaveDataListAs(QWidget* parent, Dialogs& dialogs, QString& lastName,
+                            const DataList& list, const QString& title = {});
 
 }  // namespace kaldex::ui
