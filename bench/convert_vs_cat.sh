@@ -72,16 +72,28 @@ for count in $counts; do
     [convert-each]="'$convert' --each --quiet -d '$out/each' curve*.001"
   )
   order=(cat read-loop convert-o convert-each)
-  if command -v hyperfine > /dev/null; then
-    args=()
-    for n in "${order[@]}"; do args+=(-n "$n" "${cmd[$n]}"); done
-    hyperfine --warmup 1 --runs "$runs" --style basic "${args[@]}"
-  else
-    for n in "${order[@]}"; do
-      echo "-- $n"
-      /usr/bin/time -f "%e s wall, %U s user, %S s system" bash -c "${cmd[$n]}"
-    done
-  fi
+  # Twice: writing new files (the outputs removed before each run) and replacing the outputs of
+  # the run before. Replacing costs both alike on ext4: the old file's pages are freed and the new
+  # one's writeback is started when it takes the old one's place (cat: at open and close).
+  for mode in new replacing; do
+    echo "-- $mode output files"
+    prepare=":"
+    [ "$mode" = new ] && prepare="rm -rf '$out' && mkdir -p '$out/each'"
+    if command -v hyperfine > /dev/null; then
+      args=()
+      for n in "${order[@]}"; do args+=(-n "$n" "${cmd[$n]}"); done
+      hyperfine --warmup 1 --runs "$runs" --style basic --prepare "$prepare" \
+        --export-csv "$work/times.csv" "${args[@]}" | grep -E '^Benchmark|Time|Range'
+      awk -F, '$1 == "cat" { cat = $2 } $1 == "convert-o" { conv = $2 }
+        END { printf "convert-o / cat: %.2fx (goal: at most 1.2x)\n", conv / cat }' "$work/times.csv"
+    else
+      for n in "${order[@]}"; do
+        bash -c "$prepare"
+        echo "-- $n"
+        /usr/bin/time -f "%e s wall, %U s user, %S s system" bash -c "${cmd[$n]}"
+      done
+    fi
+  done
   printf '%-14s %s\n' "peak memory" "(MB, resident)"
   for n in "${order[@]}"; do printf '  %-12s %s\n' "$n" "$(peak "${cmd[$n]}")"; done
   cd "$work"

@@ -50,6 +50,24 @@ void BM_AppendGeneralText(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendGeneralText)->Arg(0)->Arg(1);
 
+// The converter's path: text written straight into a large buffer.
+void BM_WriteGeneralText(benchmark::State& state) {
+    const std::vector<float> values = Values(state.range(0));
+    std::vector<char> out(values.size() * (kaldex::kMostGeneralTextChars + 1) +
+                          kaldex::kGeneralTextRoom);
+    for (auto _ : state) {
+        char* p = out.data();
+        for (float v : values) {
+            p = kaldex::WriteGeneralText(p, v);
+            *p++ = ',';
+        }
+        benchmark::DoNotOptimize(p);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations() * values.size()));
+}
+BENCHMARK(BM_WriteGeneralText)->Arg(0)->Arg(1);
+
 void BM_GeneralText(benchmark::State& state) {
     const std::vector<float> values = Values(state.range(0));
     for (auto _ : state) {
