@@ -6,8 +6,7 @@
 #include <QString>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace kaldex {
 
@@ -59,13 +58,23 @@ class SingleInstance : public QObject {
     void OpenRequested(const QByteArray& path);
 
   private:
+    class Connection;
+
+    void Listen(const QByteArray& path);
+    void StopListening();
     void AcceptConnections();
-    void Hold(QLocalSocket* socket);
-    void ReadRequest(QLocalSocket* socket, QByteArray& received);
+    void ReadRequest(Connection& connection);
+    void Drop(Connection& connection);
 
     QString name_;
     InstanceOptions options_;
-    QLocalServer* server_ = nullptr;
+    // The listening socket (a plain Unix-domain stream socket, so no network library is
+    // loaded), the file it is bound to, and that file's identity for a safe removal.
+    int listener_ = -1;
+    QSocketNotifier* acceptable_ = nullptr;
+    QByteArray boundPath_;
+    unsigned long long boundDevice_ = 0;
+    unsigned long long boundInode_ = 0;
     int open_ = 0;
 };
 
