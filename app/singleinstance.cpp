@@ -77,16 +77,18 @@ int StreamSocket() {
     return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
 }
 
+// Owns one socket descriptor.
 class Descriptor {
   public:
     explicit Descriptor(int fd) : fd_(fd) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) close(fd_);
-    }
+    ~Descriptor() { Close(); }
     int Get() const { return fd_; }
     int Release() { return std::exchange(fd_, -1); }
+    void Close() {
+        if (fd_ >= 0) close(Release());
+    }
 
   private:
     int fd_;
@@ -149,19 +151,10 @@ bool IsOurLeftover(const QByteArray& path) {
 // One later start's connection: its socket, its readiness, its deadline and what it sent.
 class SingleInstance::Connection : public QObject {
   public:
-    Connection(int fd, QObject* parent) : QObject(parent), fd_(fd) {}
-    ~Connection() override {
-        if (fd_ >= 0) close(fd_);
-    }
-    int Fd() const { return fd_; }
-    void Close() {
-        if (fd_ >= 0) close(std::exchange(fd_, -1));
-    }
+    Connection(int fd, QObject* parent) : QObject(parent), fd(fd) {}
+    Descriptor fd;
     QSocketNotifier* readable = nullptr;
     QByteArray received;
-
-  private:
-    int fd_;
 };
 
 bool TrustedPeer(std::optional<unsigned> peerUid, unsigned ownUid) {
@@ -288,13 +281,13 @@ void SingleInstance::AcceptConnections() {
 void SingleInstance::ReadRequest(Connection& connection) {
     QByteArray& received = connection.received;
     for (;;) {
-        if (connection.Fd() < 0) return;
+        if (connection.fd.Get() < 0) return;
         // One byte more than a request may hold tells an overlong one.
         const qsizetype room = kMessageLimit + 1 - received.size();
         const qsizetype had = received.size();
         received.resize(had + room);
         const ssize_t n =
-            recv(connection.Fd(), received.data() + had, static_cast<std::size_t>(room), 0);
+            recv(connection.fd.Get(), received.data() + had, static_cast<std::size_t>(room), 0);
         received.resize(had + std::max<ssize_t>(n, 0));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -308,7 +301,7 @@ void SingleInstance::ReadRequest(Connection& connection) {
     // The request is one line and the last thing sent.
     char more = 0;
     const bool alone = received.indexOf('\n') == received.size() - 1 &&
-                       recv(connection.Fd(), &more, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+                       recv(connection.fd.Get(), &more, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
     const std::optional<InstanceRequest> request =
         alone ? ParseInstanceMessage(received.toStdString()) : std::nullopt;
     Drop(connection);
@@ -319,10 +312,10 @@ void SingleInstance::ReadRequest(Connection& connection) {
 }
 
 void SingleInstance::Drop(Connection& connection) {
-    if (connection.Fd() < 0) return;
+    if (connection.fd.Get() < 0) return;
     --open_;
     connection.readable->setEnabled(false);
-    connection.Close();
+    connection.fd.Close();
     // Not deleted here: this may run inside its own notifier's or timer's signal.
     connection.deleteLater();
 }
