@@ -12,20 +12,17 @@ namespace kaldex::ui {
 
 namespace {
 
-// Two chevrons pointing right in a square of side size, as the style's own image shows them.
-QPixmap RightArrows(int size, const QColor& color) {
-    QPixmap pixmap(size, size);
+// Two chevrons pointing right, in the proportions of the style's own image (16 by 10 at
+// scale 1): tall and shallow, each about two pixels thick.
+QPixmap RightArrows(int scale, const QColor& color) {
+    QPixmap pixmap(16 * scale, 10 * scale);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(color, size / 8.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    p.setPen(pen);
-    const double unit = size / 16.0;
-    for (const double left : {4.0, 8.5}) {
-        const QPolygonF chevron({QPointF(left * unit, 4.5 * unit),
-                                 QPointF((left + 3.5) * unit, 8 * unit),
-                                 QPointF(left * unit, 11.5 * unit)});
-        p.drawPolyline(chevron);
+    p.setPen(QPen(color, 1.9 * scale, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    for (const double left : {4.2, 11.0}) {
+        const QPolygonF chevron({QPointF(left, 0.6), QPointF(left + 3.4, 5.0), QPointF(left, 9.4)});
+        p.drawPolyline(QTransform::fromScale(scale, scale).map(chevron));
     }
     return pixmap;
 }
@@ -57,8 +54,8 @@ QIcon ExtensionArrows(Qt::Orientation orientation, Qt::LayoutDirection direction
     else if (direction == Qt::RightToLeft)
         turn.scale(-1, 1);
     QIcon icon;
-    // Drawn at two sizes so that a high-density screen gets sharp arrows too.
-    for (const int size : {16, 32}) icon.addPixmap(RightArrows(size, color).transformed(turn));
+    // Drawn at two scales so that a high-density screen gets sharp arrows too.
+    for (const int scale : {1, 2}) icon.addPixmap(RightArrows(scale, color).transformed(turn));
     return icon;
 }
 

@@ -60,17 +60,25 @@ TEST(AppStyle, ExtensionArrowsPointTheWayTheBarRuns) {
         SCOPED_TRACE(testing::Message() << c.orientation << " " << c.direction);
         for (const int size : {16, 32}) {
             const QImage image = Picture(ExtensionArrows(c.orientation, c.direction, kInk), size);
-            ASSERT_EQ(image.size(), QSize(size, size));
+            // Tall and shallow like the platform's image: longer across the bar than along it.
+            const QSize expected = c.orientation == Qt::Horizontal ? QSize(size, size * 5 / 8)
+                                                                   : QSize(size * 5 / 8, size);
+            ASSERT_EQ(image.size(), expected);
+            const bool columns = c.tip == Qt::LeftEdge || c.tip == Qt::RightEdge;
+            const int length = columns ? image.height() : image.width();
             // A chevron's tip is one short run in the middle; its back, two ends apart.
             const std::vector<int> tip = InkAtTheEdge(image, c.tip);
             const std::vector<int> back = InkAtTheEdge(image, c.back);
             ASSERT_FALSE(tip.empty());
             ASSERT_FALSE(back.empty());
-            EXPECT_LE(tip.back() - tip.front(), size / 4);
-            EXPECT_NEAR((tip.front() + tip.back()) / 2.0, size / 2.0, size / 8.0);
-            EXPECT_LT(back.front(), size / 2 - size / 8);
-            EXPECT_GT(back.back(), size / 2 + size / 8);
-            EXPECT_EQ(std::count(back.begin(), back.end(), size / 2), 0) << "the back is open";
+            EXPECT_LE(tip.back() - tip.front(), length / 3);
+            EXPECT_NEAR((tip.front() + tip.back()) / 2.0, (length - 1) / 2.0, length / 8.0);
+            EXPECT_LT(back.front(), length / 4);
+            EXPECT_GE(back.back(), length - length / 4);
+            EXPECT_EQ(std::count_if(back.begin(), back.end(),
+                                    [length](int i) { return std::abs(2 * i - length + 1) <= 1; }),
+                      0)
+                << "the back is open";
         }
     }
 }
