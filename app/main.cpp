@@ -24,8 +24,9 @@ int main(int argc, char** argv) {
     kaldex::RemoveTemporaryFilesOnSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALDEX"));
-    // Set before any window is made: the menu bars ask it for their extension arrows.
-    QApplication::setStyle(new kaldex::ui::AppStyle);
+    // Set before any window is made: the menu bars ask it for their extension arrows. It wraps
+    // the style QApplication has already made rather than make a second one.
+    QApplication::setStyle(new kaldex::ui::AppStyle(QApplication::style()));
     const QStringList arguments = QApplication::arguments();
 
     // A second start hands its folder or file to the running copy and ends.

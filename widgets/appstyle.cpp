@@ -29,7 +29,7 @@ QPixmap RightArrows(int scale, const QColor& color) {
 
 }  // namespace
 
-AppStyle::AppStyle() = default;
+AppStyle::AppStyle(QStyle* base) : QProxyStyle(base) {}
 
 QIcon AppStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
                              const QWidget* widget) const {

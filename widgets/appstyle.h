@@ -6,12 +6,14 @@
 
 namespace kaldex::ui {
 
-/// The platform style (the one QApplication would pick), except that the toolbar and menu-bar
-/// extension arrows are drawn in code: the style reads them from image files, and reading an
-/// image file loads every image-format plugin, which costs a start several libraries.
+/// The platform style, except that the toolbar and menu-bar extension arrows are drawn in code:
+/// the style reads them from image files, and reading an image file loads every image-format
+/// plugin, which costs a start several libraries.
 class AppStyle : public QProxyStyle {
   public:
-    AppStyle();
+    /// base: the style to follow, taken over (e.g. QApplication::style(), the one already made);
+    /// none: the one QApplication would pick.
+    explicit AppStyle(QStyle* base = nullptr);
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 };

@@ -134,11 +134,31 @@ void MakeAMenuBarUnder(QStyle* style, bool expectPlugins) {
 
 TEST(AppStyleDeathTest, AMenuBarIsMadeWithoutLoadingImagePlugins) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(MakeAMenuBarUnder(new AppStyle, false), testing::ExitedWithCode(0), "");
+    // As the program sets it: around the style the application has already made.
+    EXPECT_EXIT(MakeAMenuBarUnder(new AppStyle(QApplication::style()), false),
+                testing::ExitedWithCode(0), "");
     // The platform style reads its arrows from image files, and that loads the plugins: the
     // check above can tell.
     EXPECT_EXIT(MakeAMenuBarUnder(QStyleFactory::create(QApplication::style()->name()), true),
                 testing::ExitedWithCode(0), "");
+}
+
+// The style the application made lives on inside the program's style, which draws with it.
+void WrapTheApplicationsStyle() {
+    const QPointer<QStyle> made = QApplication::style();
+    auto* style = new AppStyle(made);
+    QApplication::setStyle(style);
+    if (!made || style->baseStyle() != made || QApplication::style() != style) std::exit(1);
+    QMenuBar bar;
+    bar.addMenu(QStringLiteral("File"));
+    bar.adjustSize();
+    const QImage picture = bar.grab().toImage();
+    std::exit(made && !picture.isNull() ? 0 : 2);
+}
+
+TEST(AppStyleDeathTest, WrapsTheStyleTheApplicationMadeWithoutLosingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(WrapTheApplicationsStyle(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
