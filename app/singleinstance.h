@@ -44,6 +44,9 @@ class SingleInstance : public QObject {
     /// True when this process is now the running copy (or runs without one). False when a
     /// copy of the same user answered: it has been asked to come forward (and to show path,
     /// when one is given) and this process should end.
+    /// Nothing trusted answering, a socket or file of this user's left at the name is replaced;
+    /// anything else there (a folder, a link, another user's file, a copy too busy to take the
+    /// connection) is left alone and this process runs without listening.
     bool Claim(const QByteArray& path = {});
 
     /// Whether this copy listens for later starts.
