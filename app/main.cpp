@@ -12,6 +12,7 @@
 #include "app/windowhub.h"
 #include "core/atomicfile.h"
 #include "core/programdata.h"
+#include "widgets/appstyle.h"
 #include "widgets/dialogs.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
     kaldex::RemoveTemporaryFilesOnSignals();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KALDEX"));
+    // Set before any window is made: the menu bars ask it for their extension arrows. It wraps
+    // the style QApplication has already made rather than make a second one.
+    QApplication::setStyle(new kaldex::ui::AppStyle(QApplication::style()));
     const QStringList arguments = QApplication::arguments();
 
     // A second start hands its folder or file to the running copy and ends.

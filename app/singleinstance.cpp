@@ -1,15 +1,20 @@
 #include "app/singleinstance.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <memory>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <utility>
 
 #include "core/instancemessage.h"
 
@@ -17,15 +22,20 @@ namespace kaldex {
 
 namespace {
 
-constexpr int kHandOverMs = 2000;
-constexpr int kMessageLimit = static_cast<int>(kMaxInstanceMessageBytes);
+using Clock = std::chrono::steady_clock;
 
-std::optional<unsigned> PeerUid(qintptr descriptor) {
+constexpr std::chrono::milliseconds kHandOver{2000};
+constexpr qsizetype kMessageLimit = static_cast<qsizetype>(kMaxInstanceMessageBytes);
+// Room for the cap's worth of later starts and more, which are accepted and closed at once.
+constexpr int kBacklog = 64;
+// A listener out of descriptors pauses this long rather than spin on its readable socket.
+constexpr int kAcceptPauseMs = 100;
+
+std::optional<unsigned> PeerUid(int descriptor) {
     ucred credentials{};
     socklen_t length = sizeof credentials;
     if (descriptor < 0 ||
-        getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) !=
-            0 ||
+        getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
         length != sizeof credentials)
         return std::nullopt;
     return credentials.uid;
@@ -47,12 +57,105 @@ QByteArray RequestFor(const QByteArray& path) {
                    : QByteArray::fromStdString(*EncodeInstanceMessage({}));
 }
 
-void Drop(QLocalSocket* socket) {
-    socket->abort();
-    socket->deleteLater();
+// A relative name lies in the temporary folder; empty when the path does not fit an address.
+std::optional<sockaddr_un> AddressOf(const QByteArray& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.contains('\0') ||
+        static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return address;
+}
+
+QByteArray SocketFile(const QString& name) {
+    return QFile::encodeName(QDir::isAbsolutePath(name) ? name
+                                                        : QDir(QDir::tempPath()).filePath(name));
+}
+
+int StreamSocket() {
+    return socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+}
+
+// Owns one socket descriptor.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { Close(); }
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Close() {
+        if (fd_ >= 0) close(Release());
+    }
+
+  private:
+    int fd_;
+};
+
+int RemainingMs(Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// How a connection to the rendezvous went.
+enum class Answer { Trusted, Untrusted, Nobody, Busy };
+
+// Connects to the listener at address; on Trusted, fd holds the connection.
+Answer Knock(const sockaddr_un& address, unsigned ownUid, Descriptor& fd) {
+    const Clock::time_point deadline = Clock::now() + kHandOver;
+    for (;;) {
+        if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            break;
+        // A full backlog: the running copy is there but behind; give it the hand-over time.
+        if ((errno == EAGAIN || errno == EINTR) && RemainingMs(deadline) > 0) {
+            poll(nullptr, 0, 10);
+            continue;
+        }
+        return errno == EAGAIN ? Answer::Busy : Answer::Nobody;
+    }
+    return TrustedPeer(PeerUid(fd.Get()), ownUid) ? Answer::Trusted : Answer::Untrusted;
+}
+
+// Writes all of message within the hand-over time.
+void Send(int fd, const QByteArray& message) {
+    const Clock::time_point deadline = Clock::now() + kHandOver;
+    qsizetype sent = 0;
+    while (sent < message.size()) {
+        const ssize_t n = send(fd, message.constData() + sent,
+                               static_cast<std::size_t>(message.size() - sent), MSG_NOSIGNAL);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        pollfd writable{fd, POLLOUT, 0};
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) ||
+            poll(&writable, 1, RemainingMs(deadline)) <= 0)
+            return;
+    }
+}
+
+// A file left at the name by a copy of this user that ended without removing it: a socket (or
+// a plain file), never a folder or a link, and never another user's.
+bool IsOurLeftover(const QByteArray& path) {
+    struct stat info {};
+    return lstat(path.constData(), &info) == 0 && info.st_uid == getuid() &&
+           (S_ISSOCK(info.st_mode) || S_ISREG(info.st_mode));
 }
 
 }  // namespace
+
+// One later start's connection: its socket, its readiness, its deadline and what it sent.
+class SingleInstance::Connection : public QObject {
+  public:
+    Connection(int fd, QObject* parent) : QObject(parent), fd(fd) {}
+    Descriptor fd;
+    QSocketNotifier* readable = nullptr;
+    QByteArray received;
+};
 
 bool TrustedPeer(std::optional<unsigned> peerUid, unsigned ownUid) {
     return peerUid.has_value() && *peerUid == ownUid;
@@ -66,7 +169,9 @@ SingleInstance::SingleInstance(const QString& name, QObject* parent)
 SingleInstance::SingleInstance(const QString& name, const InstanceOptions& options, QObject* parent)
     : QObject(parent), name_(name), options_(options) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    StopListening();
+}
 
 QString SingleInstance::DefaultName() {
     return SocketPathIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
@@ -84,78 +189,135 @@ QString SingleInstance::SocketPathIn(const QString& runtimeDir, const QString& f
 
 bool SingleInstance::Claim(const QByteArray& path) {
     if (name_.isEmpty()) return true;
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (socket.waitForConnected(kHandOverMs)) {
-        if (TrustedPeer(PeerUid(socket.socketDescriptor()), options_.ownUid)) {
-            socket.write(RequestFor(path));
-            socket.waitForBytesWritten(kHandOverMs);
-            socket.disconnectFromServer();
-            if (socket.state() != QLocalSocket::UnconnectedState)
-                socket.waitForDisconnected(kHandOverMs);
+    const QByteArray file = SocketFile(name_);
+    const std::optional<sockaddr_un> address = AddressOf(file);
+    // A name too long for a socket address: run without the hand-over.
+    if (!address) return true;
+    Descriptor fd(StreamSocket());
+    if (fd.Get() < 0) return true;
+    switch (Knock(*address, options_.ownUid, fd)) {
+        case Answer::Trusted:
+            Send(fd.Get(), RequestFor(path));
             return false;
-        }
-        // Another user's socket: never hand over to it; run, and take the name.
-        socket.abort();
+        case Answer::Busy:
+            // A copy is there but does not take connections: run, and leave its name alone.
+            return true;
+        case Answer::Untrusted:
+            // Another user's socket: never hand over to it; run, and take the name.
+        case Answer::Nobody:
+            // Nobody answers: a file of that name was left behind by a copy that crashed.
+            break;
     }
-    // Nobody (trusted) answers: a socket of that name was left behind by a copy that crashed.
-    QLocalServer::removeServer(name_);
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &SingleInstance::AcceptConnections);
+    if (IsOurLeftover(file)) unlink(file.constData());
     // Should listening fail, run without the hand-over rather than refuse to start.
-    server_->listen(name_);
+    Listen(file);
     return true;
 }
 
+void SingleInstance::Listen(const QByteArray& path) {
+    const std::optional<sockaddr_un> address = AddressOf(path);
+    Descriptor fd(StreamSocket());
+    struct stat info {};
+    if (!address || fd.Get() < 0 ||
+        bind(fd.Get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        return;
+    // Only this user may connect, whatever the umask, and the file is known for its removal.
+    if (chmod(path.constData(), 0600) != 0 || lstat(path.constData(), &info) != 0 ||
+        listen(fd.Get(), kBacklog) != 0) {
+        unlink(path.constData());
+        return;
+    }
+    boundPath_ = path;
+    boundDevice_ = info.st_dev;
+    boundInode_ = info.st_ino;
+    listener_ = fd.Release();
+    acceptable_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(acceptable_, &QSocketNotifier::activated, this, &SingleInstance::AcceptConnections);
+}
+
+void SingleInstance::StopListening() {
+    if (listener_ < 0) return;
+    delete acceptable_;
+    acceptable_ = nullptr;
+    close(std::exchange(listener_, -1));
+    // Remove the file only while it is still the one bound here, not a later copy's.
+    struct stat info {};
+    if (lstat(boundPath_.constData(), &info) == 0 && info.st_dev == boundDevice_ &&
+        info.st_ino == boundInode_)
+        unlink(boundPath_.constData());
+}
+
 bool SingleInstance::Listening() const {
-    return server_ && server_->isListening();
+    return listener_ >= 0;
 }
 
 void SingleInstance::AcceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        if (open_ >= options_.maxConnections ||
-            !TrustedPeer(PeerUid(socket->socketDescriptor()), options_.ownUid)) {
-            Drop(socket);
+    for (;;) {
+        const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                acceptable_->setEnabled(false);
+                QTimer::singleShot(kAcceptPauseMs, acceptable_,
+                                   [notifier = acceptable_] { notifier->setEnabled(true); });
+            }
+            return;
+        }
+        if (open_ >= options_.maxConnections || !TrustedPeer(PeerUid(fd), options_.ownUid)) {
+            close(fd);
             continue;
         }
-        Hold(socket);
+        ++open_;
+        auto* connection = new Connection(fd, this);
+        connection->readable = new QSocketNotifier(fd, QSocketNotifier::Read, connection);
+        connect(connection->readable, &QSocketNotifier::activated, connection,
+                [this, connection] { ReadRequest(*connection); });
+        QTimer::singleShot(options_.deadlineMs, connection,
+                           [this, connection] { Drop(*connection); });
+        ReadRequest(*connection);
     }
 }
 
-void SingleInstance::Hold(QLocalSocket* socket) {
-    ++open_;
-    connect(socket, &QObject::destroyed, this, [this] { --open_; });
-    // The socket itself buffers no more than one request can hold.
-    socket->setReadBufferSize(kMessageLimit + 1);
-    auto* deadline = new QTimer(socket);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, [socket] { Drop(socket); });
-    deadline->start(options_.deadlineMs);
-    auto received = std::make_shared<QByteArray>();
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this,
-            [this, socket, received] { ReadRequest(socket, *received); });
-    ReadRequest(socket, *received);
-}
-
-void SingleInstance::ReadRequest(QLocalSocket* socket, QByteArray& received) {
-    // One byte more than a request may hold tells an overlong one.
-    received += socket->read(kMessageLimit + 1 - received.size());
-    const qsizetype newline = received.indexOf('\n');
-    if (newline < 0) {
-        if (received.size() >= kMessageLimit) Drop(socket);
-        return;
+void SingleInstance::ReadRequest(Connection& connection) {
+    QByteArray& received = connection.received;
+    for (;;) {
+        if (connection.fd.Get() < 0) return;
+        // One byte more than a request may hold tells an overlong one.
+        const qsizetype room = kMessageLimit + 1 - received.size();
+        const qsizetype had = received.size();
+        received.resize(had + room);
+        const ssize_t n =
+            recv(connection.fd.Get(), received.data() + had, static_cast<std::size_t>(room), 0);
+        received.resize(had + std::max<ssize_t>(n, 0));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // The peer left before finishing its line, or the line is too long.
+        if (n <= 0 || (!received.contains('\n') && received.size() >= kMessageLimit)) {
+            Drop(connection);
+            return;
+        }
+        if (received.contains('\n')) break;
     }
     // The request is one line and the last thing sent.
-    const bool alone = newline == received.size() - 1 && socket->bytesAvailable() == 0;
+    char more = 0;
+    const bool alone = received.indexOf('\n') == received.size() - 1 &&
+                       recv(connection.fd.Get(), &more, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
     const std::optional<InstanceRequest> request =
         alone ? ParseInstanceMessage(received.toStdString()) : std::nullopt;
-    Drop(socket);
+    Drop(connection);
     if (!request) return;
     emit ActivateRequested();
     if (request->kind == InstanceRequestKind::Open)
         emit OpenRequested(QByteArray::fromStdString(request->path));
+}
+
+void SingleInstance::Drop(Connection& connection) {
+    if (connection.fd.Get() < 0) return;
+    --open_;
+    connection.readable->setEnabled(false);
+    connection.fd.Close();
+    // Not deleted here: this may run inside its own notifier's or timer's signal.
+    connection.deleteLater();
 }
 
 }  // namespace kaldex

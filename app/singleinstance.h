@@ -6,8 +6,7 @@
 #include <QString>
 #include <optional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 namespace kaldex {
 
@@ -45,6 +44,9 @@ class SingleInstance : public QObject {
     /// True when this process is now the running copy (or runs without one). False when a
     /// copy of the same user answered: it has been asked to come forward (and to show path,
     /// when one is given) and this process should end.
+    /// Nothing trusted answering, a socket or file of this user's left at the name is replaced;
+    /// anything else there (a folder, a link, another user's file, a copy too busy to take the
+    /// connection) is left alone and this process runs without listening.
     bool Claim(const QByteArray& path = {});
 
     /// Whether this copy listens for later starts.
@@ -59,13 +61,23 @@ class SingleInstance : public QObject {
     void OpenRequested(const QByteArray& path);
 
   private:
+    class Connection;
+
+    void Listen(const QByteArray& path);
+    void StopListening();
     void AcceptConnections();
-    void Hold(QLocalSocket* socket);
-    void ReadRequest(QLocalSocket* socket, QByteArray& received);
+    void ReadRequest(Connection& connection);
+    void Drop(Connection& connection);
 
     QString name_;
     InstanceOptions options_;
-    QLocalServer* server_ = nullptr;
+    // The listening socket (a plain Unix-domain stream socket, so no network library is
+    // loaded), the file it is bound to, and that file's identity for a safe removal.
+    int listener_ = -1;
+    QSocketNotifier* acceptable_ = nullptr;
+    QByteArray boundPath_;
+    unsigned long long boundDevice_ = 0;
+    unsigned long long boundInode_ = 0;
     int open_ = 0;
 };
 

@@ -1,17 +1,24 @@
 // One running copy per user: a second start hands over and ends.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/singleinstance.h"
@@ -76,22 +83,67 @@ TEST(SingleInstanceTest, OnlyAPeerOfTheSameUserIsTrusted) {
             << c.peer.value_or(-1) << " against " << c.own;
 }
 
+sockaddr_un AddressOf(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    EXPECT_LT(static_cast<std::size_t>(bytes.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, bytes.constData(),
+                std::min(static_cast<std::size_t>(bytes.size()), sizeof address.sun_path - 1));
+    return address;
+}
+
+// A raw client of the rendezvous, as a later start or a misbehaving program of the same user
+// would connect: it never waits for the listener, which runs in the test's own event loop.
+class Peer {
+  public:
+    explicit Peer(const QString& path) : fd_(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const sockaddr_un address = AddressOf(path);
+        connected_ = fd_ >= 0 &&
+                     connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (fd_ >= 0) fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+    ~Peer() { Close(); }
+    bool Connected() const { return connected_; }
+    // Sends what the socket takes at once; the rest of a long request is never sent.
+    void Write(const QByteArray& bytes) {
+        [[maybe_unused]] const ssize_t n =
+            send(fd_, bytes.constData(), static_cast<std::size_t>(bytes.size()), MSG_NOSIGNAL);
+    }
+    void Close() {
+        if (fd_ >= 0) close(std::exchange(fd_, -1));
+    }
+    // The listener closed its end: an end of stream, or a reset when it left bytes unread.
+    bool ClosedByOtherEnd() const {
+        char byte = 0;
+        const ssize_t n = recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+
+  private:
+    int fd_;
+    bool connected_ = false;
+};
+
 // A private folder (0700) holding the rendezvous socket of one test.
 class InstanceSocketTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
     QString Name() const { return folder_.filePath(QStringLiteral("instance")); }
 
-    // A raw client, as a later start or an attacker of the same user would connect.
-    std::unique_ptr<QLocalSocket> Connect() const {
-        auto socket = std::make_unique<QLocalSocket>();
-        socket->connectToServer(Name());
-        EXPECT_TRUE(socket->waitForConnected(2000));
-        return socket;
+    std::unique_ptr<Peer> Connect() const {
+        auto peer = std::make_unique<Peer>(Name());
+        EXPECT_TRUE(peer->Connected());
+        return peer;
     }
-    static bool ClosedByServer(QLocalSocket& socket, int ms) {
-        return QTest::qWaitFor(
-            [&socket] { return socket.state() == QLocalSocket::UnconnectedState; }, ms);
+    static int ClosedCount(const std::vector<std::unique_ptr<Peer>>& peers) {
+        return static_cast<int>(std::count_if(peers.begin(), peers.end(),
+                                              [](const auto& p) { return p->ClosedByOtherEnd(); }));
+    }
+    static bool ClosedByServer(Peer& peer, int ms) {
+        return QTest::qWaitFor([&peer] { return peer.ClosedByOtherEnd(); }, ms);
     }
 
     QTemporaryDir folder_;
@@ -136,9 +188,8 @@ TEST_F(InstanceSocketTest, ListenerIgnoresRequestsOfAnotherUser) {
     SingleInstance first(Name(), otherUser);
     ASSERT_TRUE(first.Claim());
     QSignalSpy activated(&first, &SingleInstance::ActivateRequested);
-    const std::unique_ptr<QLocalSocket> client = Connect();
-    client->write("activate\n");
-    client->flush();
+    const std::unique_ptr<Peer> client = Connect();
+    client->Write("activate\n");
     EXPECT_TRUE(ClosedByServer(*client, 2000));
     EXPECT_EQ(activated.count(), 0);
 }
@@ -147,12 +198,10 @@ TEST_F(InstanceSocketTest, RequestInPiecesIsHeard) {
     SingleInstance first(Name());
     ASSERT_TRUE(first.Claim());
     QSignalSpy activated(&first, &SingleInstance::ActivateRequested);
-    const std::unique_ptr<QLocalSocket> client = Connect();
-    client->write("acti");
-    client->flush();
+    const std::unique_ptr<Peer> client = Connect();
+    client->Write("acti");
     QTest::qWait(50);
-    client->write("vate\n");
-    client->flush();
+    client->Write("vate\n");
     EXPECT_TRUE(activated.wait(2000));
 }
 
@@ -171,8 +220,8 @@ TEST_F(InstanceSocketTest, BadRequestsAreDroppedUnheard) {
     };
     for (const QByteArray& request : requests) {
         SCOPED_TRACE(request.left(20).toStdString());
-        const std::unique_ptr<QLocalSocket> client = Connect();
-        client->write(request);
+        const std::unique_ptr<Peer> client = Connect();
+        client->Write(request);
         EXPECT_TRUE(ClosedByServer(*client, 5000));
     }
     EXPECT_TRUE(QTest::qWaitFor([&first] { return first.OpenConnections() == 0; }, 2000));
@@ -190,10 +239,9 @@ TEST_F(InstanceSocketTest, SilentConnectionIsDroppedAtItsDeadline) {
     QSignalSpy activated(&first, &SingleInstance::ActivateRequested);
     QElapsedTimer clock;
     clock.start();
-    const std::unique_ptr<QLocalSocket> silent = Connect();
-    const std::unique_ptr<QLocalSocket> slow = Connect();
-    slow->write("activ");
-    slow->flush();
+    const std::unique_ptr<Peer> silent = Connect();
+    const std::unique_ptr<Peer> slow = Connect();
+    slow->Write("activ");
     EXPECT_TRUE(QTest::qWaitFor([&first] { return first.OpenConnections() == 2; }, 1000));
     EXPECT_TRUE(ClosedByServer(*silent, 3000));
     EXPECT_TRUE(ClosedByServer(*slow, 3000));
@@ -209,13 +257,9 @@ TEST_F(InstanceSocketTest, ConnectionsBeyondTheCapAreClosedAndTheListenerStays) 
     SingleInstance first(Name(), options);
     ASSERT_TRUE(first.Claim());
     QSignalSpy activated(&first, &SingleInstance::ActivateRequested);
-    std::vector<std::unique_ptr<QLocalSocket>> clients;
+    std::vector<std::unique_ptr<Peer>> clients;
     for (int i = 0; i < 50; ++i) clients.push_back(Connect());
-    const auto closed = [&clients] {
-        int n = 0;
-        for (const auto& c : clients) n += c->state() == QLocalSocket::UnconnectedState;
-        return n;
-    };
+    const auto closed = [&clients] { return ClosedCount(clients); };
     // Before any deadline: all but three are closed as they arrive.
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed() == 47; }, 1200)) << closed();
     EXPECT_EQ(first.OpenConnections(), 3);
@@ -225,6 +269,141 @@ TEST_F(InstanceSocketTest, ConnectionsBeyondTheCapAreClosedAndTheListenerStays) 
     SingleInstance later(Name());
     EXPECT_FALSE(later.Claim());
     EXPECT_TRUE(activated.wait(2000));
+}
+
+TEST_F(InstanceSocketTest, APeerThatLeavesMidLineIsDroppedAtOnce) {
+    InstanceOptions options;
+    options.deadlineMs = 10000;  // so that only the peer's leaving can close the connection
+    SingleInstance first(Name(), options);
+    ASSERT_TRUE(first.Claim());
+    QSignalSpy activated(&first, &SingleInstance::ActivateRequested);
+    const std::unique_ptr<Peer> client = Connect();
+    client->Write("activ");
+    ASSERT_TRUE(QTest::qWaitFor([&first] { return first.OpenConnections() == 1; }, 2000));
+    client->Close();
+    EXPECT_TRUE(QTest::qWaitFor([&first] { return first.OpenConnections() == 0; }, 2000));
+    EXPECT_EQ(activated.count(), 0);
+    SingleInstance later(Name());
+    EXPECT_FALSE(later.Claim());
+    EXPECT_TRUE(activated.wait(2000));
+}
+
+TEST_F(InstanceSocketTest, TheNinthConnectionIsClosedUnderTheUsualCaps) {
+    SingleInstance first(Name());
+    ASSERT_TRUE(first.Claim());
+    std::vector<std::unique_ptr<Peer>> clients;
+    for (int i = 0; i < 9; ++i) clients.push_back(Connect());
+    const auto closed = [&clients] { return ClosedCount(clients); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed() == 1; }, 900)) << closed();
+    EXPECT_EQ(first.OpenConnections(), 8);
+    EXPECT_TRUE(clients.back()->ClosedByOtherEnd()) << "the last to arrive";
+    // The usual deadline of a second closes the silent eight.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed() == 9; }, 3000));
+    EXPECT_EQ(first.OpenConnections(), 0);
+}
+
+TEST_F(InstanceSocketTest, LeftoverSocketOfACrashedCopyIsReplaced) {
+    {
+        // Bound and never removed, as a copy that was killed leaves it; nothing listens.
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        const sockaddr_un address = AddressOf(Name());
+        ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    }
+    SingleInstance first(Name());
+    EXPECT_TRUE(first.Claim());
+    EXPECT_TRUE(first.Listening());
+    QSignalSpy activated(&first, &SingleInstance::ActivateRequested);
+    SingleInstance later(Name());
+    EXPECT_FALSE(later.Claim());
+    EXPECT_TRUE(activated.wait(2000));
+}
+
+TEST_F(InstanceSocketTest, WhatIsNotALeftoverOfOursIsLeftAlone) {
+    const QString target = folder_.filePath(QStringLiteral("target"));
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        mode_t type;
+    };
+    const QByteArray name = QFile::encodeName(Name());
+    const Case cases[] = {
+        {"a folder", [&] { return mkdir(name.constData(), 0700) == 0; }, S_IFDIR},
+        {"a link to a file",
+         [&] { return symlink(QFile::encodeName(target).constData(), name.constData()) == 0; },
+         S_IFLNK},
+        {"another user's socket",
+         [&] {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             const sockaddr_un address = AddressOf(Name());
+             const bool bound =
+                 bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             close(fd);
+             return bound && chown(name.constData(), getuid() + 1, getgid()) == 0;
+         },
+         S_IFSOCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.make()) {
+            // Giving a file away takes the right to do so.
+            EXPECT_EQ(c.type, S_IFSOCK) << std::strerror(errno);
+            unlink(name.constData());
+            continue;
+        }
+        {
+            SingleInstance start(Name());
+            EXPECT_TRUE(start.Claim()) << "runs without the hand-over";
+            EXPECT_FALSE(start.Listening());
+        }
+        struct stat info {};
+        ASSERT_EQ(lstat(name.constData(), &info), 0) << "still there";
+        EXPECT_EQ(info.st_mode & S_IFMT, c.type);
+        EXPECT_TRUE(QFile::exists(target));
+        if (c.type == S_IFDIR)
+            rmdir(name.constData());
+        else
+            unlink(name.constData());
+    }
+}
+
+TEST_F(InstanceSocketTest, AnEndingCopyRemovesOnlyItsOwnSocket) {
+    const QByteArray name = QFile::encodeName(Name());
+    struct stat info {};
+    {
+        SingleInstance first(Name());
+        ASSERT_TRUE(first.Claim());
+        ASSERT_EQ(lstat(name.constData(), &info), 0);
+        EXPECT_TRUE(S_ISSOCK(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0077, 0u) << "no one else may connect";
+    }
+    EXPECT_NE(lstat(name.constData(), &info), 0) << "removed when the copy ends";
+
+    auto ending = std::make_unique<SingleInstance>(Name());
+    ASSERT_TRUE(ending->Claim());
+    // The name was taken over meanwhile (the file replaced): the successor keeps it.
+    ASSERT_EQ(unlink(name.constData()), 0);
+    SingleInstance successor(Name());
+    ASSERT_TRUE(successor.Claim());
+    ASSERT_TRUE(successor.Listening());
+    ending.reset();
+    QSignalSpy activated(&successor, &SingleInstance::ActivateRequested);
+    SingleInstance later(Name());
+    EXPECT_FALSE(later.Claim()) << "the successor still answers";
+    EXPECT_TRUE(activated.wait(2000));
+}
+
+TEST_F(InstanceSocketTest, NameTooLongForASocketRunsWithoutTheHandOver) {
+    const QString name = folder_.filePath(QString(200, QLatin1Char('n')));
+    for (int i = 0; i < 2; ++i) {
+        SingleInstance start(name);
+        EXPECT_TRUE(start.Claim());
+        EXPECT_FALSE(start.Listening());
+    }
 }
 
 TEST(SingleInstanceFolderTest, SocketLivesInAPrivateFolderOfTheUser) {
