@@ -250,6 +250,39 @@ class TextBlock {
     std::size_t capacity_ = 0;
 };
 
+// Files that share a ramp share their piezo positions, or have a few of them when their
+// positions are shifted to their minima: a position met before repeats its text.
+class PositionTexts {
+  public:
+    char* Write(char* p, float v) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(v);
+        const unsigned slot = (bits * 0x9E3779B1u) >> (32 - kSlotBits);
+        Entry& e = entries_[slot];
+        if ((known_ >> slot & 1) && e.bits == bits) {
+            std::memcpy(p, e.text, sizeof e.text);
+            return p + e.length;
+        }
+        char* const end = WriteGeneralText(p, v);
+        // Whole words: the text is followed by room the writer may use anyway.
+        std::memcpy(e.text, p, sizeof e.text);
+        e.bits = bits;
+        e.length = static_cast<std::uint8_t>(end - p);
+        known_ |= std::uint64_t{1} << slot;
+        return end;
+    }
+
+  private:
+    static constexpr unsigned kSlotBits = 6;
+    struct Entry {
+        std::uint32_t bits;
+        std::uint8_t length;
+        char text[16];
+    };
+    static_assert(kMostGeneralTextChars <= 16 && kGeneralTextRoom >= 16);
+    std::uint64_t known_ = 0;  // one bit a slot
+    Entry entries_[1u << kSlotBits];
+};
+
 // Rows from..to of the columns into block; staged holds their samples row by row: for each
 // row, each column's three values. Returns the text.
 std::string_view FormatRows(TextBlock& block, const std::vector<Column>& columns,
@@ -257,10 +290,11 @@ std::string_view FormatRows(TextBlock& block, const std::vector<Column>& columns
     const std::size_t rowRoom = columns.size() * 3 * (kMostGeneralTextChars + 1) + 2;
     char* const start = block.Room((to - from) * rowRoom + kGeneralTextRoom);
     char* p = start;
+    PositionTexts positions;
     for (std::size_t i = from; i < to; ++i) {
         for (const Column& c : columns) {
             if (i < static_cast<std::size_t>(c.n)) {
-                p = WriteGeneralText(p, staged[0]);
+                p = positions.Write(p, staged[0]);
                 *p++ = d;
                 p = WriteGeneralText(p, staged[1]);
                 *p++ = d;

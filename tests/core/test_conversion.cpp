@@ -226,6 +226,35 @@ TEST_F(ConversionTest, ManyFilesComeOutInListOrder) {
     EXPECT_FALSE(failed.HasOutput());
 }
 
+TEST_F(ConversionTest, EachColumnIsItsFileConvertedAlone) {
+    // Files sharing a ramp: without the minima shift their positions coincide row by row; with
+    // it they coincide only between files whose minima lie on the same row.
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".001";
+        names.push_back(Curve(name.c_str(), i % 5 ? 96 : 64, 3 + (i * 7) % 11));
+    }
+    for (const bool minima : {false, true}) {
+        SCOPED_TRACE(minima ? "minima" : "no minima");
+        const auto all = SplitLines(ConvertFiles(Request(names, false, minima)).text);
+        const std::size_t first = 3 + names.size() + 1;
+        ASSERT_EQ(all.size(), first + 96);
+        for (std::size_t k = 0; k < names.size(); ++k) {
+            const auto alone = SplitLines(ConvertFiles(Request({names[k]}, false, minima)).text);
+            for (std::size_t row = 0; row < 96; ++row) {
+                const auto fields = Fields(all[first + row], ',');
+                ASSERT_EQ(fields.size(), 3 * names.size());
+                const std::vector<std::string> got(fields.begin() + 3 * k,
+                                                   fields.begin() + 3 * k + 3);
+                const std::vector<std::string> want = 5 + row < alone.size()
+                                                          ? Fields(alone[5 + row], ',')
+                                                          : std::vector<std::string>(3);
+                ASSERT_EQ(got, want) << names[k] << ", row " << row;
+            }
+        }
+    }
+}
+
 // The samples converted as the first implementation wrote them, byte for byte.
 TEST(ConversionGolden, SamplesMatchTheRecordedOutput) {
     const fs::path samples = KALDEX_SAMPLES_DIR;
