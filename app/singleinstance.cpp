@@ -228,8 +228,7 @@ void SingleInstance::Listen(const QByteArray& path) {
         return;
     }
     boundPath_ = path;
-    boundDevice_ = info.st_dev;
-    boundInode_ = info.st_ino;
+    bound_ = IdOf(info);
     listener_ = fd.Release();
     acceptable_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
     connect(acceptable_, &QSocketNotifier::activated, this, &SingleInstance::AcceptConnections);
@@ -242,8 +241,7 @@ void SingleInstance::StopListening() {
     close(std::exchange(listener_, -1));
     // Remove the file only while it is still the one bound here, not a later copy's.
     struct stat info {};
-    if (lstat(boundPath_.constData(), &info) == 0 && info.st_dev == boundDevice_ &&
-        info.st_ino == boundInode_)
+    if (lstat(boundPath_.constData(), &info) == 0 && IdOf(info) == bound_)
         unlink(boundPath_.constData());
 }
 

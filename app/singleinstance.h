@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/atomicfile.h"
+
 class QSocketNotifier;
 
 namespace kaldex {
@@ -76,8 +78,7 @@ class SingleInstance : public QObject {
     int listener_ = -1;
     QSocketNotifier* acceptable_ = nullptr;
     QByteArray boundPath_;
-    unsigned long long boundDevice_ = 0;
-    unsigned long long boundInode_ = 0;
+    FileId bound_;
     int open_ = 0;
 };
 

@@ -138,7 +138,11 @@ bool CopyInto(int from, const std::string& target, bool truncate, int& err) {
 std::optional<FileId> IdOf(const std::string& path) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return IdOf(st);
+}
+
+FileId IdOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 void RemoveTemporaryFilesOnSignals() {

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace kaldex {
 
 struct WriteStatus {
@@ -22,6 +24,8 @@ struct FileId {
 };
 /// The identity of the file a path names, links followed; nothing when there is none.
 std::optional<FileId> IdOf(const std::string& path);
+/// The identity of the file a stat or lstat described.
+FileId IdOf(const struct stat& info);
 
 /// Writes a file in pieces and replaces its path only once complete:
 /// - a symbolic link is followed and its target replaced (the link stays);

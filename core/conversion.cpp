@@ -83,8 +83,7 @@ ReadResult ReadInput(const std::string& path, const ReadOptions& options, std::s
     struct stat st;
     if (::fstat(fd, &st) != 0) return Failure(path, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return Failure(path, KindOf(st.st_mode));
-    const FileId mine{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    if (output && *output == mine) return Failure(path, "it is the output file as well");
+    if (output && *output == IdOf(st)) return Failure(path, "it is the output file as well");
 
     // A file of another kind may be large: its first line tells, so read only a first chunk.
     const std::size_t expected =
