@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -79,6 +80,14 @@ class AppFixture : public ::testing::Test {
             ASSERT_EQ(found.size(), 1) << name.toStdString();
             found.front()->setSelected(true);
         }
+    }
+    /// The main window's Overlay of the named files of the source folder, of their retraction
+    /// or their extension traces.
+    void OverlayNames(const QStringList& names, bool retraction = true) {
+        OpenFolders();
+        Find<QRadioButton>(mainWindow, retraction ? "optRetract" : "optExtend")->setChecked(true);
+        SelectNames(names);
+        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
     }
     /// Show with "Full" chosen: browses two to six chosen files, or shows one as a full curve.
     void ShowChosen() {

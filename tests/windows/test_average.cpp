@@ -27,10 +27,7 @@ class AverageTest : public AppFixture {
         graphWindow = hub->Graph();
     }
     void Overlay(const QStringList& names) {
-        OpenFolders();
-        Find<QRadioButton>(mainWindow, "optRetract")->setChecked(true);
-        SelectNames(names);
-        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        OverlayNames(names);
         ASSERT_TRUE(graphWindow->isVisible());
     }
     /// Two curves whose points are known: at every point piezo 100 and 110, deflection 10 and

@@ -32,15 +32,6 @@ class CompositeGraphTest : public AppFixture {
         graphWindow = hub->Graph();
     }
 
-    /// The main window's Overlay of the named files of the source folder.
-    void Overlay(const QStringList& names, bool retraction = true) {
-        OpenFolders();
-        (retraction ? Find<QRadioButton>(mainWindow, "optRetract")
-                    : Find<QRadioButton>(mainWindow, "optExtend"))
-            ->setChecked(true);
-        SelectNames(names);
-        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
-    }
     /// Retraction samples falling from `top` by `fall` per point to `base` (raw units).
     void WriteRamp(const QString& name, int top, int fall, int base, int points = 128) {
         ForceFileLayout layout;
@@ -119,7 +110,7 @@ TEST_F(CompositeGraphTest, OverlayWithAFileThatIsNotAForceCurveDrawsTheOthers) {
     WriteCurve(QStringLiteral("a.001"), 128, 1);
     WriteImage(QStringLiteral("b.001"));
     WriteCurve(QStringLiteral("c.001"), 256, 2);
-    Overlay({QStringLiteral("a.001"), QStringLiteral("b.001"), QStringLiteral("c.001")});
+    OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001"), QStringLiteral("c.001")});
     ASSERT_TRUE(graphWindow->isVisible());
     EXPECT_EQ(graphWindow->windowModality(), Qt::ApplicationModal);
 
@@ -144,14 +135,14 @@ TEST_F(CompositeGraphTest, OverlayWithAFileThatIsNotAForceCurveDrawsTheOthers) {
     // The skipped file draws nothing: the picture is the overlay of the other two alone.
     const QImage withSkipped = Find<ui::PictureBox>(graphWindow, "Picture1")->Image();
     Find<QAction>(graphWindow, "mnuExit")->trigger();
-    Overlay({QStringLiteral("a.001"), QStringLiteral("c.001")});
+    OverlayNames({QStringLiteral("a.001"), QStringLiteral("c.001")});
     EXPECT_EQ(Find<ui::PictureBox>(graphWindow, "Picture1")->Image(), withSkipped);
 }
 
 TEST_F(CompositeGraphTest, RetractionOverlayShowsTheNeutralPiezoLineAndTheSetpoint) {
     WriteCurve(QStringLiteral("a.001"), 128, 1);
     WriteCurve(QStringLiteral("b.001"), 128, 3);
-    Overlay({QStringLiteral("a.001"), QStringLiteral("b.001")});
+    OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001")});
     ASSERT_TRUE(graphWindow->isVisible());
     const PlotState& p = data.plot;
     ASSERT_LT(p.PlotYMin, 0);
@@ -173,11 +164,11 @@ TEST_F(CompositeGraphTest, RetractionOverlayShowsTheNeutralPiezoLineAndTheSetpoi
 TEST_F(CompositeGraphTest, ExtensionOverlayHasNoNeutralLineAndItsTailsMeetTheZeroLevel) {
     WriteCurve(QStringLiteral("a.001"), 128, 1);
     WriteCurve(QStringLiteral("b.001"), 128, 3);
-    Overlay({QStringLiteral("a.001"), QStringLiteral("b.001")});
+    OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001")});
     EXPECT_GE(FullHeightColumns(), 1) << "the retraction set's neutral line";
     Find<QAction>(graphWindow, "mnuExit")->trigger();
 
-    Overlay({QStringLiteral("a.001"), QStringLiteral("b.001")}, false);
+    OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001")}, false);
     ASSERT_TRUE(graphWindow->isVisible());
     const PlotState& p = data.plot;
     EXPECT_EQ(p.NeutralPiezoPosition, 0);
@@ -192,14 +183,14 @@ TEST_F(CompositeGraphTest, SetpointLineOnlyWhenTheBottomEdgeIsNegative) {
     WriteRamp(QStringLiteral("neg.001"), 20000, 300, -4000);
     // Lowest and last deflection 0: the bottom edge is 0, and the bottom row carries the
     // zero deflection line alone, solid.
-    Overlay({QStringLiteral("zero.001")});
+    OverlayNames({QStringLiteral("zero.001")});
     ASSERT_TRUE(graphWindow->isVisible());
     ASSERT_EQ(data.plot.PlotYMin, 0);
     ASSERT_EQ(data.plot.ZeroDeflectionLevel, 0);
     EXPECT_EQ(BlackRunsOnRow(0), 1);
     Find<QAction>(graphWindow, "mnuExit")->trigger();
 
-    Overlay({QStringLiteral("neg.001")});
+    OverlayNames({QStringLiteral("neg.001")});
     ASSERT_LT(data.plot.PlotYMin, 0);
     EXPECT_GT(BlackRunsOnRow(0), 20);
 }
@@ -335,7 +326,7 @@ TEST_F(CompositeGraphTest, ResetForANewSetRestoresDistanceUnitsAndTheOverlayItem
 TEST_F(CompositeGraphTest, ParameterPopupOpensTheListingOfTheChosenFile) {
     WriteImage(QStringLiteral("a.001"));
     WriteCurve(QStringLiteral("b.001"));
-    Overlay({QStringLiteral("a.001"), QStringLiteral("b.001")});
+    OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001")});
     ASSERT_TRUE(graphWindow->isVisible());
     ASSERT_EQ(CountNumbered<QAction>(graphWindow, "mnuCurve"), 3u);
 
@@ -362,7 +353,7 @@ TEST_F(CompositeGraphTest, ParameterPopupOpensTheListingOfTheChosenFile) {
 
 TEST_F(CompositeGraphTest, LeavingHidesTheGraphAndForgetsThePerFileEntries) {
     WriteCurve(QStringLiteral("a.001"));
-    Overlay({QStringLiteral("a.001")});
+    OverlayNames({QStringLiteral("a.001")});
     ASSERT_TRUE(graphWindow->isVisible());
     ASSERT_NE(data.plot.NeutralPiezoPosition, 0);
 
@@ -442,7 +433,7 @@ TEST_F(CompositeGraphTest, KeysArePreviewedOnceWhereverTheFocusIs) {
 
 TEST_F(CompositeGraphTest, ZoomRedrawsUnderTheNewScaleAndKeepsTheExtents) {
     WriteCurve(QStringLiteral("a.001"), 512, 5);
-    Overlay({QStringLiteral("a.001")});
+    OverlayNames({QStringLiteral("a.001")});
     ASSERT_TRUE(graphWindow->isVisible());
     const PlotState before = data.plot;
     const double midX = (before.PlotXMin + before.PlotXMax) / 2;
@@ -465,7 +456,7 @@ TEST_F(CompositeGraphTest, ZoomRedrawsUnderTheNewScaleAndKeepsTheExtents) {
 
 TEST_F(CompositeGraphTest, NothingIsShownWhenNoFileIsAForceCurve) {
     WriteImage(QStringLiteral("a.001"));
-    Overlay({QStringLiteral("a.001")});
+    OverlayNames({QStringLiteral("a.001")});
     EXPECT_FALSE(graphWindow->isVisible());
     EXPECT_EQ(dialogs.Texts(),
               QStringList{"Sorry, a file conversion error has occurred. Please check file format"});

@@ -45,10 +45,7 @@ class GraphLogTest : public AppFixture {
         WriteRamp(QStringLiteral("a.001"), 20000, 0);
         WriteRamp(QStringLiteral("b.001"), 15000, -3000);
         WriteRamp(QStringLiteral("c.001"), 10000, -6000);
-        OpenFolders();
-        Find<QRadioButton>(mainWindow, "optRetract")->setChecked(true);
-        SelectNames({QStringLiteral("a.001"), QStringLiteral("b.001"), QStringLiteral("c.001")});
-        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001"), QStringLiteral("c.001")});
         ASSERT_TRUE(graph->isVisible());
     }
 

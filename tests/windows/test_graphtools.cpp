@@ -31,10 +31,7 @@ class GraphToolsTest : public AppFixture {
 
     /// The main window's Overlay (retraction) of the named files of the source folder.
     void Overlay(const QStringList& names) {
-        OpenFolders();
-        Find<QRadioButton>(mainWindow, "optRetract")->setChecked(true);
-        SelectNames(names);
-        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        OverlayNames(names);
         ASSERT_TRUE(graphWindow->isVisible());
     }
     /// An overlay of one synthetic curve, its picture then set to a scale whose user units

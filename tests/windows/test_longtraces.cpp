@@ -62,12 +62,6 @@ class LongTraceTest : public AppFixture {
         ShowChosen();
         ASSERT_TRUE(hub->Browse()->isVisible()) << dialogs.Texts().join('|').toStdString();
     }
-    void Overlay(const QStringList& names) {
-        OpenFolders();
-        Find<QRadioButton>(mainWindow, "optRetract")->setChecked(true);
-        SelectNames(names);
-        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
-    }
 
     /// Of the points (x[j], y[j]) that fall inside the picture, the share drawn in colour.
     static double ShareDrawn(const ui::PictureBox* pic, const std::vector<float>& x,
@@ -181,7 +175,7 @@ TEST_F(LongTraceTest, OverlayAllAndSelectedHandLongCurvesToTheGraph) {
 TEST_F(LongTraceTest, MainWindowOverlayAndFullCurveOfLongFiles) {
     WriteLong("a.001", 948, 1024, 4, 1);
     WriteLong("b.001", 4096, 4096, 2, 2);
-    Overlay({"a.001", "b.001"});
+    OverlayNames({"a.001", "b.001"});
     ASSERT_TRUE(hub->Graph()->isVisible()) << dialogs.Texts().join('|').toStdString();
     EXPECT_EQ(CurvePointCount(data.store.CurveTable, 0), 948);
     EXPECT_EQ(CurvePointCount(data.store.CurveTable, 1), 4096);
@@ -234,7 +228,7 @@ TEST_F(LongTraceTest, TheFilesSpringConstantIsOfferedAsTheForceConstant) {
 
     // The graph's force units offer the constant of its own set.
     hub->Browse()->hide();
-    Overlay({"b.001"});
+    OverlayNames({"b.001"});
     ASSERT_TRUE(hub->Graph()->isVisible());
     Find<QRadioButton>(hub->Graph(), "optForceUnits")->click();
     ASSERT_TRUE(dialog->isVisible());
@@ -284,7 +278,7 @@ TEST_F(LongTraceTest, FlatCurvesAreShownInEveryPicture) {
     }
 
     Find<QAction>(hub->Browse(), "mnuExit")->trigger();
-    Overlay({"flat.001", "lflat.001"});
+    OverlayNames({"flat.001", "lflat.001"});
     ASSERT_TRUE(hub->Graph()->isVisible()) << dialogs.Texts().join('|').toStdString();
     EXPECT_DOUBLE_EQ(data.plot.PlotYMin, -0.5);
     EXPECT_DOUBLE_EQ(data.plot.PlotYMax, 0.5);

@@ -68,10 +68,7 @@ class PrintReportsTest : public AppFixture {
         WriteCurve("a.001", 128, 1);
         WriteImage("b.001");
         WriteCurve("c.001", 256, 2);
-        OpenFolders();
-        Find<QRadioButton>(mainWindow, retraction ? "optRetract" : "optExtend")->setChecked(true);
-        SelectNames({"a.001", "b.001", "c.001"});
-        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        OverlayNames({"a.001", "b.001", "c.001"}, retraction);
         ASSERT_TRUE(hub->Graph()->isVisible());
     }
     /// The print dialog a print command opened under window.
