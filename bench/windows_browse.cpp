@@ -12,6 +12,7 @@
 #include "browse/browsewindow.h"
 #include "core/forcefile_writer.h"
 #include "core/programdata.h"
+#include "tests/support/scripteddialogs.h"
 #include "widgets/dialogs.h"
 
 namespace kaldex {

@@ -7,6 +7,7 @@
 #include "app/mainwindow.h"
 #include "app/windowhub.h"
 #include "core/programdata.h"
+#include "tests/support/scripteddialogs.h"
 #include "widgets/dialogs.h"
 
 namespace {

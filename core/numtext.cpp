@@ -420,6 +420,27 @@ std::string FormatPicture(float v, std::string_view picture) {
     return FormatDecimal(DecimalOf(v), std::signbit(v), picture);
 }
 
+std::string ReadoutText(double v, std::string_view picture) {
+    std::string shown = FormatPicture(v, picture);
+    if (v == 0 || !std::isfinite(v)) return shown;
+    int significant = 0;
+    bool leading = true;
+    for (char c : shown) {
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant >= 2) return shown;
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+    const int decimals = std::max(0, 2 - exponent);
+    // to_chars, unlike printf, ignores the locale a window program sets.
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed,
+                                   std::min(decimals, 340));
+    return end.ec == std::errc() ? std::string(text, end.ptr) : shown;
+}
+
 std::string FormatText(std::string_view text, std::string_view picture) {
     std::string out;
     if (text.size() < picture.size()) out.assign(picture.size() - text.size(), ' ');

@@ -35,6 +35,11 @@ float RoundThroughText(float v);
 /// std::invalid_argument.
 std::string FormatPicture(double v, std::string_view picture);
 std::string FormatPicture(float v, std::string_view picture);
+/// A readout's text: FormatPicture(v, picture), unless that shows fewer than two significant
+/// digits of a nonzero finite value; then v with three significant digits in fixed notation
+/// ("0.0248" for 0.0248 under "0.00", "0.00400" for 0.004), so a small slope keeps its
+/// precision.
+std::string ReadoutText(double v, std::string_view picture);
 /// Text picture of '@' characters: the text right-aligned in a field as wide as the picture;
 /// a longer text is returned whole.
 std::string FormatText(std::string_view text, std::string_view picture);

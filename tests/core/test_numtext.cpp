@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -278,6 +279,40 @@ TEST(FormatPicture, FloatRoundsOnSevenDigits) {
 
 TEST(FormatPicture, UnknownPictureThrows) {
     EXPECT_THROW(FormatPicture(1.0, "0,00"), std::invalid_argument);
+}
+
+TEST(ReadoutText, KeepsThePictureUnlessItShowsFewerThanTwoSignificantDigits) {
+    struct Case {
+        double v;
+        const char* picture;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.0248, "0.00", "0.0248"},
+        {-0.0248, "0.00", "-0.0248"},
+        {0.004, "0.00", "0.00400"},
+        {0.05, "0.00", "0.0500"},
+        {0.1, "0.00", "0.10"},
+        {0.43, "0.00", "0.43"},
+        {62.03, "0.00", "62.03"},
+        {0, "0.00", "0.00"},
+        {0.00004, "0.0000", "0.0000400"},
+        {0.0123, "0.0000", "0.0123"},
+        {0.004, "####0.00", "0.00400"},
+        {1234.5, "####0.00", "1234.50"},
+        {0.000123456, "0.00", "0.000123"},
+        {0.0995, "0.00", "0.0995"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadoutText(c.v, c.picture), c.text) << c.v << " " << c.picture;
+}
+
+TEST(ReadoutText, IgnoresTheProcessLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale";
+    EXPECT_EQ(ReadoutText(0.0248, "0.00"), "0.0248");
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(FormatText, RightAlignsInPictureWidth) {

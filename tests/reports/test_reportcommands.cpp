@@ -3,8 +3,9 @@
 
 #include <QImage>
 
-#include "reports/fakereportdocuments.h"
 #include "reports/reportcommands.h"
+#include "tests/support/fakereportdocuments.h"
+#include "tests/support/scripteddialogs.h"
 #include "widgets/dialogs.h"
 
 namespace kaldex {

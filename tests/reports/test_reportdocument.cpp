@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QThread>
 
-#include "reports/fakereportdocuments.h"
 #include "reports/reportdocument.h"
+#include "tests/support/fakereportdocuments.h"
 
 namespace kaldex {
 namespace {

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "tests/support/scripteddialogs.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
 #include "widgets/twips.h"
@@ -78,7 +79,13 @@ TEST(StatusHint, LabelDeletedFirstIsNotTouched) {
     delete status;
     Enter(button);
     Leave(button);
-    SUCCEED() << "no crash";
+    // The hint still works once the control is given a label again.
+    auto* replacement = new QLabel(&window);
+    SetStatusHint(button, replacement, QStringLiteral("again"));
+    Enter(button);
+    EXPECT_EQ(replacement->text(), QStringLiteral("again"));
+    Leave(button);
+    EXPECT_EQ(replacement->text(), QString());
 }
 
 TEST(ShowModal, ShowsApplicationModalAndRunsTheCallbackOnceWhenHidden) {

@@ -22,7 +22,8 @@
 #include "core/forcefile_writer.h"
 #include "core/programdata.h"
 #include "find.h"
-#include "reports/fakereportdocuments.h"
+#include "tests/support/fakereportdocuments.h"
+#include "tests/support/scripteddialogs.h"
 #include "widgets/dialogs.h"
 
 namespace kaldex {

@@ -21,7 +21,7 @@
 #include "browse/selectedfileswindow.h"
 #include "help/helpwindow.h"
 #include "help/helpwindows.h"
-#include "reports/fakereportdocuments.h"
+#include "tests/support/fakereportdocuments.h"
 #include "widgets/clickimage.h"
 #include "widgets/picturebox.h"
 #include "widgets/twips.h"
