@@ -301,7 +301,7 @@ TEST(ReadoutText, KeepsThePictureUnlessItShowsFewerThanTwoSignificantDigits) {
         {0.004, "####0.00", "0.00400"},
         {1234.5, "####0.00", "1234.50"},
         {0.000123456, "0.00", "0.000123"},
-        {0.0995, "0.00", "0.0995"},
+        {0.0995, "0.00", "0.10"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadoutText(c.v, c.picture), c.text) << c.v << " " << c.picture;

@@ -1,0 +1,70 @@
+#include "core/curveset.h"
+
+#include <algorithm>
+
+namespace kaldex {
+
+int CurveSet::ForceCurveCount() const {
+    return static_cast<int>(std::count_if(curves.begin(), curves.end(),
+                                          [](const LoadedCurve& c) { return c.isForceCurve; }));
+}
+
+double CurveSet::OfferedSpringConstant() const {
+    for (const LoadedCurve& c : curves)
+        if (c.isForceCurve && c.curve.springConstant > 0) return c.curve.springConstant;
+    return 0;
+}
+
+std::vector<std::string> CurveSet::Names() const {
+    std::vector<std::string> names;
+    names.reserve(curves.size());
+    for (const LoadedCurve& c : curves) names.push_back(c.name);
+    return names;
+}
+
+LoadOutcome LoadCurveSet(const LoadRequest& request) {
+    LoadOutcome outcome;
+    outcome.set.folder = request.folder;
+    outcome.set.traces = request.options.traces;
+    const int files = static_cast<int>(request.names.size());
+    for (int k = 0; k < files; ++k) {
+        const std::string& given = request.names[k];
+        const bool absolute = !given.empty() && given.front() == '/';
+        LoadedCurve loaded;
+        loaded.path = absolute ? given : JoinPath(request.folder, given);
+        loaded.name =
+            absolute && !request.folder.empty() ? NameInFolder(given, request.folder) : given;
+        ReadOptions options = request.options;
+        if (request.onForceCurve) options.onForceCurve = [&request, k] { request.onForceCurve(k); };
+        ReadResult read = ReadForceFile(loaded.path, options);
+        if (read.status == ReadStatus::Error) {
+            outcome.error = std::move(read.error);
+            return outcome;
+        }
+        loaded.isForceCurve = read.status == ReadStatus::Read;
+        if (loaded.isForceCurve) loaded.curve = std::move(read.curve);
+        outcome.set.curves.push_back(std::move(loaded));
+        if (request.onRead && !request.onRead(k, outcome.set.curves.back())) {
+            outcome.stopped = true;
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+void StoreCurveSet(const CurveSet& set, CurveGrid& table) {
+    table.Size(set.Count() - 1);
+    for (int k = 0; k < set.Count(); ++k) {
+        const LoadedCurve& c = set.curves[static_cast<std::size_t>(k)];
+        if (!c.isForceCurve) {
+            table.SetCell(0, k, kNotForceCurveMarker);
+            continue;
+        }
+        if (set.traces == TraceChoice::Both)
+            StoreTwoTrace(table, k, c.curve);
+        else
+            StoreOneTrace(table, k, c.curve);
+    }
+}
+
+}  // namespace kaldex

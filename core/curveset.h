@@ -1,0 +1,70 @@
+// Loading a list of force files into one typed curve set: the one place where the windows'
+// loads (browse page, overlay, full curve, the selected set) read files.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/curvegrid.h"
+#include "core/forcefile.h"
+
+namespace kaldex {
+
+/// One file of a set: its name as shown, its full path, and what was read.
+struct LoadedCurve {
+    std::string name;
+    std::string path;
+    /// False for a file that is not a force curve (a result, not an error); curve is then empty.
+    bool isForceCurve = false;
+    /// Positions, the traces read, the header lines kept, layout and spring constant (0: none).
+    ForceCurve curve;
+};
+
+/// A loaded set of curves, in the order of the request.
+struct CurveSet {
+    std::string folder;
+    std::vector<LoadedCurve> curves;
+    /// The traces each curve holds.
+    TraceChoice traces = TraceChoice::Both;
+
+    int Count() const { return static_cast<int>(curves.size()); }
+    int ForceCurveCount() const;
+    /// The first spring constant a file of the set records; 0 when none does.
+    double OfferedSpringConstant() const;
+    /// Names as shown, in order.
+    std::vector<std::string> Names() const;
+};
+
+struct LoadRequest {
+    /// Names are joined to folder unless they are absolute paths; shown as given, or relative to
+    /// folder when an absolute path lies in it.
+    std::string folder;
+    std::vector<std::string> names;
+    ReadOptions options;
+    /// File k passed the force-curve test, before the rest of it is read.
+    std::function<void(int k)> onForceCurve;
+    /// File k is read (a force curve or not); returning false stops the load there, with the
+    /// set holding files 0..k.
+    std::function<bool(int k, const LoadedCurve&)> onRead;
+};
+
+struct LoadOutcome {
+    /// The files read before an error or a stop (all of them when neither happened).
+    CurveSet set;
+    /// The first read error; the file that failed is not in the set.
+    std::optional<ReadError> error;
+    bool stopped = false;
+    bool Complete() const { return !error && !stopped; }
+};
+
+/// Reads the request's files in order; stops at the first read error.
+LoadOutcome LoadCurveSet(const LoadRequest& request);
+
+/// Puts the set into table, one column per file (the table is sized to the set): a file that
+/// is not a force curve gets the "*" marker in row 0; a curve holding both traces is stored in
+/// the two-trace layout (retraction rows 1..N, extension N+1..2N), one trace in rows 1..N.
+void StoreCurveSet(const CurveSet& set, CurveGrid& table);
+
+}  // namespace kaldex

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/curveset.h"
+#include "core/forcefile_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace kaldex {
+namespace {
+
+struct Folder {
+    fs::path path;
+    Folder() {
+        path = fs::temp_directory_path() /
+               (std::string("kaldex_cs_") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~Folder() { fs::remove_all(path); }
+    std::string Write(const std::string& name, const ForceFileLayout& layout) const {
+        EXPECT_TRUE(WriteForceFile((path / name).string(), layout));
+        return name;
+    }
+    std::string WriteText(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name) << text;
+        return name;
+    }
+};
+
+// A 128-point curve whose retraction samples are k and extension samples -k (k = row index).
+ForceFileLayout Ramp(int points, std::int16_t lift) {
+    ForceFileLayout layout;
+    for (int k = 0; k < points; ++k) {
+        layout.retract.push_back(static_cast<std::int16_t>(k + lift));
+        layout.extend.push_back(static_cast<std::int16_t>(-k - lift));
+    }
+    return layout;
+}
+
+TEST(LoadCurveSet, ReadsEachFileInOrderAndMarksFilesThatAreNotCurves) {
+    Folder f;
+    LoadRequest request;
+    request.folder = f.path.string();
+    request.names = {f.Write("a.001", Ramp(128, 0)), f.WriteText("notes.txt", "hello\n"),
+                     f.Write("b.002", Ramp(256, 5))};
+    request.options = BrowseReadOptions();
+    std::vector<int> announced;
+    request.onForceCurve = [&](int k) { announced.push_back(k); };
+    const LoadOutcome out = LoadCurveSet(request);
+    ASSERT_TRUE(out.Complete());
+    ASSERT_EQ(out.set.Count(), 3);
+    EXPECT_EQ(out.set.Names(), (std::vector<std::string>{"a.001", "notes.txt", "b.002"}));
+    EXPECT_EQ(announced, (std::vector<int>{0, 2}));
+    EXPECT_EQ(out.set.ForceCurveCount(), 2);
+    EXPECT_FALSE(out.set.curves[1].isForceCurve);
+    EXPECT_EQ(out.set.curves[0].curve.pointCount, 128);
+    EXPECT_EQ(out.set.curves[2].curve.pointCount, 256);
+    EXPECT_EQ(out.set.curves[2].path, (f.path / "b.002").string());
+    EXPECT_FALSE(out.set.curves[0].curve.header.empty());
+
+    CurveGrid table;
+    StoreCurveSet(out.set, table);
+    EXPECT_EQ(table.ColumnCount(), 3);
+    EXPECT_TRUE(table.IsNotForceCurve(1));
+    // Two traces: the retraction in rows 1..N, the extension after it.
+    EXPECT_EQ(InferTwoTraceCount(table, 0), 128);
+    EXPECT_EQ(InferTwoTraceCount(table, 2), 256);
+    EXPECT_TRUE(table.IsEmpty(2 * 128 + 1, 0));
+}
+
+TEST(LoadCurveSet, StopsAtTheFirstErrorKeepingTheFilesBefore) {
+    Folder f;
+    ForceFileLayout cut = Ramp(128, 0);
+    cut.truncateBy = 100;
+    LoadRequest request;
+    request.folder = f.path.string();
+    request.names = {f.Write("a.001", Ramp(128, 0)), f.Write("cut.002", cut),
+                     f.Write("c.003", Ramp(128, 0))};
+    request.options = OverlayReadOptions(true, false);
+    const LoadOutcome out = LoadCurveSet(request);
+    ASSERT_TRUE(out.error);
+    EXPECT_NE(out.error->file.find("cut.002"), std::string::npos);
+    ASSERT_EQ(out.set.Count(), 1);
+    EXPECT_EQ(out.set.curves[0].name, "a.001");
+}
+
+TEST(LoadCurveSet, OnReadCanStopAndAbsolutePathsShowRelativeToTheFolder) {
+    Folder f;
+    f.Write("a.001", Ramp(128, 0));
+    f.Write("b.001", Ramp(128, 0));
+    LoadRequest request;
+    request.folder = f.path.string();
+    request.names = {(f.path / "a.001").string(), (f.path / "b.001").string()};
+    request.options = OverlayReadOptions(false, false);
+    request.onRead = [](int k, const LoadedCurve&) { return k < 0; };
+    const LoadOutcome out = LoadCurveSet(request);
+    EXPECT_TRUE(out.stopped);
+    EXPECT_FALSE(out.error);
+    ASSERT_EQ(out.set.Count(), 1);
+    EXPECT_EQ(out.set.curves[0].name, "a.001");
+
+    // One trace: rows 1..N only.
+    CurveGrid table;
+    StoreCurveSet(out.set, table);
+    EXPECT_EQ(InferOneTraceCount(table, 0), 128);
+    EXPECT_FALSE(table.IsEmpty(128, 0));
+    EXPECT_TRUE(table.IsEmpty(129, 0));
+}
+
+}  // namespace
+}  // namespace kaldex
