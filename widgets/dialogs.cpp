@@ -57,7 +57,8 @@ void QtDialogs::Message(QWidget* parent, const QString& text, const QString& det
     box.setWindowTitle(kTitle);
     box.setText(text);
     box.setIcon(QtIcon(icon));
-    if (!detail.isEmpty()) box.setDetailedText(detail);
+    // The file and the reason are read at once, not hidden behind a details button.
+    if (!detail.isEmpty()) box.setInformativeText(detail);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -76,7 +77,10 @@ QString QtDialogs::SaveFileName(QWidget* parent, const QString& title, const QSt
                                 const QString& filter, int filterIndex) {
     const QString qtFilter = QtFileFilter(filter);
     QString selected = SelectedFilter(qtFilter, filterIndex);
-    return QFileDialog::getSaveFileName(parent, title, startPath, qtFilter, &selected);
+    // Every caller asks its own question about an existing file ("File exists - Overwrite?" or
+    // "- Append?"): the dialog's own would ask twice, and its No would cancel an append.
+    return QFileDialog::getSaveFileName(parent, title, startPath, qtFilter, &selected,
+                                        QFileDialog::DontConfirmOverwrite);
 }
 
 QString QtDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& startPath,

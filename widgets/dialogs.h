@@ -12,7 +12,8 @@ class Dialogs {
   public:
     enum class Icon { None, Information, Question, Exclamation, Critical };
     virtual ~Dialogs() = default;
-    /// A message box with an OK button only; detail goes beside the text (detailed text).
+    /// A message box with an OK button only; detail (the file and the reason) is shown under
+    /// the text.
     virtual void Message(QWidget* parent, const QString& text, const QString& detail = {},
                          Icon icon = Icon::None) = 0;
     /// A message box with Yes and No buttons; true for Yes.

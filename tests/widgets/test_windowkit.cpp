@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEnterEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <vector>
@@ -169,7 +173,7 @@ TEST(ScriptedDialogs, RecordsTextsAndAnswersFromQueues) {
 
 // Answers the message box that the dialogs open, after noting what it shows.
 struct BoxSeen {
-    QString title, text, detail;
+    QString title, text, detail, hiddenDetail;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool found = false;
 };
@@ -178,7 +182,8 @@ void AnswerNextBox(BoxSeen& seen, QMessageBox::StandardButton answer) {
     QTimer::singleShot(0, [&seen, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
-        seen = {box->windowTitle(), box->text(), box->detailedText(), box->icon(), true};
+        seen = {box->windowTitle(),  box->text(), box->informativeText(),
+                box->detailedText(), box->icon(), true};
         box->button(answer)->click();
     });
 }
@@ -192,7 +197,9 @@ TEST(QtDialogs, MessageBoxesCarryTitleTextDetailAndIcon) {
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(seen.title, QStringLiteral("KALDEX"));
     EXPECT_EQ(seen.text, QStringLiteral("Error browsing files"));
+    // The detail is shown under the text, not behind a details button.
     EXPECT_EQ(seen.detail, QStringLiteral("header ends early"));
+    EXPECT_EQ(seen.hiddenDetail, QString());
     EXPECT_EQ(seen.icon, QMessageBox::Critical);
 
     const std::vector<std::pair<QMessageBox::StandardButton, bool>> answers = {
@@ -204,6 +211,29 @@ TEST(QtDialogs, MessageBoxesCarryTitleTextDetailAndIcon) {
         EXPECT_EQ(seen.icon, QMessageBox::Warning);
         EXPECT_EQ(seen.detail, QString());
     }
+}
+
+TEST(QtDialogs, SaveDialogAsksNothingAboutAnExistingFile) {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("log.txt"));
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QtDialogs dialogs;
+    BoxSeen question;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        // Had the dialog a question of its own, it would be answered No and noted.
+        AnswerNextBox(question, QMessageBox::No);
+        dialog->selectFile(existing);
+        static_cast<QDialog*>(dialog)->accept();
+        if (dialog->isVisible()) dialog->reject();
+    });
+    const QString chosen = dialogs.SaveFileName(nullptr, QStringLiteral("Measurements"), dir.path(),
+                                                QStringLiteral("All Files (*.*)|*.*"));
+    EXPECT_FALSE(question.found);
+    EXPECT_EQ(QDir::cleanPath(chosen), QDir::cleanPath(existing));
 }
 
 TEST(QtFileFilter, TranslatesPairsToQtForm) {
