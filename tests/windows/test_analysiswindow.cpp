@@ -286,6 +286,32 @@ TEST_F(AnalysisWindowTest, AnEmptySetShowsTheWindowWithNothingLoaded) {
     EXPECT_EQ(Picture()->Image(), blank);
 }
 
+TEST_F(AnalysisWindowTest, ASetWithoutACurveToDrawLeavesThePictureBlank) {
+    QImage blank(Picture()->Image().size(), Picture()->Image().format());
+    blank.fill(Qt::white);
+    Analyse({{"a.001", Falling(128, 70, 0)}});
+    ASSERT_NE(Picture()->Image(), blank);
+    Trigger("mnuExit");
+
+    // A file that is not a force curve is named, over a picture without the curve before.
+    WriteImage("notes.001");
+    set = Load({"notes.001", "a.001"});
+    window->AnalyseSet(set);
+    EXPECT_EQ(MenuCaptions(), (QStringList{"Select curve to analyse", "notes.001", "a.001"}));
+    EXPECT_EQ(Label("lblCurveName"), QString::fromStdString(SourcePath("notes.001")));
+    EXPECT_FALSE(window->Plotted());
+    EXPECT_EQ(Picture()->Image(), blank);
+    Trigger("mnuSelectCurve2");
+    EXPECT_TRUE(window->Plotted());
+    Trigger("mnuExit");
+
+    window->AnalyseSet(CurveSet{});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(MenuCaptions(), QStringList{"Select curve to analyse"});
+    EXPECT_EQ(Label("lblCurveName"), "");
+    EXPECT_EQ(Picture()->Image(), blank);
+}
+
 TEST_F(AnalysisWindowTest, TheTangentExampleGivesAnIndentationOf15) {
     Analyse({{"a.001", Falling(128, 70, 0)}});
     DrawExampleTangent();
