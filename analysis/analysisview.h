@@ -17,14 +17,14 @@ class AnalysisView {
     virtual ~AnalysisView() = default;
 
     virtual ui::PictureBox& Picture() = 0;
-    /// lblXpos and lblYpos show the pointer's position.
+    /// The pointer is at (x, y): its readouts follow.
     virtual void ShowPointer(double x, double y) = 0;
-    /// lnHorizontal moves to x and lblHorizontal shows it; a captured tangent's indentation
-    /// follows.
+    /// The horizontal baseline moves to x, its readout with it; a captured tangent's
+    /// indentation follows.
     virtual void MoveHorizontalBaseline(double x) = 0;
-    /// lnVertical moves to y and lblVertical shows it.
+    /// The vertical baseline moves to y, its readout with it.
     virtual void MoveVerticalBaseline(double y) = 0;
-    /// lblTangent during a tangent drag: the slope, or nothing for a vertical line.
+    /// The slope of the tangent being dragged, or nothing for a vertical line.
     virtual void ShowTangentSlope(std::optional<double> slope) = 0;
     /// A tangent drag that began at (anchorX, anchorY) was released.
     virtual void TangentReleased(double anchorX, double anchorY) = 0;

@@ -23,7 +23,6 @@
 #include "analysis/verticalbaselinetool.h"
 #include "analysis/zoomtool.h"
 #include "core/atomicfile.h"
-#include "core/measure.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/datalistsave.h"
@@ -87,7 +86,7 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, QWidget* parent)
     CreatePopup();
     ui::SetFixedClientTwipSize(this, 10485, 4245, menuBar());
 
-    host_ = new ui::ToolHost(Picture1);
+    host_ = new ui::ToolHost(plot_);
     AnalysisView& view = *this;
     tools_ = {std::make_unique<AnalysisCursorTool>(),
               std::make_unique<CoordinatesTool>(view),
@@ -101,8 +100,8 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, QWidget* parent)
         const auto tool = static_cast<AnalysisToolKind>(i);
         connect(toolIcons_[i], &ui::ClickImage::Clicked, this, [this, tool] { ChooseTool(tool); });
     }
-    connect(Timer1, &QTimer::timeout, this, &AnalysisWindow::ShowToolTip);
-    connect(Picture1, &ui::PictureBox::MouseDown, this, [this](Qt::MouseButtons b, double, double) {
+    connect(toolTipTimer_, &QTimer::timeout, this, &AnalysisWindow::ShowToolTip);
+    connect(plot_, &ui::PictureBox::MouseDown, this, [this](Qt::MouseButtons b, double, double) {
         if (b.testFlag(Qt::RightButton)) mnuCapture->popup(QCursor::pos());
     });
     // Activation from another window of the program (the help window, the measurement list,
@@ -117,7 +116,7 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, QWidget* parent)
     });
 
     connect(mnuExit, &QAction::triggered, this, &AnalysisWindow::OnExit);
-    connect(mnuCopy, &QAction::triggered, this, [this] { ReportCommands::Copy(*Picture1); });
+    connect(mnuCopy, &QAction::triggered, this, [this] { ReportCommands::Copy(*plot_); });
     connect(mnuCreate, &QAction::triggered, this, &AnalysisWindow::OnCreateDocument);
     connect(mnuEditExisting, &QAction::triggered, this, &AnalysisWindow::OnEditExisting);
     connect(mnuSelectCurve.front(), &QAction::triggered, this, [this] { OnSelectCurve(0); });
@@ -129,15 +128,11 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, QWidget* parent)
     connect(mnuHelp, &QAction::triggered, this,
             [this] { ctx_.windows.ShowHelp(help::HelpTopic::Indentation); });
     connect(mnuCaptureIndentation, &QAction::triggered, this,
-            [this] { AddCapture(IndentationCapture(lblIndentation->text().toStdString())); });
-    connect(mnuCaptureOffset, &QAction::triggered, this, [this] {
-        AddCapture(
-            OffsetCapture(lblHorizontal->text().toStdString(), lblVertical->text().toStdString()));
-    });
-    connect(mnuCaptureCoordinates, &QAction::triggered, this, [this] {
-        AddCapture(
-            CoordinatesCapture(lblXpos->text().toStdString(), lblYpos->text().toStdString()));
-    });
+            [this] { AddCapture(IndentationCapture(readouts_.indentation)); });
+    connect(mnuCaptureOffset, &QAction::triggered, this,
+            [this] { AddCapture(OffsetCapture(readouts_.horizontal, readouts_.vertical)); });
+    connect(mnuCaptureCoordinates, &QAction::triggered, this,
+            [this] { AddCapture(CoordinatesCapture(readouts_.pointerX, readouts_.pointerY)); });
 }
 
 AnalysisWindow::~AnalysisWindow() = default;
@@ -150,15 +145,15 @@ void AnalysisWindow::CreateControls() {
     setCentralWidget(client);
 
     lblCurveName = ui::NewLabel(client, QStringLiteral("lblCurveName"), QString(), 1560, 0);
-    Picture1 = ui::Named(new ui::PictureBox(client), "Picture1");
-    ui::Place(Picture1, 1560, 240, 6855, 3615);
-    Picture1->SetBackColor(Qt::white);
-    Picture1->SetForeColor(Qt::black);
-    Picture1->SetDrawMode(ui::PictureBox::DrawMode::Invert);
-    lnHorizontal = ui::Named(new ui::LineOverlay(Picture1), "lnHorizontal");
+    plot_ = ui::Named(new ui::PictureBox(client), "Picture1");
+    ui::Place(plot_, 1560, 240, 6855, 3615);
+    plot_->SetBackColor(Qt::white);
+    plot_->SetForeColor(Qt::black);
+    plot_->SetDrawMode(ui::PictureBox::DrawMode::Invert);
+    lnHorizontal = ui::Named(new ui::LineOverlay(plot_), "lnHorizontal");
     lnHorizontal->SetColour(ui::BgrColor(0x00FF0000));
     lnHorizontal->hide();
-    lnVertical = ui::Named(new ui::LineOverlay(Picture1), "lnVertical");
+    lnVertical = ui::Named(new ui::LineOverlay(plot_), "lnVertical");
     lnVertical->SetColour(ui::BgrColor(0x000000FF));
     lnVertical->hide();
     ui::NewLabel(client, QStringLiteral("Label7"),
@@ -174,26 +169,26 @@ void AnalysisWindow::CreateControls() {
 }
 
 void AnalysisWindow::CreateToolBar(QWidget* client) {
-    Picture3 = ui::Named(new QWidget(client), "Picture3");
-    ui::SetBackground(Picture3, ui::kGrey);
-    ui::Place(Picture3, 0, 120, 1455, 2295);
-    Picture3->setMouseTracking(true);
-    Picture3->installEventFilter(this);
+    toolBar_ = ui::Named(new QWidget(client), "Picture3");
+    ui::SetBackground(toolBar_, ui::kGrey);
+    ui::Place(toolBar_, 0, 120, 1455, 2295);
+    toolBar_->setMouseTracking(true);
+    toolBar_->installEventFilter(this);
     const int side = ui::Px(kIconSide) - 2;
     for (std::size_t i = 0; i < toolIcons_.size(); ++i) {
         const auto tool = static_cast<AnalysisToolKind>(i);
-        toolIcons_[i] = ui::Named(new ui::ClickImage(ToolIconPicture(tool, side), true, Picture3),
+        toolIcons_[i] = ui::Named(new ui::ClickImage(ToolIconPicture(tool, side), true, toolBar_),
                                   kToolLayouts[i].icon);
         ui::Place(toolIcons_[i], 120, kToolLayouts[i].top, kIconSide, kIconSide);
         toolIcons_[i]->setMouseTracking(true);
         toolIcons_[i]->installEventFilter(this);
     }
-    shpIndicator = ui::Named(new QLabel(Picture3), "shpIndicator");
+    shpIndicator = ui::Named(new QLabel(toolBar_), "shpIndicator");
     shpIndicator->setStyleSheet(QStringLiteral("border: 2px solid red; background: transparent;"));
     shpIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui::Place(shpIndicator, 120, 120, kIconSide, kIconSide);
     shpIndicator->hide();
-    lblToolTip = ui::Named(new QLabel(Picture3), "lblToolTip");
+    lblToolTip = ui::Named(new QLabel(toolBar_), "lblToolTip");
     lblToolTip->setFrameStyle(QFrame::Box | QFrame::Plain);
     // The tip lies over its icon: a click there still chooses the tool.
     lblToolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -202,8 +197,8 @@ void AnalysisWindow::CreateToolBar(QWidget* client) {
     yellow.setColor(QPalette::Window, Qt::yellow);
     lblToolTip->setPalette(yellow);
     lblToolTip->hide();
-    Timer1 = ui::Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(1000);
+    toolTipTimer_ = ui::Named(new QTimer(this), "Timer1");
+    toolTipTimer_->setInterval(1000);
 }
 
 void AnalysisWindow::CreateReadouts(QWidget* client) {
@@ -282,12 +277,11 @@ void AnalysisWindow::CreatePopup() {
 
 // ---- Plotting
 
-void AnalysisWindow::AnalyseCurrentSet() {
+void AnalysisWindow::AnalyseSet(const CurveSet& set) {
     RemoveCurveEntries();
-    const auto& names = ctx_.data.set.names;
-    const int count = std::min(ctx_.data.store.CurveCount, static_cast<int>(names.size()));
-    for (int k = 0; k < count; ++k) AddCurveEntry(Text(names[static_cast<std::size_t>(k)]));
-    if (count > 0) {
+    set_ = set;
+    for (const LoadedCurve& curve : set_.curves) AddCurveEntry(Text(curve.name));
+    if (set_.Count() > 0) {
         ui::WaitCursor wait;
         PlotAnalysisCurve(0);
     } else {
@@ -297,83 +291,108 @@ void AnalysisWindow::AnalyseCurrentSet() {
     ApplyActivationRule();
 }
 
+void AnalysisWindow::AnalyseCurrentSet() {
+    LoadRequest request;
+    request.folder = ctx_.data.source.folder;
+    request.names = ctx_.data.selected.paths;
+    request.options = BrowseReadOptions();
+    // A file that cannot be read any more leaves the set with the files before it.
+    AnalyseSet(LoadCurveSet(request).set);
+}
+
 bool AnalysisWindow::PlotAnalysisCurve(int c) {
-    AnalysisCurve curve;
-    const CurveGrid& table = ctx_.data.store.CurveTable;
-    if (PlanAnalysisCurve(table, c, ctx_.data.plot, curve) != PlotStatus::Ok) {
+    const bool inSet = c >= 0 && c < set_.Count();
+    AnalysisPlot plot;
+    if (!inSet ||
+        PlanAnalysisCurve(set_.curves[static_cast<std::size_t>(c)], plot) != PlotStatus::Ok) {
         // Nothing drawable: the picture shows no curve rather than the one before.
         ClearCurve();
-        lblCurveName->setText(Text(table.Marker(c)));
-        lblCurveName->adjustSize();
+        if (inSet) ShowCurveName(set_.curves[static_cast<std::size_t>(c)].path);
         return false;
     }
-    ctx_.data.store.PointCount = curve.pointCount;
-    plotted_ = curve.pointCount;
-    Redraw(FullScale(ctx_.data.plot));
-    lblCurveName->setText(Text(curve.name));
-    lblCurveName->adjustSize();
+    plotted_ = std::move(plot);
+    Redraw(plotted_->extents);
+    ShowCurveName(plotted_->name);
     return true;
 }
 
 void AnalysisWindow::Redraw(const PlotEdges& edges) {
-    if (plotted_ && !DrawAnalysisCurve(*Picture1, ctx_.data.plot, *plotted_, edges))
-        plotted_.reset();
+    if (plotted_ && !DrawAnalysisCurve(*plot_, *plotted_, edges)) plotted_.reset();
     for (auto& tool : tools_) tool->PictureRedrawn();
     SpanBaselines();
 }
 
 void AnalysisWindow::ClearCurve() {
     plotted_.reset();
-    Picture1->Cls();
+    plot_->Cls();
     for (auto& tool : tools_) tool->PictureRedrawn();
-    lblCurveName->clear();
+    ShowCurveName({});
+}
+
+void AnalysisWindow::ShowCurveName(const std::string& name) {
+    curveName_ = name;
+    lblCurveName->setText(Text(name));
+    lblCurveName->adjustSize();
 }
 
 void AnalysisWindow::SpanBaselines() {
     const double x = lnHorizontal->X1();
     const double y = lnVertical->Y1();
-    lnHorizontal->SetLine(x, Picture1->ScaleTop(), x, Picture1->ScaleBottom());
-    lnVertical->SetLine(Picture1->ScaleLeft(), y, Picture1->ScaleRight(), y);
+    lnHorizontal->SetLine(x, plot_->ScaleTop(), x, plot_->ScaleBottom());
+    lnVertical->SetLine(plot_->ScaleLeft(), y, plot_->ScaleRight(), y);
 }
 
 // ---- What the tools do
 
 ui::PictureBox& AnalysisWindow::Picture() {
-    return *Picture1;
+    return *plot_;
+}
+
+void AnalysisWindow::ShowReadouts() {
+    lblXpos->setText(Text(AnalysisReadout(readouts_.pointerX)));
+    lblYpos->setText(Text(AnalysisReadout(readouts_.pointerY)));
+    lblHorizontal->setText(Text(AnalysisReadout(readouts_.horizontal)));
+    lblVertical->setText(Text(AnalysisReadout(readouts_.vertical)));
+    lblTangent->setText(Text(SlopeText(readouts_.slope)));
+    lblIndentation->setText(Text(IndentationText(readouts_.indentation)));
 }
 
 void AnalysisWindow::ShowPointer(double x, double y) {
-    lblXpos->setText(Text(AnalysisReadout(x)));
-    lblYpos->setText(Text(AnalysisReadout(y)));
+    readouts_.pointerX = x;
+    readouts_.pointerY = y;
+    ShowReadouts();
 }
 
 void AnalysisWindow::MoveHorizontalBaseline(double x) {
-    lnHorizontal->SetLine(x, Picture1->ScaleTop(), x, Picture1->ScaleBottom());
+    lnHorizontal->SetLine(x, plot_->ScaleTop(), x, plot_->ScaleBottom());
     lnHorizontal->show();
-    lblHorizontal->setText(Text(AnalysisReadout(x)));
-    if (tangent_)
-        lblIndentation->setText(Text(IndentationReadout(
-            *tangent_, ctx_.data.plot.ZeroDeflectionLevel, lblXpos->text().toStdString())));
+    readouts_.horizontal = x;
+    // The tangent meets the level of the curve shown now, whichever curve it was drawn on.
+    if (tangent_ && plotted_)
+        readouts_.indentation = Indentation(*tangent_, plotted_->zeroDeflectionLevel, x);
+    ShowReadouts();
 }
 
 void AnalysisWindow::MoveVerticalBaseline(double y) {
-    lnVertical->SetLine(Picture1->ScaleLeft(), y, Picture1->ScaleRight(), y);
+    lnVertical->SetLine(plot_->ScaleLeft(), y, plot_->ScaleRight(), y);
     lnVertical->show();
-    lblVertical->setText(Text(AnalysisReadout(y)));
+    readouts_.vertical = y;
+    ShowReadouts();
 }
 
 void AnalysisWindow::ShowTangentSlope(std::optional<double> slope) {
-    lblTangent->setText(Text(TangentText(slope)));
+    readouts_.slope = slope;
+    ShowReadouts();
 }
 
 void AnalysisWindow::TangentReleased(double anchorX, double anchorY) {
-    tangent_ = CaptureTangent(tangent_, lblTangent->text().toStdString(), anchorX, anchorY);
+    tangent_ = CaptureTangent(tangent_, readouts_.slope, anchorX, anchorY);
 }
 
 void AnalysisWindow::BoxReleased(double anchorX, double anchorY, double endX, double endY) {
     if (!plotted_) return;
     const std::optional<PlotEdges> box = AnalysisZoomEdges(anchorX, anchorY, endX, endY);
-    Redraw(box ? *box : FullScale(ctx_.data.plot));
+    Redraw(box ? *box : plotted_->extents);
 }
 
 // ---- Tools and their tips
@@ -402,7 +421,7 @@ void AnalysisWindow::ApplyActivationRule() {
 
 void AnalysisWindow::HoverTool(AnalysisToolKind tool) {
     hovered_ = tool;
-    if (!Timer1->isActive()) Timer1->start();
+    if (!toolTipTimer_->isActive()) toolTipTimer_->start();
 }
 
 void AnalysisWindow::ShowToolTip() {
@@ -416,7 +435,7 @@ void AnalysisWindow::ShowToolTip() {
 
 void AnalysisWindow::HideToolTip() {
     lblToolTip->hide();
-    Timer1->stop();
+    toolTipTimer_->stop();
 }
 
 // ---- The curve menu and leaving
@@ -445,6 +464,7 @@ void AnalysisWindow::OnSelectCurve(int index) {
 
 void AnalysisWindow::OnExit() {
     RemoveCurveEntries();
+    set_ = {};
     HideToolTip();
     hide();
 }
@@ -453,11 +473,11 @@ void AnalysisWindow::OnExit() {
 
 void AnalysisWindow::OnCreateDocument() {
     // New reports go beside the curves, else the source folder, else home.
-    QString folder = Text(ctx_.data.set.folder);
+    QString folder = Text(set_.folder);
     if (folder.isEmpty()) folder = Text(ctx_.data.source.folder);
     if (folder.isEmpty()) folder = QDir::homePath();
     reports_.folder = folder;
-    reports_.Create(Picture1->Image(), ctx_.data.store.CurveComments);
+    reports_.Create(plot_->Image(), ctx_.data.store.CurveComments);
 }
 
 void AnalysisWindow::OnEditExisting() {
@@ -472,8 +492,8 @@ void AnalysisWindow::AddCapture(const std::optional<std::string>& line) {
 }
 
 void AnalysisWindow::OnSaveMeasurements() {
-    const DataList file = CaptureFile(ctx_.data.CurrentDate(), lblCurveName->text().toStdString(),
-                                      ctx_.data.captures.Lines());
+    const DataList file =
+        CaptureFile(ctx_.data.CurrentDate(), curveName_, ctx_.data.captures.Lines());
     const ui::DataListSave save = ui::SaveDataListAs(this, ctx_.dialogs, dialogName_, file);
     if (save.Failed())
         ctx_.dialogs.Message(this, kSaveError,
@@ -508,11 +528,11 @@ void AnalysisWindow::OnDeleteLast() {
 
 bool AnalysisWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool over = event->type() == QEvent::MouseMove || event->type() == QEvent::Enter;
-    if (watched == Picture3) {
+    if (watched == toolBar_) {
         // An icon's moves reach the tool bar too; only the bare tool bar hides the tip.
         const bool bare =
             event->type() != QEvent::MouseMove ||
-            !Picture3->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            !toolBar_->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if ((over && bare) || event->type() == QEvent::Leave) HideToolTip();
     } else if (over) {
         for (std::size_t i = 0; i < toolIcons_.size(); ++i)

@@ -6,11 +6,13 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "analysis/analysisview.h"
 #include "analysis/toolicons.h"
 #include "core/analysis.h"
+#include "core/curveset.h"
 #include "reports/reportcommands.h"
 #include "services/appcontext.h"
 
@@ -38,15 +40,19 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     explicit AnalysisWindow(AppContext& ctx, QWidget* parent = nullptr);
     ~AnalysisWindow() override;
 
-    /// Analyse Selected's end: one curve menu entry per name of the current set, curve 0 of
-    /// CurveTable plotted when the set holds one (nothing shown otherwise), the window shown
-    /// modally.
+    /// Analyse Selected's end: the window keeps set, adds one curve menu entry per curve,
+    /// plots curve 0 when the set holds one (nothing shown otherwise) and shows itself modally.
+    void AnalyseSet(const CurveSet& set);
+    /// Analyse Selected as long as the browse window hands over no set of its own: the files
+    /// of the browse window's selected set, read again.
     void AnalyseCurrentSet();
-    /// Plots column c of CurveTable with both traces and names it. False (picture left clear)
-    /// when the column holds no curve that can be drawn.
+    /// Plots curve c of the set with both traces and names it. False (picture left clear) when
+    /// the set holds no curve c that can be drawn.
     bool PlotAnalysisCurve(int c);
 
     AnalysisToolKind ActiveTool() const;
+    /// The curve shown, as drawn; nothing while none is.
+    const std::optional<AnalysisPlot>& Plotted() const { return plotted_; }
     /// The measurement list window, loaded with this one.
     CapturesWindow* Captures() const { return captures_.get(); }
 
@@ -75,6 +81,9 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     /// Stretches the baselines across the picture's current scale.
     void SpanBaselines();
     void ClearCurve();
+    void ShowCurveName(const std::string& name);
+    /// Every readout label shows its value.
+    void ShowReadouts();
 
     void ChooseTool(AnalysisToolKind tool);
     /// Every activation starts with the Cursor tool.
@@ -105,8 +114,15 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     std::array<std::unique_ptr<AnalysisTool>, 6> tools_;
     ui::ToolHost* host_ = nullptr;
     AnalysisToolKind hovered_ = AnalysisToolKind::Cursor;
-    /// The curve drawn last (points per trace), while one is drawn.
-    std::optional<int> plotted_;
+    /// The set handed over by Analyse Selected, until Exit.
+    CurveSet set_;
+    /// The curve drawn last, while one is drawn: its view, zero deflection level and traces.
+    std::optional<AnalysisPlot> plotted_;
+    /// The name lblCurveName shows, which a saved file names too.
+    std::string curveName_;
+    /// The readouts' values; they survive Exit, as the labels that show them do.
+    AnalysisReadouts readouts_;
+    /// The tangent captured last, kept across curves and uses of the window.
     std::optional<CapturedTangent> tangent_;
     /// The name the file dialogs start with: the one chosen last in this window.
     QString dialogName_;
@@ -114,14 +130,15 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     bool focusWasHere_ = false;
 
     QLabel* lblCurveName = nullptr;
-    ui::PictureBox* Picture1 = nullptr;
+    ui::PictureBox* plot_ = nullptr;
     ui::LineOverlay* lnHorizontal = nullptr;
     ui::LineOverlay* lnVertical = nullptr;
-    QWidget* Picture3 = nullptr;
+    QWidget* toolBar_ = nullptr;
     std::array<ui::ClickImage*, 6> toolIcons_{};
     QLabel* shpIndicator = nullptr;
     QLabel* lblToolTip = nullptr;
-    QTimer* Timer1 = nullptr;
+    /// Shows the tip of the icon under the pointer a second after it got there.
+    QTimer* toolTipTimer_ = nullptr;
     QLabel* lblXpos = nullptr;
     QLabel* lblYpos = nullptr;
     QLabel* lblHorizontal = nullptr;

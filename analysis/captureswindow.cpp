@@ -17,11 +17,11 @@ CapturesWindow::CapturesWindow(const CaptureList& captures, QWidget* parent)
     ui::SetBackground(this, ui::kGrey);
     lstMeasure = ui::Named(new QListWidget(this), "lstMeasure");
     ui::Place(lstMeasure, 120, 120, 4575, 2595);
-    Command1 = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "Command1");
-    Command1->setFont(ui::SansFont(12, true, true));
-    ui::Place(Command1, 1920, 2880, 855, 375);
+    okButton_ = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "Command1");
+    okButton_->setFont(ui::SansFont(12, true, true));
+    ui::Place(okButton_, 1920, 2880, 855, 375);
     ui::SetFixedClientTwipSize(this, 4830, 3345);
-    connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
+    connect(okButton_, &QPushButton::clicked, this, &QWidget::hide);
 }
 
 void CapturesWindow::ShowLines() {

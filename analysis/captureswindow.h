@@ -25,7 +25,7 @@ class CapturesWindow : public QWidget {
   private:
     const CaptureList& captures_;
     QListWidget* lstMeasure = nullptr;
-    QPushButton* Command1 = nullptr;
+    QPushButton* okButton_ = nullptr;
 };
 
 }  // namespace kaldex

@@ -7,29 +7,41 @@
 
 namespace kaldex {
 
-int AnalysisPointCount(const CurveGrid& table, int col) {
-    if (table.CountsByRows(col)) return FilledRows(table, col) / 2;
-    if (table.IsEmpty(257, col)) return 128;
-    if (!table.IsEmpty(1024, col)) return 512;
-    return 256;
-}
+PlotStatus PlanAnalysisCurve(const LoadedCurve& loaded, AnalysisPlot& out) {
+    if (!loaded.isForceCurve) return PlotStatus::NoForceCurve;
+    const ForceCurve& curve = loaded.curve;
+    const int n = curve.pointCount;
+    const auto points = static_cast<std::size_t>(std::max(n, 0));
+    if (n < 1 || curve.positions.size() < points || curve.retract.size() < points ||
+        curve.extend.size() < points)
+        return PlotStatus::BadCell;
 
-PlotStatus PlanAnalysisCurve(const CurveGrid& table, int col, PlotState& plot, AnalysisCurve& out) {
-    if (col < 0 || col >= table.ColumnCount() || table.IsNotForceCurve(col))
-        return PlotStatus::NoForceCurve;
-    const int n = AnalysisPointCount(table, col);
-    PanelCurve curve;
-    if (!ReadPanelCurve(table, col, n, curve)) return PlotStatus::BadCell;
-    SetPanelPlotState(curve, plot);
-    SpanFlatRange(plot.PlotXMin, plot.PlotXMax);
-    SpanFlatRange(plot.PlotYMin, plot.PlotYMax);
-    out.pointCount = n;
-    out.name = table.Marker(col);
+    AnalysisPlot plot;
+    plot.name = loaded.path;
+    plot.x.assign(curve.positions.begin(), curve.positions.begin() + n);
+    plot.retract.assign(curve.retract.begin(), curve.retract.begin() + n);
+    plot.extend.assign(curve.extend.begin(), curve.extend.begin() + n);
+    // Only the retraction sets the view; the extension may run off its edges.
+    const float minY = *std::min_element(plot.retract.begin(), plot.retract.end());
+    const PanelRanges r = PanelRangesFrom(plot.x.front(), plot.x.back(), plot.retract.front(), minY,
+                                          plot.retract.back());
+    plot.extents = PlotEdges{r.minX, r.maxY, r.maxX, r.minY};
+    plot.zeroDeflectionLevel = r.zeroLevel;
+    out = std::move(plot);
     return PlotStatus::Ok;
 }
 
-std::string AnalysisReadout(double v) {
-    return FormatPicture(v, "###0.00");
+std::string AnalysisReadout(std::optional<double> v) {
+    return v ? ReadoutText(*v, "###0.00") : std::string();
+}
+
+std::string SlopeText(std::optional<double> slope) {
+    return slope ? ReadoutText(*slope, "0.00") : std::string();
+}
+
+std::string IndentationText(const std::optional<IndentationValue>& indentation) {
+    if (!indentation) return {};
+    return *indentation ? AnalysisReadout(**indentation) : std::string(kUndefinedReadout);
 }
 
 std::optional<double> TangentSlope(double anchorX, double anchorY, double x, double y) {
@@ -37,39 +49,18 @@ std::optional<double> TangentSlope(double anchorX, double anchorY, double x, dou
     return (y - anchorY) / (x - anchorX);
 }
 
-std::string TangentText(std::optional<double> slope) {
-    return slope ? FormatPicture(*slope, "0.00") : std::string();
-}
-
-std::optional<double> CapturedSlopeOf(std::string_view tangentText) {
-    return StrictNumber(tangentText);
-}
-
 std::optional<CapturedTangent> CaptureTangent(const std::optional<CapturedTangent>& before,
-                                              std::string_view tangentText, double anchorX,
+                                              std::optional<double> slope, double anchorX,
                                               double anchorY) {
-    const std::optional<double> slope = CapturedSlopeOf(tangentText);
     if (!slope) return before;
     return CapturedTangent{anchorX, anchorY, *slope};
 }
 
-std::optional<float> Indentation(double anchorX, double anchorY, double slope,
-                                 double zeroDeflectionLevel, double baselineX) {
+IndentationValue Indentation(double anchorX, double anchorY, double slope,
+                             double zeroDeflectionLevel, double baselineX) {
     if (slope == 0 || !std::isfinite(slope)) return {};
     const float x0 = static_cast<float>(anchorX + (zeroDeflectionLevel - anchorY) / slope);
     return static_cast<float>(std::fabs(x0 - baselineX));
-}
-
-std::string IndentationText(std::optional<float> indentation) {
-    return indentation ? AnalysisReadout(*indentation) : std::string(kUndefinedReadout);
-}
-
-std::string IndentationReadout(const CapturedTangent& tangent, double zeroDeflectionLevel,
-                               std::string_view baselineText) {
-    const std::optional<double> baseline = StrictNumber(baselineText);
-    if (!baseline) return kUndefinedReadout;
-    return IndentationText(Indentation(tangent.anchorX, tangent.anchorY, tangent.slope,
-                                       zeroDeflectionLevel, *baseline));
 }
 
 std::optional<PlotEdges> AnalysisZoomEdges(double anchorX, double anchorY, double endX,
@@ -79,19 +70,20 @@ std::optional<PlotEdges> AnalysisZoomEdges(double anchorX, double anchorY, doubl
                      std::min(anchorY, endY)};
 }
 
-std::optional<std::string> IndentationCapture(std::string_view indentation) {
-    if (indentation.empty() || indentation == kUndefinedReadout) return {};
-    return "Indentation (nm)," + std::string(indentation);
+std::optional<std::string> IndentationCapture(const std::optional<IndentationValue>& indentation) {
+    if (!indentation || !*indentation) return {};
+    return "Indentation (nm)," + AnalysisReadout(**indentation);
 }
 
-std::optional<std::string> OffsetCapture(std::string_view horizontal, std::string_view vertical) {
-    if (horizontal.empty() || vertical.empty()) return {};
-    return "Offset(nm)," + std::string(horizontal) + "," + std::string(vertical);
+std::optional<std::string> OffsetCapture(std::optional<double> horizontal,
+                                         std::optional<double> vertical) {
+    if (!horizontal || !vertical) return {};
+    return "Offset(nm)," + AnalysisReadout(horizontal) + "," + AnalysisReadout(vertical);
 }
 
-std::optional<std::string> CoordinatesCapture(std::string_view x, std::string_view y) {
-    if (x.empty() || y.empty()) return {};
-    return "Coordinates (nm)," + std::string(x) + "," + std::string(y);
+std::optional<std::string> CoordinatesCapture(std::optional<double> x, std::optional<double> y) {
+    if (!x || !y) return {};
+    return "Coordinates (nm)," + AnalysisReadout(x) + "," + AnalysisReadout(y);
 }
 
 DataList CaptureFile(const Date& date, std::string_view curveName,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,96 +12,83 @@
 namespace kaldex {
 namespace {
 
-// Column 0 in two-trace layout: n points per trace at x = x0 + dx * j; the retraction falls
-// from `top` by `fall` per point down to `base`, the extension lies `lift` above it.
-CurveGrid TwoTraceColumn(int n, float x0, float dx, float top, float fall, float base, float lift,
-                         const std::string& path) {
-    CurveGrid g;
-    g.Size(0);
-    g.SetCell(0, 0, path);
+// A curve of n points per trace at x = x0 + dx * j; the retraction falls from `top` by `fall`
+// per point down to `base`, the extension lies `lift` above it.
+LoadedCurve TwoTraceCurve(int n, float x0, float dx, float top, float fall, float base, float lift,
+                          const std::string& path) {
+    LoadedCurve loaded;
+    loaded.name = "c.001";
+    loaded.path = path;
+    loaded.isForceCurve = true;
+    loaded.curve.pointCount = n;
     for (int j = 0; j < n; ++j) {
-        const float x = x0 + dx * static_cast<float>(j);
         const float y = std::max(top - fall * static_cast<float>(j), base);
-        g.SetPoint(j + 1, 0, x, y);
-        g.SetPoint(n + j + 1, 0, x, y + lift);
+        loaded.curve.positions.push_back(x0 + dx * static_cast<float>(j));
+        loaded.curve.retract.push_back(y);
+        loaded.curve.extend.push_back(y + lift);
     }
-    return g;
+    return loaded;
 }
 
-TEST(AnalysisCurve, PointCountFromRows257And1024) {
-    const struct { int n, expected; } cases[] = {{128, 128}, {256, 256}, {512, 512}};
-    for (const auto& c : cases) {
-        const CurveGrid g = TwoTraceColumn(c.n, 1, 1, 40, 1, -5, 3, "p");
-        EXPECT_EQ(AnalysisPointCount(g, 0), c.expected) << c.n;
-    }
-}
-
-TEST(AnalysisCurve, AColumnCountingByRowsHasHalfItsFilledRows) {
-    // Curves of the newer layout: 64 points (row 257 empty) and 700 (row 1024 filled) would
-    // otherwise read part of one trace as the other. Retraction at 40, extension at 43.
-    for (const int n : {64, 700}) {
-        CurveGrid g;
-        g.Size(0);
-        g.ExtendRows(0, 2 * n);
-        g.SetCell(0, 0, "p");
-        for (int j = 1; j <= n; ++j) {
-            g.SetPoint(j, 0, static_cast<float>(j), 40);
-            g.SetPoint(n + j, 0, static_cast<float>(j), 43);
-        }
-        g.SetCountsByRows(0, true);
-        EXPECT_EQ(AnalysisPointCount(g, 0), n);
-        PlotState plot;
-        AnalysisCurve curve;
-        ASSERT_EQ(PlanAnalysisCurve(g, 0, plot, curve), PlotStatus::Ok) << n;
-        EXPECT_EQ(curve.pointCount, n);
-        EXPECT_EQ(plot.PlotY[1][n], 40) << n;
-        EXPECT_EQ(plot.PlotY[2][1], 43) << n;
+TEST(AnalysisCurve, EachCurveHasItsOwnPointCountAndTraces) {
+    // The old files' 128, 256 and 512 points, and the newer layout's 64 and 700, which a count
+    // inferred from rows 257 and 1024 would get wrong. Retraction at 40, extension at 43.
+    for (const int n : {64, 128, 256, 512, 700}) {
+        AnalysisPlot plot;
+        ASSERT_EQ(PlanAnalysisCurve(TwoTraceCurve(n, 1, 1, 40, 0, 0, 3, "p"), plot), PlotStatus::Ok)
+            << n;
+        EXPECT_EQ(plot.PointCount(), n);
+        ASSERT_EQ(plot.retract.size(), static_cast<std::size_t>(n));
+        ASSERT_EQ(plot.extend.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(plot.retract.back(), 40) << n;
+        EXPECT_EQ(plot.extend.front(), 43) << n;
+        EXPECT_EQ(plot.x.back(), static_cast<float>(n)) << n;
     }
 }
 
 TEST(AnalysisCurve, ExtentsFromTheRetractionTrace) {
     // 128 points from 10 nm in 2 nm steps; retraction 40 down to -5, extension 3 above it,
-    // except that its lowest point dips to -50 (outside the retraction's range).
-    CurveGrid g = TwoTraceColumn(128, 10, 2, 40, 1, -5, 3, "/data/c.001");
-    g.SetPoint(128 + 60, 0, 128, -50);
-    PlotState plot;
-    AnalysisCurve curve;
-    ASSERT_EQ(PlanAnalysisCurve(g, 0, plot, curve), PlotStatus::Ok);
-    EXPECT_EQ(curve.pointCount, 128);
-    EXPECT_EQ(curve.name, "/data/c.001");
-    EXPECT_NEAR(plot.PlotXMin, 12, 1e-5);     // 10 x 1.2
-    EXPECT_NEAR(plot.PlotXMax, 316.8, 1e-4);  // 264 x 1.2
-    EXPECT_NEAR(plot.PlotYMax, 48, 1e-5);
-    EXPECT_NEAR(plot.PlotYMin, -6, 1e-5);
-    EXPECT_EQ(plot.ZeroDeflectionLevel, -5);
-    ASSERT_EQ(plot.PlotX.size(), 3u);
-    ASSERT_EQ(plot.PlotX[1].size(), 129u);
-    EXPECT_EQ(plot.PlotX[2][128], 264);
-    EXPECT_EQ(plot.PlotY[1][1], 40);
-    EXPECT_EQ(plot.PlotY[2][1], 43);
-    EXPECT_EQ(plot.PlotY[2][60], -50);
+    // except that one point dips to -50 (outside the retraction's range).
+    LoadedCurve c = TwoTraceCurve(128, 10, 2, 40, 1, -5, 3, "/data/c.001");
+    c.curve.extend[59] = -50;
+    AnalysisPlot plot;
+    ASSERT_EQ(PlanAnalysisCurve(c, plot), PlotStatus::Ok);
+    EXPECT_EQ(plot.PointCount(), 128);
+    EXPECT_EQ(plot.name, "/data/c.001");
+    EXPECT_NEAR(plot.extents.left, 12, 1e-5);      // 10 x 1.2
+    EXPECT_NEAR(plot.extents.right, 316.8, 1e-4);  // 264 x 1.2
+    EXPECT_NEAR(plot.extents.top, 48, 1e-5);
+    EXPECT_NEAR(plot.extents.bottom, -6, 1e-5);
+    EXPECT_EQ(plot.zeroDeflectionLevel, -5);
+    EXPECT_EQ(plot.x.back(), 264);
+    EXPECT_EQ(plot.retract.front(), 40);
+    EXPECT_EQ(plot.extend.front(), 43);
+    EXPECT_EQ(plot.extend[59], -50);
 }
 
-TEST(AnalysisCurve, FlatCurveIsDrawnOnAUnitSpanAndOtherColumnsRefused) {
-    const CurveGrid flat = TwoTraceColumn(128, 1, 1, 0, 0, 0, 0, "flat");
-    PlotState plot;
-    AnalysisCurve curve;
-    ASSERT_EQ(PlanAnalysisCurve(flat, 0, plot, curve), PlotStatus::Ok);
-    EXPECT_EQ(plot.PlotYMax, 0.5);
-    EXPECT_EQ(plot.PlotYMin, -0.5);
+TEST(AnalysisCurve, FlatCurveIsDrawnOnAUnitSpanAndOtherFilesRefused) {
+    const LoadedCurve flat = TwoTraceCurve(128, 1, 1, 0, 0, 0, 0, "flat");
+    AnalysisPlot plot;
+    ASSERT_EQ(PlanAnalysisCurve(flat, plot), PlotStatus::Ok);
+    EXPECT_EQ(plot.extents.top, 0.5);
+    EXPECT_EQ(plot.extents.bottom, -0.5);
 
-    CurveGrid star;
-    star.Size(0);
-    star.SetCell(0, 0, "*");
-    PlotState untouched;
-    untouched.PlotXMin = 7;
-    EXPECT_EQ(PlanAnalysisCurve(star, 0, untouched, curve), PlotStatus::NoForceCurve);
-    EXPECT_EQ(PlanAnalysisCurve(flat, 3, untouched, curve), PlotStatus::NoForceCurve);
-    CurveGrid holed = flat;
-    holed.Clear(100, 0);
-    EXPECT_EQ(PlanAnalysisCurve(holed, 0, untouched, curve), PlotStatus::BadCell);
-    EXPECT_EQ(untouched.PlotXMin, 7);
-    EXPECT_TRUE(untouched.PlotX.empty());
+    AnalysisPlot untouched;
+    untouched.extents.left = 7;
+    LoadedCurve notForce;
+    notForce.path = "/data/notes.txt";
+    EXPECT_EQ(PlanAnalysisCurve(notForce, untouched), PlotStatus::NoForceCurve);
+    LoadedCurve shortTrace = flat;
+    shortTrace.curve.extend.resize(100);  // one trace only partly read
+    EXPECT_EQ(PlanAnalysisCurve(shortTrace, untouched), PlotStatus::BadCell);
+    LoadedCurve oneTrace = flat;
+    oneTrace.curve.extend.clear();
+    EXPECT_EQ(PlanAnalysisCurve(oneTrace, untouched), PlotStatus::BadCell);
+    LoadedCurve noPoints = flat;
+    noPoints.curve.pointCount = 0;
+    EXPECT_EQ(PlanAnalysisCurve(noPoints, untouched), PlotStatus::BadCell);
+    EXPECT_EQ(untouched.extents.left, 7);
+    EXPECT_TRUE(untouched.x.empty());
 }
 
 TEST(Tangent, SlopeIndentationAndTheirTexts) {
@@ -114,22 +102,34 @@ TEST(Tangent, SlopeIndentationAndTheirTexts) {
         {"the worked example", 100, 40, 110, 60, 0, 95, "2.00", "15.00"},
         {"baseline left of x0", 100, 40, 110, 60, 0, 70, "2.00", "10.00"},
         {"falling tangent", 0, 10, 10, 5, 2, 3, "-0.50", "13.00"},
-        {"slope shown 0.00 is 0: undefined", 0, 0, 1000, 4, 0, 5, "0.00", "----"},
+        // A soft sample: slope 24.8 / 1000 = 0.0248 meets the level at
+        // 500 - 80 / 0.0248 = -2725.806; from a baseline at 360 that is 3085.806 (the slope
+        // rounded to 0.02 would give 500 - 4000 = -3500, and 3860).
+        {"a slope of 0.0248 is used whole", 500, 80, 1500, 104.8, 0, 360, "0.0248", "3085.81"},
+        // 0.004 meets the level at 0 + (0 - 0) / 0.004 = 0.
+        {"a slope of 0.004 is not 0", 0, 0, 1000, 4, 0, 5, "0.00400", "5.00"},
+        {"a horizontal tangent never meets the level", 0, 0, 1000, 0, 3, 5, "0.00", "----"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string tangent = TangentText(TangentSlope(c.ax, c.ay, c.x, c.y));
-        EXPECT_EQ(tangent, c.tangent);
-        const std::optional<double> captured = CapturedSlopeOf(tangent);
+        const std::optional<double> slope = TangentSlope(c.ax, c.ay, c.x, c.y);
+        EXPECT_EQ(SlopeText(slope), c.tangent);
+        const auto captured = CaptureTangent(std::nullopt, slope, c.ax, c.ay);
         ASSERT_TRUE(captured);
-        EXPECT_EQ(IndentationText(Indentation(c.ax, c.ay, *captured, c.zero, c.baseline)),
-                  c.indentation);
+        const IndentationValue indentation = Indentation(*captured, c.zero, c.baseline);
+        EXPECT_EQ(IndentationText(indentation), c.indentation);
+        if (!indentation) continue;
+        const double slopeByHand = (c.y - c.ay) / (c.x - c.ax);
+        const double x0 = c.ax + (c.zero - c.ay) / slopeByHand;
+        EXPECT_NEAR(*indentation, std::fabs(x0 - c.baseline), 1e-3);
     }
     // A vertical drag shows nothing and captures nothing: the earlier slope stays.
-    EXPECT_EQ(TangentText(TangentSlope(5, 1, 5, 9)), "");
-    EXPECT_FALSE(CapturedSlopeOf(""));
+    EXPECT_EQ(SlopeText(TangentSlope(5, 1, 5, 9)), "");
     EXPECT_EQ(AnalysisReadout(-3.214), "-3.21");
     EXPECT_EQ(AnalysisReadout(0.5), "0.50");
+    EXPECT_EQ(AnalysisReadout(-0.00123456), "-0.00123");
+    EXPECT_EQ(AnalysisReadout(std::nullopt), "");
+    EXPECT_EQ(IndentationText(std::nullopt), "") << "no indentation yet";
 }
 
 TEST(Tangent, ACaptureKeepsItsAnchorAndSlopeTogether) {
@@ -137,20 +137,21 @@ TEST(Tangent, ACaptureKeepsItsAnchorAndSlopeTogether) {
     const struct {
         const char* name;
         std::optional<CapturedTangent> before;
-        const char* shown;
+        std::optional<double> slope;
         double ax, ay;
         std::optional<CapturedTangent> expected;
     } cases[] = {
-        {"a drag's slope with its start", std::nullopt, "2.00", 100, 40, earlier},
-        {"a click keeps the slope shown, from the click", earlier, "2.00", 7, 8,
+        {"a drag's slope with its start", std::nullopt, 2, 100, 40, earlier},
+        {"a click keeps the slope of the last drag, from the click", earlier, 2, 7, 8,
          CapturedTangent{7, 8, 2}},
-        {"a slope shown 0.00 is captured as 0", earlier, "0.00", 1, 2, CapturedTangent{1, 2, 0}},
-        {"nothing shown keeps the earlier tangent whole", earlier, "", 7, 8, earlier},
-        {"nothing shown and nothing before", std::nullopt, "", 7, 8, std::nullopt},
+        {"a small slope is captured whole", earlier, 0.004, 1, 2, CapturedTangent{1, 2, 0.004}},
+        {"a slope of 0 is captured as 0", earlier, 0, 1, 2, CapturedTangent{1, 2, 0}},
+        {"no slope keeps the earlier tangent whole", earlier, std::nullopt, 7, 8, earlier},
+        {"no slope and nothing before", std::nullopt, std::nullopt, 7, 8, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto got = CaptureTangent(c.before, c.shown, c.ax, c.ay);
+        const auto got = CaptureTangent(c.before, c.slope, c.ax, c.ay);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
         if (!got) continue;
         EXPECT_EQ(got->anchorX, c.expected->anchorX);
@@ -159,19 +160,21 @@ TEST(Tangent, ACaptureKeepsItsAnchorAndSlopeTogether) {
     }
 }
 
-TEST(Tangent, IndentationReadoutOfABaselineText) {
+TEST(Tangent, IndentationOfACapturedTangent) {
     const struct {
         CapturedTangent tangent;
-        double zero;
-        const char *baseline, *expected;
+        double zero, baseline;
+        const char* expected;
     } cases[] = {
-        {{100, 40, 2}, 0, "95.00", "15.00"},
-        {{100, 40, 2}, 10, "95.00", "10.00"},  // x0 = 100 + (10 - 40) / 2 = 85
-        {{100, 40, 0}, 0, "95.00", "----"},
-        {{100, 40, 2}, 0, "", "----"},
+        {{100, 40, 2}, 0, 95, "15.00"},
+        {{100, 40, 2}, 10, 95, "10.00"},  // x0 = 100 + (10 - 40) / 2 = 85
+        {{100, 40, 2}, 0, 95.004, "15.00"},
+        {{100, 40, 2}, 0, 80.004, "0.00400"},  // not rounded to the baseline's 80.00 first
+        {{100, 40, 0}, 0, 95, "----"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(IndentationReadout(c.tangent, c.zero, c.baseline), c.expected) << c.baseline;
+        EXPECT_EQ(IndentationText(Indentation(c.tangent, c.zero, c.baseline)), c.expected)
+            << c.baseline;
 }
 
 TEST(Zoom, TheBoxGivesAnUprightScaleAndAClickTheFullView) {
@@ -197,18 +200,24 @@ TEST(Zoom, TheBoxGivesAnUprightScaleAndAClickTheFullView) {
     }
 }
 
-TEST(Captures, LinesAndRefusals) {
+TEST(Captures, LinesOfTheValuesAndRefusals) {
+    const IndentationValue undefined;
     const struct {
         const char* name;
         std::optional<std::string> line, expected;
     } cases[] = {
-        {"indentation", IndentationCapture("15.00"), "Indentation (nm),15.00"},
-        {"offsets", OffsetCapture("95.00", "-3.21"), "Offset(nm),95.00,-3.21"},
-        {"coordinates", CoordinatesCapture("12.50", "-0.40"), "Coordinates (nm),12.50,-0.40"},
-        {"no indentation", IndentationCapture(""), std::nullopt},
-        {"undefined indentation", IndentationCapture("----"), std::nullopt},
-        {"one baseline not dragged", OffsetCapture("95.00", ""), std::nullopt},
-        {"no coordinates", CoordinatesCapture("", "1.00"), std::nullopt},
+        {"indentation", IndentationCapture(IndentationValue{15.0f}), "Indentation (nm),15.00"},
+        {"offsets", OffsetCapture(95, -3.214), "Offset(nm),95.00,-3.21"},
+        {"coordinates", CoordinatesCapture(12.5, -0.4), "Coordinates (nm),12.50,-0.40"},
+        // Values the picture would show as 0.00 or 0.01 keep three significant digits.
+        {"a small indentation", IndentationCapture(IndentationValue{0.0248f}),
+         "Indentation (nm),0.0248"},
+        {"a small offset", OffsetCapture(95, 0.004), "Offset(nm),95.00,0.00400"},
+        {"small coordinates", CoordinatesCapture(-0.0123456, 0.0), "Coordinates (nm),-0.0123,0.00"},
+        {"no indentation", IndentationCapture(std::nullopt), std::nullopt},
+        {"undefined indentation", IndentationCapture(undefined), std::nullopt},
+        {"one baseline not dragged", OffsetCapture(95, std::nullopt), std::nullopt},
+        {"no coordinates", CoordinatesCapture(std::nullopt, 1), std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(c.line, c.expected) << c.name;
 }
@@ -218,10 +227,10 @@ TEST(Captures, ListDeletesCopiesAndSaves) {
     EXPECT_EQ(list.CopyText(), "");
     EXPECT_FALSE(list.DeleteLast());
     EXPECT_FALSE(list.DeleteAll());
-    list.Add(IndentationCapture("15.00"));
-    list.Add(IndentationCapture(""));  // refused: nothing added
-    list.Add(OffsetCapture("95.00", "-3.21"));
-    list.Add(CoordinatesCapture("1.00", "2.00"));
+    list.Add(IndentationCapture(IndentationValue{15.0f}));
+    list.Add(IndentationCapture(std::nullopt));  // refused: nothing added
+    list.Add(OffsetCapture(95, -3.21));
+    list.Add(CoordinatesCapture(1, 2));
     ASSERT_EQ(list.Lines().size(), 3u);
 
     const DataList file = CaptureFile(Date{2026, 11, 5}, "/data/c.001", list.Lines());

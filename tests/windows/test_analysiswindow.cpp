@@ -72,22 +72,25 @@ class AnalysisWindowTest : public AppFixture {
         for (int p : checked) Find<QCheckBox>(hub->Browse(), "chkSelect", p)->click();
     }
     void AnalyseSelected() { Find<QAction>(hub->Browse(), "mnuAnalyseSelected")->trigger(); }
-    /// Writes the files, browses them, checks every panel and analyses the set.
+    /// The named files of the source folder read as the browse window reads them.
+    CurveSet Load(const QStringList& names) const {
+        LoadRequest request;
+        request.folder = source.path().toStdString();
+        for (const QString& name : names) request.names.push_back(name.toStdString());
+        request.options = BrowseReadOptions();
+        const LoadOutcome loaded = LoadCurveSet(request);
+        EXPECT_TRUE(loaded.Complete());
+        return loaded.set;
+    }
+    /// Writes the files and hands them to the window as Analyse Selected does.
     void Analyse(const std::vector<std::pair<QString, ForceFileLayout>>& files) {
         QStringList names;
         for (const auto& [name, layout] : files) {
             WriteSpec(name, layout);
             names << name;
         }
-        // A browse page holds two files at least.
-        if (names.size() == 1) {
-            WriteSpec(QStringLiteral("zz.001"), Falling(128, 70, 0));
-            names << QStringLiteral("zz.001");
-        }
-        Browse(names, {});
-        for (int p = 0; p < static_cast<int>(files.size()); ++p)
-            Find<QCheckBox>(hub->Browse(), "chkSelect", p)->click();
-        AnalyseSelected();
+        set = Load(names);
+        window->AnalyseSet(set);
         ASSERT_TRUE(window->isVisible());
     }
 
@@ -135,15 +138,15 @@ class AnalysisWindowTest : public AppFixture {
                 if (Picture()->Image().pixelColor(p.x() + dx, p.y() + dy) != Qt::white) return true;
         return false;
     }
-    /// Points of a plotted trace inside the picture, and how many of them are black.
-    std::pair<int, int> BlackPoints(int column, int n) const {
+    /// Points of a trace inside the picture, and how many of them are black.
+    std::pair<int, int> BlackPoints(const std::vector<float>& x,
+                                    const std::vector<float>& y) const {
         int inside = 0, black = 0;
         const QRect area = Picture()->rect();
-        for (int j = 1; j <= n; ++j) {
-            const double x = data.plot.PlotX[column][j], y = data.plot.PlotY[column][j];
-            if (!area.contains(Picture()->ToPixel(x, y).toPoint())) continue;
+        for (std::size_t j = 0; j < x.size() && j < y.size(); ++j) {
+            if (!area.contains(Picture()->ToPixel(x[j], y[j]).toPoint())) continue;
             ++inside;
-            black += PixelAt(x, y) == Qt::black;
+            black += PixelAt(x[j], y[j]) == Qt::black;
         }
         return {inside, black};
     }
@@ -156,6 +159,8 @@ class AnalysisWindowTest : public AppFixture {
 
     FakeReportDocuments reports;
     AnalysisWindow* window = nullptr;
+    /// The set handed to the window last.
+    CurveSet set;
 };
 
 TEST_F(AnalysisWindowTest, StartsWithItsLayoutAndMenus) {
@@ -233,27 +238,32 @@ TEST_F(AnalysisWindowTest, AnalyseSelectedHandsOverBothTracesAndPlotsCurveZero) 
               (QStringList{"a.001", "b.001"}));
     EXPECT_EQ(MenuCaptions(), (QStringList{"Select curve to analyse", "a.001", "b.001"}));
 
-    // Curve 0: 128 points per trace (row 257 empty), both traces drawn.
+    // Curve 0: 128 points per trace, both traces drawn.
+    const CurveSet files = Load({"a.001", "b.001"});
+    const ForceCurve& a = files.curves[0].curve;
     EXPECT_EQ(Label("lblCurveName"), QString::fromStdString(SourcePath("a.001")));
-    EXPECT_EQ(data.store.PointCount, 128);
-    EXPECT_EQ(data.plot.ZeroDeflectionLevel, 0);
-    for (int column : {1, 2}) {
-        const auto [inside, black] = BlackPoints(column, 128);
-        EXPECT_GE(inside, 100) << column;
-        EXPECT_EQ(black, inside) << column;
+    ASSERT_TRUE(window->Plotted());
+    EXPECT_EQ(window->Plotted()->PointCount(), 128);
+    EXPECT_EQ(window->Plotted()->zeroDeflectionLevel, 0);
+    for (const auto* trace : {&a.retract, &a.extend}) {
+        const auto [inside, black] = BlackPoints(a.positions, *trace);
+        EXPECT_GE(inside, 100);
+        EXPECT_EQ(black, inside);
     }
 
-    // The curve menu plots curve 1: 512 points (row 1024 filled).
+    // The curve menu plots curve 1: 512 points.
     Trigger("mnuSelectCurve2");
+    const ForceCurve& b = files.curves[1].curve;
     EXPECT_EQ(Label("lblCurveName"), QString::fromStdString(SourcePath("b.001")));
-    EXPECT_EQ(data.store.PointCount, 512);
-    EXPECT_FLOAT_EQ(data.plot.ZeroDeflectionLevel, 5);
-    const auto [inside, black] = BlackPoints(1, 512);
+    EXPECT_EQ(window->Plotted()->PointCount(), 512);
+    EXPECT_FLOAT_EQ(window->Plotted()->zeroDeflectionLevel, 5);
+    const auto [inside, black] = BlackPoints(b.positions, b.retract);
     EXPECT_GE(inside, 400);
     EXPECT_EQ(black, inside);
 
     Trigger("mnuSelectCurve0");  // names no curve: nothing changes
-    EXPECT_EQ(data.store.PointCount, 512);
+    EXPECT_EQ(window->Plotted()->PointCount(), 512);
+    EXPECT_EQ(Label("lblCurveName"), QString::fromStdString(SourcePath("b.001")));
 
     Trigger("mnuExit");
     EXPECT_FALSE(window->isVisible());
@@ -273,6 +283,32 @@ TEST_F(AnalysisWindowTest, AnEmptySetShowsTheWindowWithNothingLoaded) {
     EXPECT_EQ(Label("lblCurveName"), "");
     QImage blank(Picture()->Image().size(), Picture()->Image().format());
     blank.fill(Qt::white);
+    EXPECT_EQ(Picture()->Image(), blank);
+}
+
+TEST_F(AnalysisWindowTest, ASetWithoutACurveToDrawLeavesThePictureBlank) {
+    QImage blank(Picture()->Image().size(), Picture()->Image().format());
+    blank.fill(Qt::white);
+    Analyse({{"a.001", Falling(128, 70, 0)}});
+    ASSERT_NE(Picture()->Image(), blank);
+    Trigger("mnuExit");
+
+    // A file that is not a force curve is named, over a picture without the curve before.
+    WriteImage("notes.001");
+    set = Load({"notes.001", "a.001"});
+    window->AnalyseSet(set);
+    EXPECT_EQ(MenuCaptions(), (QStringList{"Select curve to analyse", "notes.001", "a.001"}));
+    EXPECT_EQ(Label("lblCurveName"), QString::fromStdString(SourcePath("notes.001")));
+    EXPECT_FALSE(window->Plotted());
+    EXPECT_EQ(Picture()->Image(), blank);
+    Trigger("mnuSelectCurve2");
+    EXPECT_TRUE(window->Plotted());
+    Trigger("mnuExit");
+
+    window->AnalyseSet(CurveSet{});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(MenuCaptions(), QStringList{"Select curve to analyse"});
+    EXPECT_EQ(Label("lblCurveName"), "");
     EXPECT_EQ(Picture()->Image(), blank);
 }
 
@@ -320,14 +356,87 @@ TEST_F(AnalysisWindowTest, TheTangentExampleGivesAnIndentationOf15) {
     EXPECT_TRUE(MarkedNear(305, 20));
 }
 
-TEST_F(AnalysisWindowTest, ASlopeShownAs0IsCapturedAs0AndHasNoIndentation) {
+TEST_F(AnalysisWindowTest, OnlyAHorizontalTangentHasNoIndentation) {
     Analyse({{"a.001", Falling(128, 70, 0)}});
-    Drag("imgTangent", 0, 0, 1000, 4);
+    Drag("imgTangent", 0, 0, 1000, 0);
     EXPECT_EQ(Label("lblTangent"), "0.00");
     MoveBaselineTo(95);
     EXPECT_EQ(Label("lblIndentation"), "----");
     Trigger("mnuCaptureIndentation");
     EXPECT_TRUE(data.captures.Lines().empty());
+
+    // A slope of 0.004 is not 0: it meets the zero level at 0 + (0 - 0) / 0.004 = 0.
+    Drag("imgTangent", 0, 0, 1000, 4);
+    EXPECT_EQ(Label("lblTangent"), "0.00400");
+    MoveBaselineTo(95);
+    EXPECT_EQ(Label("lblIndentation"), "95.00");
+}
+
+TEST_F(AnalysisWindowTest, ASoftSamplesSlopeIsShownAndUsedWhole) {
+    Analyse({{"a.001", Falling(128, 70, 0)}});
+    // Slope 24.8 / 1000 = 0.0248: two decimals would show 0.02.
+    Drag("imgTangent", 500, 80, 1500, 104.8);
+    EXPECT_EQ(Label("lblTangent"), "0.0248");
+    MoveBaselineTo(360);
+    // The tangent meets the zero level at 500 + (0 - 80) / 0.0248 = -2725.806, 3085.806 from
+    // the baseline (with a slope of 0.02 it would be 500 - 4000 = -3500, and 3860).
+    const double x0 = 500 + (0 - 80) / ((104.8 - 80) / (1500 - 500));
+    EXPECT_NEAR(x0, -2725.806, 1e-3);
+    EXPECT_EQ(Label("lblIndentation"), QString::number(std::fabs(x0 - 360), 'f', 2));
+    EXPECT_EQ(Label("lblIndentation"), "3085.81");
+
+    // The captures carry the values, with three significant digits where two decimals would
+    // show fewer than two.
+    Drag("imgShifterY", 0, 0.0123, 0, 0.0123);
+    Trigger("mnuCaptureIndentation");
+    Trigger("mnuCaptureOffset");
+    Trigger("mnuCaptureCoordinates");
+    EXPECT_EQ(data.captures.Lines(),
+              (std::vector<std::string>{"Indentation (nm),3085.81", "Offset(nm),360.00,0.0123",
+                                        "Coordinates (nm),0.00,0.0123"}));
+}
+
+TEST_F(AnalysisWindowTest, TheWindowDrawsFromItsOwnStateAndLeavesTheCompositeSetAlone) {
+    // A composite set of three curves and the graph's plot state, as an overlay left them.
+    WriteSpec("o.001", Falling(256, 30, 2));
+    CurveSet overlay = Load({"o.001", "o.001", "o.001"});
+    overlay.traces = TraceChoice::Retract;
+    StoreCurveSet(overlay, data.store.CurveTable);
+    data.store.CurveCount = 3;
+    data.store.PointCount = 256;
+    data.plot.PlotXMin = -1;
+    data.plot.PlotXMax = 11;
+    data.plot.PlotYMax = 12;
+    data.plot.PlotYMin = -2;
+    data.plot.ZeroDeflectionLevel = 3;
+    data.plot.NeutralPiezoPosition = 4;
+    data.plot.SizeTables(256, 4);
+    data.plot.PlotY[2][7] = 9;
+    const CurveGrid table = data.store.CurveTable;
+    const PlotState plot = data.plot;
+
+    Analyse({{"a.001", Falling(128, 70, 0)}, {"b.001", Falling(512, 20, 5)}});
+    DrawExampleTangent();
+    MoveBaselineTo(95);
+    Trigger("mnuSelectCurve2");
+    Drag("imgZoom", 300, 10, 250, 15);
+    Trigger("mnuExit");
+
+    EXPECT_EQ(data.store.CurveCount, 3);
+    EXPECT_EQ(data.store.PointCount, 256);
+    EXPECT_EQ(data.store.CurveTable.ColumnCount(), table.ColumnCount());
+    for (int col = 0; col < table.ColumnCount(); ++col)
+        for (int row = 0; row <= table.LastRow(col); ++row)
+            ASSERT_EQ(data.store.CurveTable.Cell(row, col), table.Cell(row, col))
+                << row << "," << col;
+    EXPECT_EQ(data.plot.PlotXMin, plot.PlotXMin);
+    EXPECT_EQ(data.plot.PlotXMax, plot.PlotXMax);
+    EXPECT_EQ(data.plot.PlotYMax, plot.PlotYMax);
+    EXPECT_EQ(data.plot.PlotYMin, plot.PlotYMin);
+    EXPECT_EQ(data.plot.ZeroDeflectionLevel, plot.ZeroDeflectionLevel);
+    EXPECT_EQ(data.plot.NeutralPiezoPosition, plot.NeutralPiezoPosition);
+    EXPECT_EQ(data.plot.PlotX, plot.PlotX);
+    EXPECT_EQ(data.plot.PlotY, plot.PlotY);
 }
 
 TEST_F(AnalysisWindowTest, TheCapturedTangentSurvivesACurveChange) {
@@ -437,7 +546,7 @@ TEST_F(AnalysisWindowTest, DeletesAskFirstAndTheListLivesForTheWholeRun) {
 
     // Leaving and analysing again keeps the list.
     Trigger("mnuExit");
-    AnalyseSelected();
+    window->AnalyseSet(set);
     EXPECT_EQ(MeasureRows(), QStringList{"Offset(nm),10.00,1.00"});
 
     dialogs.answers = {false};
@@ -590,7 +699,7 @@ TEST_F(AnalysisWindowTest, TheEditMenuCopiesThePictureAndOpensDocuments) {
     // The new document holds the graph and the comment line.
     EXPECT_EQ(reports.creates[0].image, Picture()->Image());
     EXPECT_EQ(reports.creates[0].comment, QString::fromStdString(data.store.CurveComments));
-    EXPECT_EQ(reports.creates[0].folder, QString::fromStdString(data.set.folder));
+    EXPECT_EQ(reports.creates[0].folder, source.path()) << "beside the curves";
     EXPECT_EQ(reports.opened, std::vector<QString>{QStringLiteral("/reports/report-1.rtf")});
     EXPECT_TRUE(dialogs.Texts().isEmpty());
     reports.openResult = false;
