@@ -52,6 +52,14 @@ double SphereRatio(double u) {
     return 0.5 * (lo + hi);
 }
 
+// Force / (E* R^2) at an indentation of u radii. Past about 8 radii the contact radius is R
+// to within 1e-6 and the force that of a flat punch of radius R less a constant:
+// E* R (2 delta - R).
+constexpr double kDeepSphere = 7.8;
+double SphereForceAt(double u) {
+    return u < kDeepSphere ? SphereForce(SphereRatio(u)) : 2 * u - 1;
+}
+
 // The sphere's force over the paraboloid's shape: F = E* sqrt(R) delta^(3/2) H(sqrt(delta/R)),
 // H(0) = 4/3. Tabulated once on s = sqrt(delta / R), where H is smooth.
 class SphereTable {
@@ -70,7 +78,7 @@ class SphereTable {
     }
     static double Exact(double s) {
         if (s < 1e-4) return 4.0 / 3.0;
-        return SphereForce(SphereRatio(s * s)) / (s * s * s);
+        return SphereForceAt(s * s) / (s * s * s);
     }
 
   private:
@@ -204,6 +212,7 @@ AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
     at.factor = sgg > 0 && sfg > 0 ? sfg / sgg : 0;
     const double sse = std::max(0.0, sff - at.factor * sfg);
     at.meanSquare = count > 0 ? sse / count : 0;
+    if (!std::isfinite(at.meanSquare)) at.meanSquare = HUGE_VAL;
     return at;
 }
 
@@ -448,7 +457,7 @@ double ModelForceNn(const ContactGeometry& g, double modulusPa, double indentati
             return 4.0 / 3.0 * e * std::sqrt(g.radiusNm) * delta * std::sqrt(delta);
         case ContactModel::Sphere: {
             const double r = g.radiusNm;
-            return e * r * r * SphereForce(SphereRatio(delta / r));
+            return e * r * r * SphereForceAt(delta / r);
         }
         case ContactModel::Cone:
             return 2.0 / kPi * e * TanHalfAngle(g) * delta * delta;
@@ -600,8 +609,6 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         return std::pair(a, Figures(p, a, shape));
     });
     out.baseline = Baseline{line.a, line.b * sign};
-    out.contactPointNm = sign * at.z0;
-
     if (figures.points < kMinContactPoints) {
         out.status = FitStatus::TooFewPoints;
         return out;
@@ -610,6 +617,7 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         out.status = FitStatus::NoContactFound;
         return out;
     }
+    out.contactPointNm = sign * at.z0;
     out.points = figures.points;
     out.maxIndentationNm = figures.maxIndentation;
     out.fitEndNm = sign * figures.surfaceZ;

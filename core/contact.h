@@ -48,8 +48,8 @@ struct ContactGeometry {
 
 /// The model's force (nN) at an indentation (nm) for a Young's modulus (Pa); 0 at or below
 /// zero indentation. The sphere is Sneddon's exact solution, the contact radius found from the
-/// indentation by bisection; indentations past the sphere's radius have no contact radius below
-/// it and are taken at its limit.
+/// indentation by bisection; past about 8 radii, where the contact radius is the sphere's own,
+/// its limit E* R (2 delta - R).
 double ModelForceNn(const ContactGeometry& geometry, double modulusPa, double indentationNm);
 
 /// The deflection (nm) of a cantilever of spring constant k (N/m) pressing the model's sample,
