@@ -167,8 +167,13 @@ struct Points {
     std::vector<char> used;        // within the force limit
     std::vector<double> beforeFf;  // sum of f^2 over used points before each index
     std::vector<int> beforeUsed;
-    double maxIndentation = 0;  // 0: none
     int N() const { return static_cast<int>(z.size()); }
+    /// Leaves out the points indented past the limit at the contact point z0.
+    void Limit(double z0, double limit) {
+        for (int j = 0; j < N(); ++j)
+            if (z[j] - z0 - indentBy[j] > limit) used[j] = 0;
+        Sum();
+    }
     void Sum() {
         const int n = N();
         beforeFf.assign(n + 1, 0);
@@ -198,7 +203,6 @@ AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
     for (int j = from; j < n; ++j) {
         if (!p.used[j]) continue;
         const double delta = p.z[j] - z0 - p.indentBy[j];
-        if (p.maxIndentation > 0 && delta > p.maxIndentation) continue;
         ++count;
         sff += p.f[j] * p.f[j];
         if (delta > 0) {
@@ -300,7 +304,6 @@ RangeFigures Figures(const Points& p, const AtContact& at, const Shape& shape) {
     for (int j = 0; j < p.N(); ++j) {
         const double delta = p.z[j] - at.z0 - p.indentBy[j];
         if (!p.used[j] || delta <= 0 || p.z[j] <= at.z0) continue;
-        if (p.maxIndentation > 0 && delta > p.maxIndentation) continue;
         ++r.points;
         r.maxIndentation = std::max(r.maxIndentation, delta);
         r.maxForce = std::max(r.maxForce, p.f[j]);
@@ -588,19 +591,36 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
             p.f[j] = kUsed * p.indentBy[j];
             if (k > 0 && s.maxForceNn > 0 && p.f[j] > s.maxForceNn) p.used[j] = 0;
         }
-        p.maxIndentation = s.maxIndentationNm;
         p.Sum();
     };
     prepare();
     const double zLo = w.z.front(), zHi = w.z[n - 1 - kMinContactPoints];
+    const double wide = 4 * (zHi - zLo) / 63;
+    const auto near = [&](const AtContact& at, const auto& shape) {
+        return Search(p, std::max(zLo, at.z0 - wide), std::min(zHi, at.z0 + wide), 17, shape);
+    };
     const auto fit = [&](const auto& shape) {
-        if (s.contact == ContactPointMethod::Threshold) return Evaluate(p, dep.z0, shape);
+        if (s.contact == ContactPointMethod::Threshold) {
+            if (s.maxIndentationNm > 0) p.Limit(dep.z0, s.maxIndentationNm);
+            return Evaluate(p, dep.z0, shape);
+        }
         AtContact at = Search(p, zLo, zHi, 64, shape);
         // Again with the baseline on all before this contact point.
         if (baselineBefore(IndexAbove(w.z, at.z0) - margin)) {
             prepare();
-            const double wide = 4 * (zHi - zLo) / 63;
-            at = Search(p, std::max(zLo, at.z0 - wide), std::min(zHi, at.z0 + wide), 17, shape);
+            at = near(at, shape);
+        }
+        // An indentation limit that moved with the contact point would favour contact points
+        // that leave most points out: the range is set from the fit so far, and set again.
+        if (s.maxIndentationNm > 0) {
+            for (int round = 0; round < 2; ++round) {
+                prepare();
+                p.Limit(at.z0, s.maxIndentationNm);
+                at = near(at, shape);
+            }
+            prepare();
+            p.Limit(at.z0, s.maxIndentationNm);
+            at = Evaluate(p, at.z0, shape);
         }
         return at;
     };
@@ -843,7 +863,6 @@ SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double 
     p.f.resize(n);
     for (int j = 0; j < n; ++j) p.f[j] = w.d[j] - line.At(w.z[j]);
     p.used.assign(n, 1);
-    p.maxIndentation = 0;
     p.Sum();
     const AtContact at = Search(p, w.z.front(), w.z[n - 1 - kMinContactPoints], 64, LineShape{});
     if (!(at.factor > 0)) {
