@@ -241,8 +241,8 @@ TEST(ContactFit, RecoversTheModulusOfEachModel) {
                 }
                 const double median = Median(errors);
                 const double most = *std::max_element(errors.begin(), errors.end());
-                std::printf("[ modulus  ] %-36s median error %.3f%%, largest %.3f%%\n",
-                            name.c_str(), 100 * median, 100 * most);
+                std::printf("[ modulus  ] %-36s median error %.3f%%, largest %.3f%%\n", name,
+                            100 * median, 100 * most);
                 EXPECT_LE(median, 0.01);
                 EXPECT_LE(most, 0.03);
             }
