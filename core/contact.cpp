@@ -25,6 +25,7 @@ constexpr int kMinBaselinePoints = 8;
 constexpr double kFarShare = 0.3;  // of the trace, for the first baseline
 constexpr double kNoiseThreshold = 5.0;
 constexpr double kPyramidFactor = 0.7453;
+constexpr int kGrid = 40;  // contact points tried before the fine search
 
 // Sneddon's sphere in the contact radius ratio t = a / R: indentation / R and
 // force / (E* R^2). Near t = 0 the force's terms cancel to 4/3 t^3, so a series serves there.
@@ -220,25 +221,26 @@ AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
     return at;
 }
 
-// The contact point of least mean square in [lo, hi]: a grid, then a golden-section search
-// between the best grid point's neighbours.
+// The contact point of least mean square in [lo, hi]: a grid on every few points (coarse),
+// then a golden-section search on all between the best grid point's neighbours.
 template <typename Shape>
-AtContact Search(const Points& p, double lo, double hi, int grid, const Shape& shape) {
-    AtContact best = Evaluate(p, lo, shape);
+AtContact Search(const Points& coarse, const Points& p, double lo, double hi, int grid,
+                 double tolerance, const Shape& shape) {
+    double least = HUGE_VAL;
     int bestAt = 0;
     const double step = (hi - lo) / (grid - 1);
-    for (int i = 1; i < grid; ++i) {
-        const AtContact at = Evaluate(p, lo + step * i, shape);
-        if (at.meanSquare < best.meanSquare) {
-            best = at;
+    for (int i = 0; i < grid; ++i) {
+        const double meanSquare = Evaluate(coarse, lo + step * i, shape).meanSquare;
+        if (meanSquare < least) {
+            least = meanSquare;
             bestAt = i;
         }
     }
+    AtContact best = Evaluate(p, lo + step * bestAt, shape);
     double a = lo + step * std::max(0, bestAt - 1), b = lo + step * std::min(grid - 1, bestAt + 1);
     constexpr double kGolden = 0.6180339887498949;
     double x1 = b - kGolden * (b - a), x2 = a + kGolden * (b - a);
     AtContact f1 = Evaluate(p, x1, shape), f2 = Evaluate(p, x2, shape);
-    const double tolerance = std::max(1e-4, 1e-7 * std::fabs(hi - lo));
     while (b - a > tolerance) {
         if (f1.meanSquare < f2.meanSquare) {
             b = x2;
@@ -257,6 +259,22 @@ AtContact Search(const Points& p, double lo, double hi, int grid, const Shape& s
     for (const AtContact& at : {f1, f2})
         if (at.meanSquare < best.meanSquare) best = at;
     return best;
+}
+
+// Every stride-th point of p, for the grid.
+void Thin(const Points& p, Points& out) {
+    const int stride = std::max(1, p.N() / 128);
+    out.z.clear();
+    out.indentBy.clear();
+    out.f.clear();
+    out.used.clear();
+    for (int j = 0; j < p.N(); j += stride) {
+        out.z.push_back(p.z[j]);
+        out.indentBy.push_back(p.indentBy[j]);
+        out.f.push_back(p.f[j]);
+        out.used.push_back(p.used[j]);
+    }
+    out.Sum();
 }
 
 struct ParaboloidShape {
@@ -319,7 +337,7 @@ RangeFigures Figures(const Points& p, const AtContact& at, const Shape& shape) {
 
 struct Scratch {
     std::vector<double> z, d, other, residual;
-    Points points;
+    Points points, coarse;
 };
 Scratch& ThreadScratch() {
     thread_local Scratch scratch;
@@ -594,17 +612,23 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         p.Sum();
     };
     prepare();
-    const double zLo = w.z.front(), zHi = w.z[n - 1 - kMinContactPoints];
-    const double wide = 4 * (zHi - zLo) / 63;
+    // The contact point lies before the run that stays above the threshold.
+    const double zLo = w.z.front();
+    const double zHi = w.z[std::min(dep.above, n - 1 - kMinContactPoints)];
+    const double wide = 2 * (zHi - zLo) / (kGrid - 1);
+    const double tolerance = 0.005 * (w.z.back() - w.z.front()) / n;
     const auto near = [&](const AtContact& at, const auto& shape) {
-        return Search(p, std::max(zLo, at.z0 - wide), std::min(zHi, at.z0 + wide), 17, shape);
+        Thin(p, w.coarse);
+        return Search(w.coarse, p, std::max(zLo, at.z0 - wide), std::min(zHi, at.z0 + wide), 9,
+                      tolerance, shape);
     };
     const auto fit = [&](const auto& shape) {
         if (s.contact == ContactPointMethod::Threshold) {
             if (s.maxIndentationNm > 0) p.Limit(dep.z0, s.maxIndentationNm);
             return Evaluate(p, dep.z0, shape);
         }
-        AtContact at = Search(p, zLo, zHi, 64, shape);
+        Thin(p, w.coarse);
+        AtContact at = Search(w.coarse, p, zLo, zHi, kGrid, tolerance, shape);
         // Again with the baseline on all before this contact point.
         if (baselineBefore(IndexAbove(w.z, at.z0) - margin)) {
             prepare();
@@ -864,7 +888,10 @@ SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double 
     for (int j = 0; j < n; ++j) p.f[j] = w.d[j] - line.At(w.z[j]);
     p.used.assign(n, 1);
     p.Sum();
-    const AtContact at = Search(p, w.z.front(), w.z[n - 1 - kMinContactPoints], 64, LineShape{});
+    Thin(p, w.coarse);
+    const AtContact at =
+        Search(w.coarse, p, w.z.front(), w.z[std::min(dep.above, n - 1 - kMinContactPoints)], kGrid,
+               0.005 * (w.z.back() - w.z.front()) / n, LineShape{});
     if (!(at.factor > 0)) {
         out.status = FitStatus::NoContactFound;
         return out;
