@@ -14,6 +14,7 @@
 #include "core/contact_csv.h"
 #include "core/forcefile.h"
 #include "core/forcefile_writer.h"
+#include "newer_files.h"
 
 using namespace kaldex;
 
@@ -518,14 +519,8 @@ TEST(ContactCsv, HeaderRowsAndQuoting) {
 
 // Files written by microscopes, when their folder is there: both fit without error.
 TEST(ContactFit, RealNewerFiles) {
-    const char* env = std::getenv("KALDEX_NEWER_DIR");
-#ifdef KALDEX_NEWER_DIR
-    const std::filesystem::path dir = env && *env ? env : KALDEX_NEWER_DIR;
-#else
-    const std::filesystem::path dir = env ? env : "";
-#endif
-    if (dir.empty() || !std::filesystem::exists(dir / "cr00028.000"))
-        GTEST_SKIP() << "no real files of the newer layout here";
+    const std::filesystem::path dir = NewerFilesDir();
+    if (dir.empty()) GTEST_SKIP() << "no real files of the newer layout here";
     for (const char* name : {"cr00028.000", "kontrkulka00000.000"}) {
         for (ContactModel m : {ContactModel::Paraboloid, ContactModel::Sphere}) {
             SCOPED_TRACE(std::string(name) + " " + ModelName(m));
