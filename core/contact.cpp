@@ -222,7 +222,7 @@ AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
 }
 
 // The contact point of least mean square in [lo, hi]: a grid on every few points (coarse),
-// then a golden-section search on all between the best grid point's neighbours.
+// then a one-dimensional search on all between the best grid point's neighbours.
 template <typename Shape>
 AtContact Search(const Points& coarse, const Points& p, double lo, double hi, int grid,
                  double tolerance, const Shape& shape) {
@@ -238,26 +238,62 @@ AtContact Search(const Points& coarse, const Points& p, double lo, double hi, in
     }
     AtContact best = Evaluate(p, lo + step * bestAt, shape);
     double a = lo + step * std::max(0, bestAt - 1), b = lo + step * std::min(grid - 1, bestAt + 1);
-    constexpr double kGolden = 0.6180339887498949;
-    double x1 = b - kGolden * (b - a), x2 = a + kGolden * (b - a);
-    AtContact f1 = Evaluate(p, x1, shape), f2 = Evaluate(p, x2, shape);
-    while (b - a > tolerance) {
-        if (f1.meanSquare < f2.meanSquare) {
-            b = x2;
-            x2 = x1;
-            f2 = f1;
-            x1 = b - kGolden * (b - a);
-            f1 = Evaluate(p, x1, shape);
+    // Brent's method between the neighbours: a parabola through the three best points where it
+    // lands well inside, else a golden section.
+    constexpr double kGoldenStep = 0.3819660112501051;
+    const double tol = 0.5 * tolerance;
+    double x = best.z0, w = x, v = x;
+    double fx = best.meanSquare, fw = fx, fv = fx;
+    double d = 0, e = 0;
+    for (int i = 0; i < 100; ++i) {
+        const double m = 0.5 * (a + b);
+        if (std::fabs(x - m) <= 2 * tol - 0.5 * (b - a)) break;
+        bool golden = true;
+        if (std::fabs(e) > tol) {
+            const double r = (x - w) * (fx - fv);
+            double q = (x - v) * (fx - fw);
+            double num = (x - v) * q - (x - w) * r;
+            q = 2 * (q - r);
+            if (q > 0) num = -num;
+            q = std::fabs(q);
+            const double before = e;
+            e = d;
+            if (std::fabs(num) < std::fabs(0.5 * q * before) && num > q * (a - x) &&
+                num < q * (b - x)) {
+                d = num / q;
+                if (x + d - a < 2 * tol || b - (x + d) < 2 * tol) d = x < m ? tol : -tol;
+                golden = false;
+            }
+        }
+        if (golden) {
+            e = (x >= m ? a : b) - x;
+            d = kGoldenStep * e;
+        }
+        const double u = std::fabs(d) >= tol ? x + d : x + (d > 0 ? tol : -tol);
+        const AtContact at = Evaluate(p, u, shape);
+        const double fu = at.meanSquare;
+        if (fu <= fx) {
+            (u >= x ? a : b) = x;
+            v = w;
+            fv = fw;
+            w = x;
+            fw = fx;
+            x = u;
+            fx = fu;
+            best = at;
         } else {
-            a = x1;
-            x1 = x2;
-            f1 = f2;
-            x2 = a + kGolden * (b - a);
-            f2 = Evaluate(p, x2, shape);
+            (u < x ? a : b) = u;
+            if (fu <= fw || w == x) {
+                v = w;
+                fv = fw;
+                w = u;
+                fw = fu;
+            } else if (fu <= fv || v == x || v == w) {
+                v = u;
+                fv = fu;
+            }
         }
     }
-    for (const AtContact& at : {f1, f2})
-        if (at.meanSquare < best.meanSquare) best = at;
     return best;
 }
 
