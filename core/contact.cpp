@@ -386,25 +386,15 @@ bool AllFinite(const std::vector<float>& v, int n) {
     return true;
 }
 
-// Whether row 1 is the surface end: on the approach the deflection rises towards the surface.
-bool SurfaceFirst(const std::vector<float>& approach, int n) {
-    const int m = std::max(1, n / 20);
-    double first = 0, last = 0;
-    for (int i = 0; i < m; ++i) {
-        first += approach[i];
-        last += approach[n - 1 - i];
-    }
-    return first >= last;
-}
-
-// z (nm towards the surface) and deflection, far end first.
+// z (nm towards the surface: minus the piezo position) and deflection, far end first. Both
+// layouts store each trace from the surface end, the tip's deepest point, to the far end.
 void Order(const std::vector<float>& positions, const std::vector<float>& trace, int n,
-           bool surfaceFirst, double scale, std::vector<double>& z, std::vector<double>& d) {
+           double scale, std::vector<double>& z, std::vector<double>& d) {
     z.resize(n);
     d.resize(n);
     for (int j = 0; j < n; ++j) {
-        const int i = surfaceFirst ? n - 1 - j : j;
-        z[j] = surfaceFirst ? -static_cast<double>(positions[i]) : positions[i];
+        const int i = n - 1 - j;
+        z[j] = -static_cast<double>(positions[i]);
         d[j] = trace[i] * scale;
     }
 }
@@ -592,10 +582,8 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
     }
 
     Scratch& w = ThreadScratch();
-    const bool surfaceFirst =
-        SurfaceFirst(curve.extend.size() >= std::size_t(n) ? curve.extend : trace, n);
-    const double sign = surfaceFirst ? -1 : 1;  // z = sign x position
-    Order(curve.positions, trace, n, surfaceFirst, scale, w.z, w.d);
+    constexpr double sign = -1;  // z, towards the surface, is minus the piezo position
+    Order(curve.positions, trace, n, scale, w.z, w.d);
     const auto [dLo, dHi] = std::minmax_element(w.d.begin(), w.d.end());
     const double range = *dHi - *dLo;
     if (!(range > 0) || !(w.z.back() > w.z.front())) {
@@ -717,7 +705,7 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
             for (int j = 0; j < n; ++j) w.other[j] = w.d[j] - line.At(w.z[j]);
         } else {
             // The retraction's own level on its far part, with the fitted trace's tilt.
-            Order(curve.positions, retraction, n, surfaceFirst, scale, w.z, w.other);
+            Order(curve.positions, retraction, n, scale, w.z, w.other);
             for (int j = 0; j < n; ++j) w.other[j] -= line.b * w.z[j];
             const Line level =
                 FitLine(w.z, w.other, 0, static_cast<int>(n * kFarShare), false, w.residual);
@@ -897,8 +885,7 @@ SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double 
         return out;
     }
     Scratch& w = ThreadScratch();
-    const bool surfaceFirst = SurfaceFirst(d, n);
-    Order(curve.positions, d, n, surfaceFirst, 1.0, w.z, w.d);
+    Order(curve.positions, d, n, 1.0, w.z, w.d);
     const auto [lo, hi] = std::minmax_element(w.d.begin(), w.d.end());
     if (!(*hi > *lo) || !(w.z.back() > w.z.front())) {
         out.status = FitStatus::FlatCurve;
@@ -934,7 +921,7 @@ SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double 
     }
     out.status = FitStatus::Ok;
     out.slope = at.factor;
-    out.contactPointNm = (surfaceFirst ? -1 : 1) * at.z0;
+    out.contactPointNm = -at.z0;
     if (fileSensitivity > 0) {
         out.sensitivityNmPerV = fileSensitivity / at.factor;
     } else {

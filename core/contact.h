@@ -104,9 +104,9 @@ struct FitResult {
 };
 
 /// Fits a curve read with both traces. fileSensitivity: the deflection sensitivity (nm/V) the
-/// file's deflections were recorded at (0 when unknown), see FileDeflectionSensitivity. The
-/// trace's surface end (the higher end of the approach) is found from the data, so either
-/// order of the samples is taken.
+/// file's deflections were recorded at (0 when unknown), see FileDeflectionSensitivity. Row 1
+/// of each trace is its surface end, as both layouts store it; the reader gives the extension
+/// (approach) and the retraction whichever the file stores first.
 FitResult FitCurve(const ForceCurve& curve, const FitSettings& settings, double fileSensitivity);
 
 /// The deflection sensitivity (nm/V) a file's header gives: the newer layout's

@@ -332,23 +332,6 @@ TEST(ContactFit, RetractionThresholdAndNoTilt) {
     EXPECT_GT(std::fabs(*f.youngsModulusPa / cone.modulus - 1), 0.05);
 }
 
-// Samples stored from the far end first give the same fit.
-TEST(ContactFit, EitherSampleOrder) {
-    const ModelCase& c = kModels[4];
-    Read r = ReadBack(Bytes(Curve(c, 5, 0.5, 0), Layout::Newer32));
-    const FitResult forward = FitCurve(r.curve, Settings(c), r.sensitivity);
-    std::reverse(r.curve.extend.begin(), r.curve.extend.end());
-    std::reverse(r.curve.retract.begin(), r.curve.retract.end());
-    const FitResult backward = FitCurve(r.curve, Settings(c), r.sensitivity);
-    ASSERT_EQ(forward.status, FitStatus::Ok);
-    ASSERT_EQ(backward.status, FitStatus::Ok);
-    EXPECT_NEAR(*backward.youngsModulusPa, *forward.youngsModulusPa, 1e-6 * c.modulus);
-    // Reversed, row 1 is the far end: the contact point sits at the mirrored position.
-    const double span = r.curve.positions.back() + r.curve.positions.front();
-    EXPECT_NEAR(*backward.contactPointNm, span - *forward.contactPointNm, 1e-6);
-    EXPECT_NEAR(*backward.pullOffForceNn, *forward.pullOffForceNn, 1e-9);
-}
-
 TEST(ContactFit, EachFailureIsAStatus) {
     const ModelCase& c = kModels[3];
     struct Case {
