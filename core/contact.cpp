@@ -609,13 +609,36 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         }
         dep = Depart(w.z, w.d, line, Threshold(s, line, range));
     }
+    // Adhesion, whether or not the model fits: the retraction less its baseline, whose tilt is
+    // the fitted trace's.
+    const auto measureAdhesion = [&] {
+        const std::vector<float>& retraction = curve.retract;
+        if (k > 0 && static_cast<int>(retraction.size()) >= n) {
+            if (onRetraction) {
+                w.other.resize(n);
+                for (int j = 0; j < n; ++j) w.other[j] = w.d[j] - line.At(w.z[j]);
+            } else {
+                // The retraction's own level on its far part, with the fitted trace's tilt.
+                Order(curve.positions, retraction, n, scale, w.z, w.other);
+                for (int j = 0; j < n; ++j) w.other[j] -= line.b * w.z[j];
+                const Line level =
+                    FitLine(w.z, w.other, 0, static_cast<int>(n * kFarShare), false, w.residual);
+                for (int j = 0; j < n; ++j) w.other[j] -= level.a;
+            }
+            const int lowest = static_cast<int>(std::min_element(w.other.begin(), w.other.end()) -
+                                                w.other.begin());
+            const double depth = std::max(0.0, -w.other[lowest]);
+            out.pullOffForceNn = k * depth;
+            int from = lowest, to = lowest;
+            while (from > 0 && w.other[from] < 0) --from;
+            while (to < n - 1 && w.other[to] < 0) ++to;
+            out.adhesionWorkAj = depth > 0 ? k * AreaBelow(w.z, w.other, from, to) : 0.0;
+        }
+    };
     out.baseline = Baseline{line.a, line.b * sign};
-    if (!dep.found) {
-        out.status = FitStatus::NoContactFound;
-        return out;
-    }
-    if (n - dep.above < kMinContactPoints) {
-        out.status = FitStatus::TooFewPoints;
+    if (!dep.found || n - dep.above < kMinContactPoints) {
+        out.status = dep.found ? FitStatus::TooFewPoints : FitStatus::NoContactFound;
+        measureAdhesion();
         return out;
     }
 
@@ -677,12 +700,9 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         return std::pair(a, Figures(p, a, shape));
     });
     out.baseline = Baseline{line.a, line.b * sign};
-    if (figures.points < kMinContactPoints) {
-        out.status = FitStatus::TooFewPoints;
-        return out;
-    }
-    if (!(at.factor > 0)) {
-        out.status = FitStatus::NoContactFound;
+    if (figures.points < kMinContactPoints || !(at.factor > 0)) {
+        out.status = at.factor > 0 ? FitStatus::TooFewPoints : FitStatus::NoContactFound;
+        measureAdhesion();
         return out;
     }
     out.contactPointNm = sign * at.z0;
@@ -697,29 +717,7 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         out.rmsResidualNn = figures.rms;
     }
 
-    // Adhesion: the retraction less its baseline, whose tilt is the fitted trace's.
-    const std::vector<float>& retraction = curve.retract;
-    if (k > 0 && static_cast<int>(retraction.size()) >= n) {
-        if (onRetraction) {
-            w.other.resize(n);
-            for (int j = 0; j < n; ++j) w.other[j] = w.d[j] - line.At(w.z[j]);
-        } else {
-            // The retraction's own level on its far part, with the fitted trace's tilt.
-            Order(curve.positions, retraction, n, scale, w.z, w.other);
-            for (int j = 0; j < n; ++j) w.other[j] -= line.b * w.z[j];
-            const Line level =
-                FitLine(w.z, w.other, 0, static_cast<int>(n * kFarShare), false, w.residual);
-            for (int j = 0; j < n; ++j) w.other[j] -= level.a;
-        }
-        const int lowest =
-            static_cast<int>(std::min_element(w.other.begin(), w.other.end()) - w.other.begin());
-        const double depth = std::max(0.0, -w.other[lowest]);
-        out.pullOffForceNn = k * depth;
-        int from = lowest, to = lowest;
-        while (from > 0 && w.other[from] < 0) --from;
-        while (to < n - 1 && w.other[to] < 0) ++to;
-        out.adhesionWorkAj = depth > 0 ? k * AreaBelow(w.z, w.other, from, to) : 0.0;
-    }
+    measureAdhesion();
     return out;
 }
 

@@ -381,6 +381,10 @@ TEST(ContactFit, EachFailureIsAStatus) {
         for (const auto* v : {&f.contactPointNm, &f.maxIndentationNm, &f.pullOffForceNn})
             EXPECT_TRUE(!v->has_value() || std::isfinite(**v));
     }
+    // The adhesion does not need the model: a contact too short to fit still sticks.
+    const FitResult grazed = FitCurve(read(grazing), Settings(c), 0);
+    ASSERT_TRUE(grazed.pullOffForceNn.has_value());
+    EXPECT_NEAR(*grazed.pullOffForceNn, c.spring * 60, c.spring * 4);
     // Without a spring constant the contact point and indentation are still measured.
     const FitResult f = FitCurve(read(Curve(c, 1, 0.5, 0)), noSpring, 0);
     EXPECT_EQ(f.springSource, CalibrationSource::None);
