@@ -537,6 +537,15 @@ double ModelDeflectionNm(const ContactGeometry& g, double modulusPa, double spri
     return force / springConstant;
 }
 
+std::optional<double> FittedDeflectionNm(const FitResult& r, const ContactGeometry& g,
+                                         double positionNm) {
+    if (!r.youngsModulusPa || !r.contactPointNm || !r.springConstant || !r.baseline)
+        return std::nullopt;
+    return r.baseline->offsetNm + r.baseline->tilt * positionNm +
+           ModelDeflectionNm(g, *r.youngsModulusPa, *r.springConstant,
+                             *r.contactPointNm - positionNm);
+}
+
 FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSensitivity) {
     FitResult out;
     out.trace = s.trace;

@@ -103,6 +103,12 @@ struct FitResult {
     std::optional<Baseline> baseline;  // of the fitted trace
 };
 
+/// The fitted curve at a piezo position, for drawing it over the data: the baseline plus the
+/// deflection the model gives there (nm, at the sensitivity the fit used). Nothing when the
+/// result has no modulus.
+std::optional<double> FittedDeflectionNm(const FitResult& result, const ContactGeometry& geometry,
+                                         double positionNm);
+
 /// Fits a curve read with both traces. fileSensitivity: the deflection sensitivity (nm/V) the
 /// file's deflections were recorded at (0 when unknown), see FileDeflectionSensitivity. Row 1
 /// of each trace is its surface end, as both layouts store it; the reader gives the extension

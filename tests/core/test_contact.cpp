@@ -277,6 +277,14 @@ TEST(ContactFit, ReportsTheFitRangeAndAdhesion) {
     EXPECT_NEAR(*f.pullOffForceNn, pull, c.spring * (step + 2));
     EXPECT_NEAR(*f.adhesionWorkAj, work, work * 2 * step / 60);
 
+    // The fitted curve, drawn over the data, follows the curve without noise.
+    const Read clean = ReadBack(Bytes(Curve(c, 7, 0, 0), Layout::Newer32));
+    for (int i = 0; i < clean.curve.pointCount; i += 16) {
+        const double p = clean.curve.positions[i];
+        EXPECT_NEAR(*FittedDeflectionNm(f, s.geometry, p), clean.curve.extend[i], 1.0) << p;
+    }
+    EXPECT_FALSE(FittedDeflectionNm(FitResult{}, s.geometry, 100).has_value());
+
     // Limits: only up to 300 nm of indentation, or up to 2 nN, and the modulus still holds.
     s.maxIndentationNm = 300;
     FitResult limited = FitCurve(r.curve, s, r.sensitivity);
