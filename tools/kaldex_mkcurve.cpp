@@ -56,7 +56,8 @@ constexpr const char* kUsage =
     "  --contact-point NM  piezo position of the contact point (default --contact x\n"
     "                      --travel)\n"
     "  --noise-nm NM       deviation of the deflection noise (default 0)\n"
-    "  --tilt X            baseline tilt, nm of deflection per nm of travel (default 0)\n"
+    "  --tilt X            baseline tilt, nm of deflection per nm of piezo position\n"
+    "                      (default 0)\n"
     "  --baseline-nm NM    free deflection at the contact point (default 0)\n"
     "  --pull-off NN       force at which the retraction lets go (default 0)\n"
     "Other:\n"
@@ -190,7 +191,9 @@ int main(int argc, char** argv) {
                 if (m) model.geometry.model = *m;
                 modelled = true;
             } else if (const auto number = ModelNumber(model, arg)) {
-                ok = ParseDouble(value, **number) && **number >= 0;
+                // Only the baseline may lie either side of zero.
+                ok = ParseDouble(value, **number) &&
+                     (**number >= 0 || arg == "--tilt" || arg == "--baseline-nm");
                 contactGiven = contactGiven || arg == "--contact-point";
             } else if (arg == "--seed") {
                 ok = ParseInt(value, 0, 4294967295L, n);
@@ -242,9 +245,11 @@ int main(int argc, char** argv) {
     }
 
     if (modelled) {
-        if (zSensor || slots != 0 || image) {
-            std::fputs("kaldex-mkcurve: --zsensor, --slots and --image do not go with --model\n",
-                       stderr);
+        if (zSensor || slots != 0 || image || !deflSens.empty()) {
+            std::fputs(
+                "kaldex-mkcurve: --zsensor, --slots, --deflsens and --image do not go with "
+                "--model\n",
+                stderr);
             return 2;
         }
         if (model.geometry.poisson >= 1 || model.travelNm <= 0 || model.springConstant <= 0) {
