@@ -231,7 +231,10 @@ TEST(ContactFit, RecoversTheModulusOfEachModel) {
                               layout == Layout::Old16 ? "old 16-bit" : "newer 4-byte", tilt);
                 SCOPED_TRACE(name);
                 std::vector<double> errors;
-                for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+                // Other noise for each layout and tilt.
+                const unsigned first =
+                    1 + kSeeds * ((layout == Layout::Old16 ? 0 : 1) + (tilt > 0 ? 2 : 0));
+                for (unsigned seed = first; seed < first + kSeeds; ++seed) {
                     const Read r = ReadBack(Bytes(Curve(c, seed, 0.5, tilt), layout));
                     const FitResult f = FitCurve(r.curve, Settings(c), r.sensitivity);
                     ASSERT_EQ(f.status, FitStatus::Ok) << seed;
