@@ -14,51 +14,14 @@ counts=${KALDEX_BENCH_COUNTS:-1000 10000 50000}
 work=${TMPDIR:-/tmp}/kaldex-convert-vs-cat
 runs=${KALDEX_BENCH_RUNS:-5}
 
-for tool in "$mk" "$convert"; do
-  [ -x "$tool" ] || { echo "missing $tool: build first" >&2; exit 1; }
-done
+. "$top/bench/compare_lib.sh"
+need_tools "$mk" "$convert"
 mkdir -p "$work"
-
-# The C loop: what reading the files costs, without writing anything.
-readloop=$work/readloop
-if [ ! -x "$readloop" ]; then
-  cat > "$work/readloop.c" <<'C'
-#include <fcntl.h>
-#include <unistd.h>
-int main(int argc, char** argv) {
-    static char buffer[1 << 16];
-    for (int i = 1; i < argc; ++i) {
-        int fd = open(argv[i], O_RDONLY);
-        if (fd < 0) return 1;
-        while (read(fd, buffer, sizeof buffer) > 0) {}
-        close(fd);
-    }
-    return 0;
-}
-C
-  cc -O2 -o "$readloop" "$work/readloop.c"
-fi
-
-# Files made by kaldex-mkcurve in batches (one call per batch: fast, and short command lines).
-make_files() {
-  local dir=$1 count=$2 i
-  mkdir -p "$dir"
-  [ -s "$dir/curve$((count - 1)).001" ] && return 0
-  for ((i = 0; i < count; i += 2000)); do
-    local end=$((i + 2000 < count ? i + 2000 : count)) names=()
-    local j
-    for ((j = i; j < end; j++)); do names+=("$dir/curve$j.001"); done
-    "$mk" --points 512 --seed "$i" "${names[@]}"
-  done
-}
-
-peak() {  # peak resident memory in MB of a shell command
-  /usr/bin/time -f %M bash -c "$1" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%.1f", $1 / 1024}'
-}
+build_readloop "$work"
 
 for count in $counts; do
   dir=$work/n$count
-  make_files "$dir" "$count"
+  make_files "$dir" "$count" "$mk" --points 512
   out=$work/out$count
   rm -rf "$out" && mkdir -p "$out/each"
   echo

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 #include "core/forcefile.h"
+#include "core/numtext.h"
 
 namespace kaldex {
 
@@ -302,6 +304,116 @@ NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slotCount
     l.ramp = "V [Sens. Zsens] (0.0004511699 V/LSB) 10.00000 V";
     l.channels =
         zSensorFirst ? std::vector<NewerChannel>{z, defl} : std::vector<NewerChannel>{defl};
+    return l;
+}
+
+void MakeModelDeflections(const ModelCurve& c, double step, std::vector<double>& retract,
+                          std::vector<double>& extend) {
+    const int n = std::max(c.points, 0);
+    retract.assign(n, 0);
+    extend.assign(n, 0);
+    const double stuck = c.springConstant > 0 ? std::max(c.pullOffNn, 0.0) / c.springConstant : 0;
+    Prng rng(c.seed);
+    for (int i = 0; i < n; ++i) {
+        const double position = step * (i + 1);
+        const double past = c.contactNm - position;  // travel past the contact point
+        double approach = 0, away = 0;
+        if (past > 0) {
+            approach = away = ModelDeflectionNm(c.geometry, c.modulusPa, c.springConstant, past);
+        } else if (-past < stuck) {
+            away = past;
+        }
+        const double free = c.baselineNm + c.tilt * (position - c.contactNm);
+        extend[i] = approach + free + c.noiseNm * rng.Gauss();
+        retract[i] = away + free + c.noiseNm * rng.Gauss();
+    }
+}
+
+namespace {
+
+// A number as a header states it, and the value the reader takes from that text.
+std::string Stated(double v, int digits, double& read) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", digits, v);
+    read = LeadingNumber(text);
+    return text;
+}
+
+double LargestMagnitude(const std::vector<double>& a, const std::vector<double>& b) {
+    double most = 0;
+    for (const auto* v : {&a, &b})
+        for (double x : *v) most = std::max(most, std::fabs(x));
+    return most;
+}
+
+}  // namespace
+
+ForceFileLayout ModelForceFileLayout(const ModelCurve& c) {
+    ForceFileLayout l;
+    const int n = std::max(c.points, 1);
+    // Travel = Z scan value x piezo size x 440 / 65536; the value's field holds 9 characters.
+    const double zScan = std::max(1.0, std::round(c.travelNm * 65536.0 / (20.0 * 440.0)));
+    l.forceCalValue = "\\@Z scan start: " + std::to_string(static_cast<long>(zScan));
+    l.piezoSizeValue = "\\Piezo value: 20";
+    l.feedbackValue = "\\Feedback value: 10";
+    l.attenuation = " 1";
+    const double travel = zScan / (65536.0 / (20.0 * 440.0));
+    std::vector<double> retract, extend;
+    MakeModelDeflections(c, travel / n, retract, extend);
+    // A sample s reads as s x 20 Y / 655360 nm: Y nm at full scale.
+    double y = 0;
+    l.yArgValue =
+        "\\Y value: " + Stated(std::max(1e-3, 1.25 * LargestMagnitude(retract, extend)), 6, y);
+    const double perCount = 20.0 * y / 655360.0;
+    l.retract.resize(n);
+    l.extend.resize(n);
+    for (int i = 0; i < n; ++i) {
+        l.retract[i] = ToSample(retract[i] / perCount);
+        l.extend[i] = ToSample(extend[i] / perCount);
+    }
+    l.extraLines = {"\\Description: " + std::string(ModelName(c.geometry.model)) +
+                    " model curve, seed " + std::to_string(c.seed)};
+    return l;
+}
+
+NewerForceFileLayout ModelNewerLayout(const ModelCurve& c, int bytesPerPixel) {
+    NewerForceFileLayout l;
+    const int n = std::max(c.points, 1);
+    l.slotCount = l.validCount = n;
+    l.bytesPerPixel = bytesPerPixel;
+    l.version = bytesPerPixel == 4 ? "0x09020000" : "0x09010300";
+    // The ramp: its value in V at 100 nm/V.
+    double volts = 0;
+    l.ramp = "V [Sens. Zsens] (0.0004511699 V/LSB) " + Stated(c.travelNm / 100.0, 10, volts) + " V";
+    std::vector<double> retract, extend;
+    MakeModelDeflections(c, volts * 100.0 / n, retract, extend);
+    // The detector's 10 V over the sample range; nm per volt raised as the deflections need.
+    double sens = 0;
+    Stated(std::max(50.0, 1.1 * LargestMagnitude(retract, extend) / 10.0), 6, sens);
+    char sensText[40];
+    std::snprintf(sensText, sizeof sensText, "V %.6g nm/V", sens);
+    l.deflSens = sensText;
+    const bool wide = bytesPerPixel == 4;
+    const char* hardText = wide ? "4.656613e-09" : "0.0003051758";
+    const double perCount = LeadingNumber(hardText) * sens;
+    const double most = wide ? 2147483647.0 : 32767.0;
+    const auto sample = [&](double nm) {
+        const double v = std::round(std::clamp(nm / perCount, -most - 1, most));
+        return static_cast<std::int32_t>(v);
+    };
+    NewerChannel defl;
+    defl.zScale = std::string("V [Sens. DeflSens] (") + hardText + " V/LSB) 2.500000 V";
+    double k = 0;
+    defl.springConstant = Stated(c.springConstant, 10, k);
+    defl.extend.resize(n);
+    defl.retract.resize(n);
+    for (int i = 0; i < n; ++i) {
+        defl.extend[i] = sample(extend[i]);
+        defl.retract[i] = sample(retract[i]);
+    }
+    l.channels = {defl};
+    l.extraLines = {"\\Description: " + std::string(ModelName(c.geometry.model)) +
+                    " model curve, seed " + std::to_string(c.seed)};
     return l;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/contact.h"
+
 namespace kaldex {
 
 /// Header values of a synthetic force-curve file. Each value is written as the text of its
@@ -102,5 +104,38 @@ namespace kaldex {
 /// 65536 times smaller, so both widths give the same nm.
 NewerForceFileLayout SyntheticNewerLayout(const SyntheticCurve& c, int slotCount, int bytesPerPixel,
                                           bool zSensorFirst);
+
+}  // namespace kaldex
+
+namespace kaldex {
+
+/// A curve of a contact model of known modulus, for tests and benchmarks of the fit. Piezo
+/// positions run from the surface end (row 1) as the files store them; the approach presses the
+/// model's sample with a cantilever of the given spring constant, the retraction follows it in
+/// contact and then sticks, the cantilever bent down one to one, until the pull-off force.
+struct ModelCurve {
+    ContactGeometry geometry;
+    double modulusPa = 20e3;
+    double springConstant = 0.05;  // N/m
+    int points = 512;
+    double travelNm = 1000;  // rounded to what the old layout's header can state
+    double contactNm = 350;  // piezo position of the contact point
+    double baselineNm = 0;   // free deflection at the contact point
+    double tilt = 0;         // change of the free deflection per nm of piezo position
+    double noiseNm = 0;      // deviation of the deflection noise
+    double pullOffNn = 0;
+    unsigned seed = 1;
+};
+
+/// The deflections (nm) of both traces at positions step x k, k = 1..points.
+void MakeModelDeflections(const ModelCurve& c, double step, std::vector<double>& retract,
+                          std::vector<double>& extend);
+/// An old-layout file of the curve: the Y arg chosen so the deflections fill most of the 16
+/// bits, the travel from the Z scan value with a piezo size of 20.
+ForceFileLayout ModelForceFileLayout(const ModelCurve& c);
+/// A newer-layout file of the curve, one deflection channel of 2 or 4 bytes per sample,
+/// its spring constant in the header; the sensitivity is raised from 50 nm/V when the
+/// deflections need more than the 10 V of the detector.
+NewerForceFileLayout ModelNewerLayout(const ModelCurve& c, int bytesPerPixel);
 
 }  // namespace kaldex

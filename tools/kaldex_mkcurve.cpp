@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/forcefile_writer.h"
@@ -42,6 +44,22 @@ constexpr const char* kUsage =
     "  --spring K          spring constant in N/m (default 0.05)\n"
     "  --deflsens X        deflection sensitivity in nm/V (default 50)\n"
     "  --compact           data right after the header instead of at byte 40960\n"
+    "Contact model curve (with --model; the newer layout with --newer and --bytes):\n"
+    "  --model M           paraboloid, sphere, cone or pyramid: the approach presses a\n"
+    "                      sample of this model, the retraction follows it, then sticks\n"
+    "  --modulus PA        Young's modulus in Pa (default 20000)\n"
+    "  --radius NM         tip radius, paraboloid and sphere (default 20)\n"
+    "  --half-angle DEG    half angle, cone and pyramid (default 20)\n"
+    "  --poisson NU        Poisson's ratio (default 0.5)\n"
+    "  --spring K          spring constant in N/m (default 0.05)\n"
+    "  --travel NM         piezo travel of a trace (default 1000)\n"
+    "  --contact-point NM  piezo position of the contact point (default --contact x\n"
+    "                      --travel)\n"
+    "  --noise-nm NM       deviation of the deflection noise (default 0)\n"
+    "  --tilt X            baseline tilt, nm of deflection per nm of piezo position\n"
+    "                      (default 0)\n"
+    "  --baseline-nm NM    free deflection at the contact point (default 0)\n"
+    "  --pull-off NN       force at which the retraction lets go (default 0)\n"
     "Other:\n"
     "  --image             write a height image file instead, which is not a force curve\n"
     "  --help              show this text\n"
@@ -96,10 +114,31 @@ std::vector<std::int16_t> MakeImage(unsigned seed) {
     return pixels;
 }
 
+// The model curve's number an option sets, if it is one of them.
+std::optional<double*> ModelNumber(kaldex::ModelCurve& m, std::string_view option) {
+    const std::pair<std::string_view, double*> numbers[] = {
+        {"--modulus", &m.modulusPa},
+        {"--radius", &m.geometry.radiusNm},
+        {"--half-angle", &m.geometry.halfAngleDeg},
+        {"--poisson", &m.geometry.poisson},
+        {"--travel", &m.travelNm},
+        {"--contact-point", &m.contactNm},
+        {"--noise-nm", &m.noiseNm},
+        {"--tilt", &m.tilt},
+        {"--baseline-nm", &m.baselineNm},
+        {"--pull-off", &m.pullOffNn},
+    };
+    for (const auto& [name, number] : numbers)
+        if (option == name) return number;
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     kaldex::SyntheticCurve curve;
+    kaldex::ModelCurve model;
+    bool modelled = false, contactGiven = false;
     kaldex::ForceFileLayout layout;
     bool image = false;
     bool newer = false, zSensor = false, compact = false;
@@ -140,13 +179,22 @@ int main(int argc, char** argv) {
             } else if (arg == "--bytes") {
                 ok = ParseInt(value, 2, 4, width) && width != 3;
             } else if (arg == "--spring") {
-                double k = 0;
-                ok = ParseDouble(value, k);
+                ok = ParseDouble(value, model.springConstant);
                 spring = value;
             } else if (arg == "--deflsens") {
                 double k = 0;
                 ok = ParseDouble(value, k);
                 deflSens = value;
+            } else if (arg == "--model") {
+                const auto m = kaldex::ModelNamed(value);
+                ok = m.has_value();
+                if (m) model.geometry.model = *m;
+                modelled = true;
+            } else if (const auto number = ModelNumber(model, arg)) {
+                // Only the baseline may lie either side of zero.
+                ok = ParseDouble(value, **number) &&
+                     (**number >= 0 || arg == "--tilt" || arg == "--baseline-nm");
+                contactGiven = contactGiven || arg == "--contact-point";
             } else if (arg == "--seed") {
                 ok = ParseInt(value, 0, 4294967295L, n);
                 curve.seed = static_cast<unsigned>(n);
@@ -196,9 +244,41 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (modelled) {
+        if (zSensor || slots != 0 || image || !deflSens.empty()) {
+            std::fputs(
+                "kaldex-mkcurve: --zsensor, --slots, --deflsens and --image do not go with "
+                "--model\n",
+                stderr);
+            return 2;
+        }
+        if (model.geometry.poisson >= 1 || model.travelNm <= 0 || model.springConstant <= 0) {
+            std::fputs("kaldex-mkcurve: --poisson must be below 1, --travel and --spring above 0\n",
+                       stderr);
+            return 2;
+        }
+        model.points = curve.points;
+        if (!contactGiven) model.contactNm = curve.contactFraction * model.travelNm;
+    }
+
     const unsigned firstSeed = curve.seed;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         curve.seed = firstSeed + static_cast<unsigned>(k);
+        if (modelled) {
+            model.seed = curve.seed;
+            const bool written =
+                newer ? [&] {
+                    kaldex::NewerForceFileLayout l = kaldex::ModelNewerLayout(model, static_cast<int>(width));
+                    if (compact) l.headerLength = 0;
+                    return kaldex::WriteNewerForceFile(outputs[k], l);
+                }()
+                      : kaldex::WriteForceFile(outputs[k], kaldex::ModelForceFileLayout(model));
+            if (!written) {
+                std::fprintf(stderr, "kaldex-mkcurve: cannot write %s\n", outputs[k].c_str());
+                return 1;
+            }
+            continue;
+        }
         if (newer && !image) {
             kaldex::NewerForceFileLayout l = kaldex::SyntheticNewerLayout(
                 curve, static_cast<int>(slots), static_cast<int>(width), zSensor);

@@ -1,0 +1,152 @@
+// Contact mechanics of force curves: the baseline, the contact point, a contact model's Young's
+// modulus, and the adhesion seen on the retraction. Lengths in nm, forces in nN, energies in
+// aJ (nN x nm), moduli in Pa, spring constants in N/m (= nN/nm).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/forcefile.h"
+
+namespace kaldex {
+
+enum class ContactModel { Paraboloid, Sphere, Cone, Pyramid };
+enum class ContactPointMethod { Fit, Threshold };
+enum class FitTrace { Extension, Retraction };
+
+/// Why a curve has no (or only a partial) result. Values that could not be measured are left
+/// empty, never NaN.
+enum class FitStatus {
+    Ok,
+    NoContactFound,    // the surface end does not rise above the baseline's noise
+    TooFewPoints,      // too few samples in the trace, its baseline or its contact part
+    FlatCurve,         // the deflection (or the piezo position) does not change at all
+    NonFiniteData,     // a deflection or position is not a finite number
+    NoSpringConstant,  // neither given nor recorded in the file: no force, modulus or adhesion
+    NoSensitivity,     // a sensitivity was given but the file's own is unknown
+};
+
+/// "paraboloid", "sphere", "cone", "pyramid".
+const char* ModelName(ContactModel model);
+std::optional<ContactModel> ModelNamed(std::string_view name);
+/// "ok", "no contact found", "too few points", "flat curve", "non-finite data",
+/// "no spring constant", "no deflection sensitivity".
+const char* StatusText(FitStatus status);
+
+/// The tip: its model and geometry, and the sample's Poisson's ratio.
+struct ContactGeometry {
+    ContactModel model = ContactModel::Paraboloid;
+    double radiusNm = 20;      // paraboloid and sphere
+    double halfAngleDeg = 20;  // cone (half opening angle), pyramid (half face-to-face angle)
+    double poisson = 0.5;
+    /// Whether the model uses the radius (else the half-angle).
+    bool UsesRadius() const {
+        return model == ContactModel::Paraboloid || model == ContactModel::Sphere;
+    }
+};
+
+/// The model's force (nN) at an indentation (nm) for a Young's modulus (Pa); 0 at or below
+/// zero indentation. The sphere is Sneddon's exact solution, the contact radius found from the
+/// indentation by bisection; past about 8 radii, where the contact radius is the sphere's own,
+/// its limit E* R (2 delta - R).
+double ModelForceNn(const ContactGeometry& geometry, double modulusPa, double indentationNm);
+
+/// The deflection (nm) of a cantilever of spring constant k (N/m) pressing the model's sample,
+/// travelNm of piezo travel past the contact point: k d = F(delta) with delta = travel - d.
+/// 0 at or before the contact point.
+double ModelDeflectionNm(const ContactGeometry& geometry, double modulusPa, double springConstant,
+                         double travelNm);
+
+struct FitSettings {
+    ContactGeometry geometry;
+    FitTrace trace = FitTrace::Extension;
+    ContactPointMethod contact = ContactPointMethod::Fit;
+    bool tilt = true;  // fit the baseline's slope as well as its offset
+    /// Threshold method: how far (nm) the deflection must leave the baseline; 0: five times the
+    /// baseline's noise.
+    double thresholdNm = 0;
+    double maxIndentationNm = 0;  // fit only up to this indentation; 0: no limit
+    double maxForceNn = 0;        // fit only up to this force; 0: no limit
+    double springConstant = 0;    // N/m; 0: the file's
+    /// Deflection sensitivity (nm/V) the deflections are scaled to; 0: the file's as it is.
+    double sensitivityNmPerV = 0;
+};
+
+enum class CalibrationSource { None, File, Given };
+
+/// Deflection of the free cantilever: offset + tilt x piezo position.
+struct Baseline {
+    double offsetNm = 0;
+    double tilt = 0;  // nm of deflection per nm of piezo position
+};
+
+/// One curve's fit and what it used. Piezo positions are those of the file (the axis of the
+/// program's plots).
+struct FitResult {
+    FitStatus status = FitStatus::TooFewPoints;
+    ContactPointMethod contactMethod = ContactPointMethod::Fit;
+    FitTrace trace = FitTrace::Extension;
+    std::optional<double> youngsModulusPa;
+    std::optional<double> contactPointNm;    // piezo position of the contact point
+    std::optional<double> maxIndentationNm;  // deepest indentation in the fit range
+    std::optional<double> maxForceNn;        // largest force in the fit range
+    std::optional<double> rmsResidualNn;     // over the fitted points in contact
+    std::optional<int> points;               // fitted points in contact
+    std::optional<double> fitEndNm;          // piezo position of the fit range's surface end
+    std::optional<double> pullOffForceNn;    // from the retraction's baseline
+    std::optional<double> adhesionWorkAj;    // area below the retraction's baseline
+    std::optional<double> springConstant;    // N/m
+    CalibrationSource springSource = CalibrationSource::None;
+    std::optional<double> sensitivityNmPerV;  // the sensitivity the deflections are at
+    CalibrationSource sensitivitySource = CalibrationSource::None;
+    std::optional<Baseline> baseline;  // of the fitted trace
+};
+
+/// The fitted curve at a piezo position, for drawing it over the data: the baseline plus the
+/// deflection the model gives there (nm, at the sensitivity the fit used). Nothing when the
+/// result has no modulus.
+std::optional<double> FittedDeflectionNm(const FitResult& result, const ContactGeometry& geometry,
+                                         double positionNm);
+
+/// Fits a curve read with both traces. fileSensitivity: the deflection sensitivity (nm/V) the
+/// file's deflections were recorded at (0 when unknown), see FileDeflectionSensitivity. Row 1
+/// of each trace is its surface end, as both layouts store it; the reader gives the extension
+/// (approach) and the retraction whichever the file stores first.
+FitResult FitCurve(const ForceCurve& curve, const FitSettings& settings, double fileSensitivity);
+
+/// The deflection sensitivity (nm/V) a file's header gives: the newer layout's
+/// "\@Sens. DeflSens:", the old layout's Y arg x attenuation / feedback value (its deflection
+/// of one sample is that times 20 V / 65536). 0 when the header holds none.
+double FileDeflectionSensitivity(std::string_view bytes, const ForceCurve& curve);
+
+/// A file's fit: whether it was read, and if so its result.
+struct FileFit {
+    ReadStatus read = ReadStatus::Error;
+    ReadError error;  // when read is Error
+    FitResult fit;
+    double fileSensitivity = 0;  // nm/V; 0: unknown
+};
+/// Reads one file (any point count of either layout) and fits it. Only regular files are read.
+FileFit FitForceFile(const std::string& path, const FitSettings& settings);
+
+/// A deflection sensitivity from a curve taken on a hard surface, where the tip cannot indent:
+/// in contact the deflection follows the piezo one to one, so the contact slope of deflection
+/// over piezo travel is fileSensitivity / true sensitivity.
+struct SensitivityReference {
+    FitStatus status = FitStatus::TooFewPoints;
+    std::optional<double> sensitivityNmPerV;
+    std::optional<double> slope;  // deflection per piezo travel in contact, at the file's scale
+    std::optional<double> contactPointNm;
+};
+SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double fileSensitivity,
+                                                FitTrace trace = FitTrace::Extension);
+/// Reads the reference file and calibrates from it; read errors as FitForceFile.
+struct FileSensitivityReference {
+    ReadStatus read = ReadStatus::Error;
+    ReadError error;
+    SensitivityReference reference;
+};
+FileSensitivityReference SensitivityFromHardSurfaceFile(const std::string& path);
+
+}  // namespace kaldex

@@ -1,0 +1,131 @@
+#include "core/contact_csv.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace kaldex {
+
+namespace {
+
+constexpr const char* kColumns[] = {
+    "file",
+    "model",
+    "youngs_modulus_pa",
+    "contact_point_nm",
+    "max_indentation_nm",
+    "max_force_nn",
+    "rms_residual_nn",
+    "points",
+    "pull_off_force_nn",
+    "adhesion_work_aj",
+    "spring_constant_n_per_m",
+    "sensitivity_nm_per_v",
+    "status",
+    "trace",
+    "contact_method",
+    "radius_nm",
+    "half_angle_deg",
+    "poisson",
+    "fit_end_nm",
+    "max_indentation_limit_nm",
+    "max_force_limit_nn",
+    "baseline_offset_nm",
+    "baseline_tilt",
+    "spring_constant_source",
+    "sensitivity_source",
+};
+constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
+
+// Seven significant digits, a decimal point whatever the locale; empty when absent (or, which
+// the fit never gives, not finite).
+void Number(std::string& row, std::optional<double> v) {
+    row += ',';
+    if (!v || !std::isfinite(*v)) return;
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, *v, std::chars_format::general, 7);
+    row.append(text, end.ptr);
+}
+
+void Text(std::string& row, std::string_view text) {
+    row += ',';
+    row += text;
+}
+
+const char* SourceName(CalibrationSource s) {
+    switch (s) {
+        case CalibrationSource::File:
+            return "file";
+        case CalibrationSource::Given:
+            return "given";
+        case CalibrationSource::None:
+            break;
+    }
+    return "";
+}
+
+std::optional<double> Limit(double v) {
+    return v > 0 ? std::optional<double>(v) : std::nullopt;
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string FitCsvHeader() {
+    std::string row;
+    for (const char* c : kColumns) {
+        if (!row.empty()) row += ',';
+        row += c;
+    }
+    return row + "\n";
+}
+
+std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit& fit) {
+    std::string row = CsvField(file);
+    if (fit.read != ReadStatus::Read) {
+        // Empty values up to the status, then empty ones to the end.
+        row.append(11, ',');
+        Text(row, fit.read == ReadStatus::NotForceCurve ? "not a force curve" : "read error");
+        row.append(kColumnCount - 13, ',');
+        return row + "\n";
+    }
+    const FitResult& r = fit.fit;
+    const ContactGeometry& g = s.geometry;
+    Text(row, ModelName(g.model));
+    Number(row, r.youngsModulusPa);
+    Number(row, r.contactPointNm);
+    Number(row, r.maxIndentationNm);
+    Number(row, r.maxForceNn);
+    Number(row, r.rmsResidualNn);
+    Number(row, r.points ? std::optional<double>(*r.points) : std::nullopt);
+    Number(row, r.pullOffForceNn);
+    Number(row, r.adhesionWorkAj);
+    Number(row, r.springConstant);
+    Number(row, r.sensitivityNmPerV);
+    Text(row, StatusText(r.status));
+    Text(row, r.trace == FitTrace::Retraction ? "retraction" : "extension");
+    Text(row, r.contactMethod == ContactPointMethod::Threshold ? "threshold" : "fit");
+    Number(row, g.UsesRadius() ? std::optional<double>(g.radiusNm) : std::nullopt);
+    Number(row, g.UsesRadius() ? std::nullopt : std::optional<double>(g.halfAngleDeg));
+    Number(row, g.poisson);
+    Number(row, r.fitEndNm);
+    Number(row, Limit(s.maxIndentationNm));
+    Number(row, Limit(s.maxForceNn));
+    Number(row, r.baseline ? std::optional<double>(r.baseline->offsetNm) : std::nullopt);
+    Number(row, r.baseline ? std::optional<double>(r.baseline->tilt) : std::nullopt);
+    Text(row, SourceName(r.springSource));
+    Text(row, SourceName(r.sensitivitySource));
+    return row + "\n";
+}
+
+}  // namespace kaldex

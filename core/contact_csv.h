@@ -1,0 +1,27 @@
+// Fit results as comma-separated text: a header row, then one row per file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/contact.h"
+
+namespace kaldex {
+
+/// The header row, line feed included: file, model, youngs_modulus_pa, contact_point_nm,
+/// max_indentation_nm, max_force_nn, rms_residual_nn, points, pull_off_force_nn,
+/// adhesion_work_aj, spring_constant_n_per_m, sensitivity_nm_per_v, status, then what the fit
+/// used: trace, contact_method, radius_nm, half_angle_deg, poisson, fit_end_nm,
+/// max_indentation_limit_nm, max_force_limit_nn, baseline_offset_nm, baseline_tilt,
+/// spring_constant_source, sensitivity_source.
+std::string FitCsvHeader();
+
+/// A file's row, line feed included. A file that was not read has only its name and its status
+/// ("not a force curve", "read error"); values a fit could not measure are empty.
+std::string FitCsvRow(std::string_view file, const FitSettings& settings, const FileFit& fit);
+
+/// A CSV field: as it is, or quoted (quotes doubled) when it holds a comma, a quote or a line
+/// break.
+std::string CsvField(std::string_view text);
+
+}  // namespace kaldex

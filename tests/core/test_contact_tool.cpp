@@ -1,0 +1,194 @@
+// kaldex-fit on files written by kaldex-mkcurve's model options.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/atomicfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FitToolTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("kaldex-fit-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    int Run(const std::string& tool, const std::string& args, std::string* err = nullptr) {
+        const std::string errFile = (dir_ / "stderr.txt").string();
+        const std::string cmd = tool + " " + args + " 2>" + errFile;
+        const int status = std::system(cmd.c_str());
+        if (err) kaldex::ReadWholeFile(errFile, *err);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int Fit(const std::string& args, std::string* err = nullptr) {
+        return Run(KALDEX_FIT_BIN, args, err);
+    }
+    void Make(const std::string& args) { ASSERT_EQ(Run(KALDEX_MKCURVE_BIN, args), 0) << args; }
+    std::string P(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Rows of a CSV text without quoted fields, split at commas.
+    static std::vector<std::vector<std::string>> Rows(const std::string& text) {
+        std::vector<std::vector<std::string>> rows;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::vector<std::string> fields;
+            std::size_t from = 0;
+            for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos;
+                 from = comma + 1)
+                fields.push_back(line.substr(from, comma - from));
+            fields.push_back(line.substr(from));
+            rows.push_back(fields);
+        }
+        return rows;
+    }
+    static std::size_t Column(const std::vector<std::string>& header, const std::string& name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(at, header.end()) << name;
+        return static_cast<std::size_t>(at - header.begin());
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+// Each model through both tools: the modulus the curve was written with comes back.
+TEST_F(FitToolTest, FitsTheModuliKaldexMkcurveWrote) {
+    struct Case {
+        const char* name;
+        const char* curve;  // kaldex-mkcurve's options
+        const char* fit;    // kaldex-fit's options
+        double modulus;
+    };
+    const Case cases[] = {
+        {"p.001", "--model paraboloid --radius 5000 --modulus 5000 --travel 1500",
+         "--model paraboloid --radius 5000 --spring-constant 0.05", 5000},
+        {"s.000", "--model sphere --radius 100 --modulus 50000 --spring 0.01 --newer --bytes 4",
+         "--model sphere --radius 100", 50000},
+        {"c.001", "--model cone --half-angle 35 --travel 1500 --contact-point 700 --tilt 0.01",
+         "--model cone --half-angle 35 --spring-constant 0.05", 20000},
+        {"y.000", "--model pyramid --half-angle 35 --travel 1500 --newer --bytes 2",
+         "--model pyramid --half-angle 35", 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(std::string(c.curve) + " --noise-nm 0.5 --pull-off 3 --seed 9 " + P(c.name));
+        ASSERT_EQ(Fit(std::string(c.fit) + " -o " + P("out.csv") + " " + P(c.name)), 0);
+        std::string text;
+        ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+        const auto rows = Rows(text);
+        ASSERT_EQ(rows.size(), 2u);
+        const auto& h = rows[0];
+        EXPECT_EQ(rows[1][Column(h, "file")], P(c.name));
+        EXPECT_EQ(rows[1][Column(h, "status")], "ok");
+        const double e = std::stod(rows[1][Column(h, "youngs_modulus_pa")]);
+        EXPECT_NEAR(e, c.modulus, 0.03 * c.modulus);
+        EXPECT_GT(std::stod(rows[1][Column(h, "pull_off_force_nn")]), 2.5);
+    }
+}
+
+// More files than the tool keeps in flight, given out of name order: one row each, in the
+// order given, on every core; a file that is not a force curve has its row and exit status 1.
+TEST_F(FitToolTest, RowsInInputOrder) {
+    std::string names, args;
+    for (int i = 0; i < 300; ++i) names += " " + P("m" + std::to_string(i) + ".001");
+    Make("--model cone --half-angle 35 --spring 0.05 --noise-nm 0.5 --points 128" + names);
+    Make("--image " + P("image.001"));
+    std::vector<std::string> order;
+    for (int i = 0; i < 300; ++i) order.push_back(P("m" + std::to_string((i * 7) % 300) + ".001"));
+    order.insert(order.begin() + 150, P("image.001"));
+    for (const auto& o : order) args += " " + o;
+
+    std::string err;
+    EXPECT_EQ(
+        Fit("--model cone --half-angle 35 --spring-constant 0.05" + args + " > " + P("out.csv"),
+            &err),
+        1);
+    EXPECT_EQ(err, "");
+    std::string text;
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    const auto rows = Rows(text);
+    ASSERT_EQ(rows.size(), order.size() + 1);
+    const auto& h = rows[0];
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        ASSERT_EQ(rows[i + 1].size(), h.size()) << i;
+        EXPECT_EQ(rows[i + 1][0], order[i]) << i;
+        const bool image = i == 150;
+        EXPECT_EQ(rows[i + 1][Column(h, "status")], image ? "not a force curve" : "ok") << i;
+        EXPECT_EQ(rows[i + 1][Column(h, "model")], image ? "" : "cone") << i;
+    }
+}
+
+TEST_F(FitToolTest, OutputReplacedOnlyWhenComplete) {
+    Make("--model cone --half-angle 35 " + P("a.001"));
+    kaldex::WriteFileAtomically(P("out.csv"), "before\n");
+    std::string err, text;
+    // No spring constant: the old layout records none. The row says so, exit status 1.
+    EXPECT_EQ(Fit("-o " + P("out.csv") + " " + P("a.001"), &err), 1);
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    EXPECT_NE(text.find(",no spring constant,"), std::string::npos);
+
+    kaldex::WriteFileAtomically(P("out.csv"), "before\n");
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"--model ball " + P("a.001"), "bad value for --model: \"ball\""},
+        {"--radius -3 " + P("a.001"), "bad value for --radius"},
+        {"--poisson 0.7 " + P("a.001"), "bad value for --poisson"},
+        {"--frobnicate " + P("a.001"), "unknown option --frobnicate"},
+        {"", "no FILE given"},
+        {"--sensitivity 50 --sensitivity-reference " + P("a.001") + " " + P("a.001"),
+         "do not go together"},
+        {P("out.csv") + " " + P("a.001"), "is one of the inputs"},
+        {"--sensitivity-reference " + P("none.001") + " " + P("a.001"), "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Fit("-o " + P("out.csv") + " " + c.args, &err), 2);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+        EXPECT_EQ(text, "before\n");
+    }
+    // A file that cannot be read: its row says so, the others are written, exit status 2.
+    EXPECT_EQ(
+        Fit("--spring-constant 0.05 -o " + P("out.csv") + " " + P("none.001") + " " + P("a.001"),
+            &err),
+        2);
+    EXPECT_NE(err.find("none.001: the file cannot be read"), std::string::npos) << err;
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    const auto rows = Rows(text);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1][Column(rows[0], "status")], "read error");
+    EXPECT_EQ(rows[2][Column(rows[0], "status")], "ok");
+}
+
+TEST_F(FitToolTest, SensitivityReference) {
+    // A hard surface and a soft sample, both recorded at 50 nm/V on the same cantilever.
+    Make("--model paraboloid --modulus 1e12 --newer --noise-nm 0.2 " + P("glass.000"));
+    Make("--model cone --half-angle 35 --newer --noise-nm 0.5 " + P("cell.000"));
+    ASSERT_EQ(Fit("--model cone --half-angle 35 --sensitivity-reference " + P("glass.000") +
+                  " -o " + P("out.csv") + " " + P("cell.000")),
+              0);
+    std::string text;
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    const auto rows = Rows(text);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto& h = rows[0];
+    EXPECT_NEAR(std::stod(rows[1][Column(h, "sensitivity_nm_per_v")]), 50, 0.5);
+    EXPECT_EQ(rows[1][Column(h, "sensitivity_source")], "given");
+    EXPECT_NEAR(std::stod(rows[1][Column(h, "youngs_modulus_pa")]), 20000, 600);
+}

@@ -1,0 +1,303 @@
+// kaldex-fit: a contact model fitted to every force curve given, one CSV row per file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/atomicfile.h"
+#include "core/contact.h"
+#include "core/contact_csv.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kaldex-fit [--model paraboloid|sphere|cone|pyramid] [--radius NM]\n"
+    "                  [--half-angle DEG] [--poisson NU] [--spring-constant N_PER_M]\n"
+    "                  [--trace extension|retraction] [--contact fit|threshold]\n"
+    "                  [--threshold NM] [--no-tilt] [--max-indentation NM] [--max-force NN]\n"
+    "                  [--sensitivity NM_PER_V | --sensitivity-reference FILE] [--quiet]\n"
+    "                  [-o OUTPUT] FILE...\n"
+    "\n"
+    "Fits a contact model to each force curve and writes CSV: a header row, then one row per\n"
+    "FILE in the order given, with Young's modulus, the contact point, the indentation and\n"
+    "force reached, the fit's residual, the pull-off force and work of adhesion of the\n"
+    "retraction, the calibration used and a status (ok, or why not).\n"
+    "\n"
+    "  --model M          paraboloid (Hertz, default), sphere (Sneddon, exact), cone\n"
+    "                     (Sneddon) or pyramid (four-sided)\n"
+    "  --radius NM        tip radius for paraboloid and sphere (default 20)\n"
+    "  --half-angle DEG   half angle for cone and pyramid (default 20)\n"
+    "  --poisson NU       the sample's Poisson's ratio (default 0.5)\n"
+    "  --spring-constant K  cantilever spring constant in N/m, for every FILE (default:\n"
+    "                     each file's own; a file without one gets no modulus or force)\n"
+    "  --trace T          fit the extension (approach, default) or the retraction\n"
+    "  --contact C        the contact point: fit (a free parameter of the fit, default) or\n"
+    "                     threshold (where the deflection leaves the baseline)\n"
+    "  --threshold NM     for --contact threshold: how far (default: 5 x baseline noise)\n"
+    "  --no-tilt          fit the baseline's offset only (default: offset and tilt)\n"
+    "  --max-indentation NM  fit only up to this indentation\n"
+    "  --max-force NN     fit only up to this force\n"
+    "  --sensitivity S    deflection sensitivity in nm/V the deflections are scaled to\n"
+    "                     (default: each file's own)\n"
+    "  --sensitivity-reference FILE  the sensitivity from the contact slope of FILE, a\n"
+    "                     curve taken on a hard surface with the same cantilever\n"
+    "  -o OUTPUT          write to OUTPUT, replaced only once every row is written\n"
+    "                     (default: standard output)\n"
+    "  --quiet            no progress line (it is shown on a terminal after a second)\n"
+    "  --help             this text\n"
+    "  --version          the program's version\n"
+    "\n"
+    "Exit status: 0 every FILE fitted; 1 some row's status is not ok (not a force curve,\n"
+    "or a fit that failed); 2 an error: a FILE that cannot be read (its row says \"read\n"
+    "error\"), OUTPUT cannot be written (it is left as it was), or a wrong option.\n";
+
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "kaldex-fit: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+bool Number(const std::string& text, double& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() && errno == 0 && std::isfinite(out);
+}
+
+// Rows go out in input order while the files are fitted on every core: a worker waits while
+// its file is more than kWindow ahead of the last row written, so memory stays flat however
+// many files there are.
+class OrderedRows {
+  public:
+    static constexpr std::size_t kWindow = 256;
+    using Sink = std::function<void(std::size_t index, const std::string& row)>;
+    explicit OrderedRows(Sink sink) : sink_(std::move(sink)), rows_(kWindow), ready_(kWindow) {}
+    void WaitForRoom(std::size_t index) {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [&] { return index < written_ + kWindow; });
+    }
+    void Put(std::size_t index, std::string row) {
+        std::lock_guard lock(mutex_);
+        rows_[index % kWindow] = std::move(row);
+        ready_[index % kWindow] = 1;
+        for (std::size_t at = written_ % kWindow; ready_[at]; at = written_ % kWindow) {
+            sink_(written_, rows_[at]);
+            ready_[at] = 0;
+            ++written_;
+        }
+        room_.notify_all();
+    }
+
+  private:
+    Sink sink_;
+    std::mutex mutex_;
+    std::condition_variable room_;
+    std::vector<std::string> rows_;
+    std::vector<char> ready_;
+    std::size_t written_ = 0;
+};
+
+// "kaldex-fit: n of m files" on standard error, from the first second on; only on a terminal.
+class Progress {
+  public:
+    Progress(bool shown, std::size_t files) : shown_(shown), files_(files) {}
+    void Done(std::size_t done) {
+        if (!shown_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
+            return;
+        last_ = now;
+        printed_ = true;
+        std::fprintf(stderr, "\rkaldex-fit: %zu of %zu files\x1b[K", done, files_);
+    }
+    void End() {
+        if (printed_) std::fputs("\r\x1b[K", stderr);
+    }
+
+  private:
+    bool shown_;
+    std::size_t files_;
+    bool printed_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_{};
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kaldex::FitSettings settings;
+    bool quiet = false, toFile = false, optionsDone = false;
+    std::string output, reference;
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsDone || arg.size() < 2 || arg[0] != '-') {
+            paths.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsDone = true;
+        } else if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("kaldex-fit %s\n", KALDEX_VERSION);
+            return 0;
+        } else if (arg == "--no-tilt") {
+            settings.tilt = false;
+        } else if (arg == "--quiet") {
+            quiet = true;
+        } else {
+            if (i + 1 >= argc) return Usage(arg + " needs a value");
+            const std::string value = argv[++i];
+            double v = 0;
+            const bool number = Number(value, v);
+            const auto positive = [&](double& into) {
+                if (!number || !(v > 0)) return false;
+                into = v;
+                return true;
+            };
+            bool ok = true;
+            if (arg == "--model") {
+                const auto m = kaldex::ModelNamed(value);
+                ok = m.has_value();
+                if (m) settings.geometry.model = *m;
+            } else if (arg == "--radius") {
+                ok = positive(settings.geometry.radiusNm);
+            } else if (arg == "--half-angle") {
+                ok = positive(settings.geometry.halfAngleDeg) && v < 90;
+            } else if (arg == "--poisson") {
+                ok = number && v > -1 && v <= 0.5;
+                settings.geometry.poisson = v;
+            } else if (arg == "--spring-constant") {
+                ok = positive(settings.springConstant);
+            } else if (arg == "--trace") {
+                ok = value == "extension" || value == "retraction";
+                settings.trace = value == "retraction" ? kaldex::FitTrace::Retraction
+                                                       : kaldex::FitTrace::Extension;
+            } else if (arg == "--contact") {
+                ok = value == "fit" || value == "threshold";
+                settings.contact = value == "threshold" ? kaldex::ContactPointMethod::Threshold
+                                                        : kaldex::ContactPointMethod::Fit;
+            } else if (arg == "--threshold") {
+                ok = positive(settings.thresholdNm);
+            } else if (arg == "--max-indentation") {
+                ok = positive(settings.maxIndentationNm);
+            } else if (arg == "--max-force") {
+                ok = positive(settings.maxForceNn);
+            } else if (arg == "--sensitivity") {
+                ok = positive(settings.sensitivityNmPerV);
+            } else if (arg == "--sensitivity-reference") {
+                ok = !value.empty();
+                reference = value;
+            } else if (arg == "-o") {
+                ok = !value.empty();
+                output = value;
+                toFile = true;
+            } else {
+                return Usage("unknown option " + arg);
+            }
+            if (!ok) return Usage("bad value for " + arg + ": \"" + value + "\"");
+        }
+    }
+    if (paths.empty()) return Usage("no FILE given");
+    if (!reference.empty() && settings.sensitivityNmPerV > 0)
+        return Usage("--sensitivity and --sensitivity-reference do not go together");
+
+    if (!reference.empty()) {
+        const kaldex::FileSensitivityReference ref =
+            kaldex::SensitivityFromHardSurfaceFile(reference);
+        if (ref.read != kaldex::ReadStatus::Read) {
+            std::fprintf(stderr, "kaldex-fit: %s\n",
+                         ref.read == kaldex::ReadStatus::Error
+                             ? ref.error.Describe().c_str()
+                             : (reference + ": not a force curve").c_str());
+            return 2;
+        }
+        if (!ref.reference.sensitivityNmPerV) {
+            std::fprintf(stderr, "kaldex-fit: %s: no sensitivity from its contact slope (%s)\n",
+                         reference.c_str(), kaldex::StatusText(ref.reference.status));
+            return 2;
+        }
+        settings.sensitivityNmPerV = *ref.reference.sensitivityNmPerV;
+    }
+
+    kaldex::RemoveTemporaryFilesOnSignals();
+    std::optional<kaldex::AtomicFileWriter> file;
+    if (toFile) {
+        file.emplace(output);
+        // Replacing an input would lose it.
+        if (const auto out = file->TargetId()) {
+            for (const std::string& p : paths)
+                if (kaldex::IdOf(p) == out) {
+                    std::fprintf(stderr, "kaldex-fit: %s: is one of the inputs\n", output.c_str());
+                    return 2;
+                }
+        }
+    }
+    bool writeFailed = false;
+    const auto write = [&](const std::string& text) {
+        if (writeFailed) return;
+        writeFailed = file ? !file->Write(text)
+                           : std::fwrite(text.data(), 1, text.size(), stdout) != text.size();
+    };
+    write(kaldex::FitCsvHeader());
+
+    const std::size_t count = paths.size();
+    Progress progress(!quiet && ::isatty(STDERR_FILENO), count);
+    bool anyNotOk = false, anyUnread = false;
+    OrderedRows rows([&](std::size_t index, const std::string& row) {
+        write(row);
+        progress.Done(index + 1);
+    });
+    std::atomic<std::size_t> next{0};
+    std::mutex messages;
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+            rows.WaitForRoom(i);
+            const kaldex::FileFit fit = kaldex::FitForceFile(paths[i], settings);
+            {
+                std::lock_guard lock(messages);
+                if (fit.read == kaldex::ReadStatus::Error) {
+                    anyUnread = true;
+                    std::fprintf(stderr, "kaldex-fit: %s\n", fit.error.Describe().c_str());
+                }
+                if (fit.read != kaldex::ReadStatus::Read || fit.fit.status != kaldex::FitStatus::Ok)
+                    anyNotOk = true;
+            }
+            rows.Put(i, kaldex::FitCsvRow(paths[i], settings, fit));
+        }
+    };
+    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const auto workers = static_cast<unsigned>(std::min<std::size_t>(cores, count));
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+    progress.End();
+
+    if (file) {
+        // A failed Write keeps its reason for Commit, which then replaces nothing.
+        const kaldex::WriteStatus done = file->Commit();
+        if (!done) {
+            std::fprintf(stderr, "kaldex-fit: %s: cannot be written (%s)\n", output.c_str(),
+                         done.reason.c_str());
+            return 2;
+        }
+    } else if (writeFailed || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "kaldex-fit: cannot write to standard output\n");
+        return 2;
+    }
+    if (anyUnread) return 2;
+    return anyNotOk ? 1 : 0;
+}
