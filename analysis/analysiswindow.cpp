@@ -297,6 +297,12 @@ void AnalysisWindow::AnalyseCurrentSet() {
     ApplyActivationRule();
 }
 
+void AnalysisWindow::AnalyseSet(const CurveSet& set) {
+    StoreCompositeSet(set, ctx_.data);
+    emit ctx_.notifier.curveSetChanged();
+    AnalyseCurrentSet();
+}
+
 bool AnalysisWindow::PlotAnalysisCurve(int c) {
     AnalysisCurve curve;
     const CurveGrid& table = ctx_.data.store.CurveTable;

@@ -42,6 +42,8 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     /// CurveTable plotted when the set holds one (nothing shown otherwise), the window shown
     /// modally.
     void AnalyseCurrentSet();
+    /// Analyse Selected: set becomes the current set, then as AnalyseCurrentSet.
+    void AnalyseSet(const CurveSet& set);
     /// Plots column c of CurveTable with both traces and names it. False (picture left clear)
     /// when the column holds no curve that can be drawn.
     bool PlotAnalysisCurve(int c);
