@@ -100,6 +100,10 @@ void WindowHub::AskForceConstant(std::function<void()> then) {
     if (forceConstant_) forceConstant_->Ask(std::move(then));
 }
 
+void WindowHub::AskForceConstantFor(const CurveSet& set, std::function<void()> then) {
+    if (forceConstant_) forceConstant_->Ask(set.OfferedSpringConstant(), std::move(then));
+}
+
 void WindowHub::AskComment(std::function<void()> then) {
     if (comment_) comment_->Ask(std::move(then));
 }

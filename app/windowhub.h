@@ -65,6 +65,7 @@ class WindowHub : public WindowServices {
     bool PlotOverlay(const CurveSet& set) override;
     bool PlotFullCurve(const CurveSet& set) override;
     void AskForceConstant(std::function<void()> then) override;
+    void AskForceConstantFor(const CurveSet& set, std::function<void()> then) override;
     void AskComment(std::function<void()> then) override;
     void ShowParameterListing(const QString& fileLabel, const QString& headerText) override;
     void ShowSelectedFiles() override;

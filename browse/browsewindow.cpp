@@ -532,7 +532,7 @@ void BrowseWindow::ShowUnitChecks() {
 void BrowseWindow::OnForce() {
     ShowUnitChecks();
     // Always asks: in force units already, a new constant converts the ranges again.
-    ctx_.windows.AskForceConstant([this] {
+    ctx_.windows.AskForceConstantFor(page_, [this] {
         for (int p = 0; p < kPanels; ++p) {
             lblScale[p]->setText(kNanonewtons);
             rangeUnits_[p] = RangeUnits::Force;

@@ -30,6 +30,9 @@ class WindowServices {
     // Small dialogs.
     /// Asks for the force constant; then runs once the dialog is left (O.K. or Cancel).
     virtual void AskForceConstant(std::function<void()> then) = 0;
+    /// Same, offering the spring constant the set's files record (the first one) instead of
+    /// the current set's.
+    virtual void AskForceConstantFor(const CurveSet& set, std::function<void()> then) = 0;
     /// Asks for the comment line; then runs once the dialog is left.
     virtual void AskComment(std::function<void()> then = {}) = 0;
     /// Shows one file's header lines (ended by CR LF) modally.
