@@ -286,6 +286,47 @@ TEST_F(LoadingTest, OverlayReadsTheChosenTraceWithTheChosenRegistration) {
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
 }
 
+TEST_F(LoadingTest, AFailedLoadLeavesTheSetShownBefore) {
+    WriteCurve("a.001", 256, 1);
+    WriteCurve("b.001", 128, 2);
+    WriteTruncated("c.001");
+    WriteCurve("d.001", 128, 4);
+    OpenFolders();
+    SelectNames({"a.001"});
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    ASSERT_TRUE(hub->Graph()->isVisible());
+    hub->Graph()->hide();
+    const std::string row200 = data.store.CurveTable.Cell(200, 0);
+    ASSERT_FALSE(row200.empty());
+
+    // The third file fails: the reading stops there and nothing of the new set is kept.
+    struct Case {
+        const char* what;
+        QStringList names;
+        bool overlay;
+    };
+    for (const Case& c : {Case{"overlay", {"b.001", "c.001", "d.001"}, true},
+                          Case{"full curve", {"c.001"}, false}}) {
+        SCOPED_TRACE(c.what);
+        dialogs.shown.clear();
+        SelectNames(c.names);
+        if (c.overlay)
+            Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        else
+            ShowChosen();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text,
+                  "Sorry, a file conversion error has occurred. Please check file format");
+        EXPECT_TRUE(dialogs.shown[0].detail.contains("c.001"));
+        EXPECT_FALSE(hub->Graph()->isVisible());
+        EXPECT_EQ(data.store.CurveCount, 1);
+        EXPECT_EQ(data.store.PointCount, 256);
+        EXPECT_EQ(data.store.CurveTable.Cell(200, 0), row200);
+        EXPECT_EQ(data.set.names, std::vector<std::string>{"a.001"});
+        EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")), c.names);
+    }
+}
+
 TEST_F(LoadingTest, BrowseOfOneFileOpensNothing) {
     WriteCurves(1);
     OpenFolders();
