@@ -291,15 +291,6 @@ void AnalysisWindow::AnalyseSet(const CurveSet& set) {
     ApplyActivationRule();
 }
 
-void AnalysisWindow::AnalyseCurrentSet() {
-    LoadRequest request;
-    request.folder = ctx_.data.source.folder;
-    request.names = ctx_.data.selected.paths;
-    request.options = BrowseReadOptions();
-    // A file that cannot be read any more leaves the set with the files before it.
-    AnalyseSet(LoadCurveSet(request).set);
-}
-
 bool AnalysisWindow::PlotAnalysisCurve(int c) {
     const bool inSet = c >= 0 && c < set_.Count();
     AnalysisPlot plot;

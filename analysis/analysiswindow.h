@@ -43,9 +43,6 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     /// Analyse Selected's end: the window keeps set, adds one curve menu entry per curve,
     /// plots curve 0 when the set holds one (nothing shown otherwise) and shows itself modally.
     void AnalyseSet(const CurveSet& set);
-    /// Analyse Selected as long as the browse window hands over no set of its own: the files
-    /// of the browse window's selected set, read again.
-    void AnalyseCurrentSet();
     /// Plots curve c of the set with both traces and names it. False (picture left clear) when
     /// the set holds no curve c that can be drawn.
     bool PlotAnalysisCurve(int c);

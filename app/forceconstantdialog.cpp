@@ -38,7 +38,11 @@ void ForceConstantDialog::CreateControls() {
 }
 
 void ForceConstantDialog::Ask(std::function<void()> whenHidden) {
-    OfferSpringConstant();
+    Ask(ctx_.data.set.OfferedSpringConstant(), std::move(whenHidden));
+}
+
+void ForceConstantDialog::Ask(double springConstant, std::function<void()> whenHidden) {
+    OfferSpringConstant(springConstant);
     ui::ShowModal(this, std::move(whenHidden));
 }
 
@@ -48,8 +52,7 @@ void ForceConstantDialog::showEvent(QShowEvent* event) {
     txtForceConstant->selectAll();
 }
 
-void ForceConstantDialog::OfferSpringConstant() {
-    const double k = ctx_.data.set.OfferedSpringConstant();
+void ForceConstantDialog::OfferSpringConstant(double k) {
     // Once offered, the text is the user's: a later ask shows what was typed.
     if (k <= 0 || k == offered_) return;
     offered_ = k;

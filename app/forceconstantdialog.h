@@ -16,8 +16,11 @@ class ForceConstantDialog : public QDialog {
   public:
     explicit ForceConstantDialog(AppContext& ctx, QWidget* parent = nullptr);
 
-    /// Shows the dialog modally; whenHidden runs once it is hidden again (O.K. or Cancel).
+    /// Shows the dialog modally, offering the current set's spring constant; whenHidden runs
+    /// once it is hidden again (O.K. or Cancel).
     void Ask(std::function<void()> whenHidden = {});
+    /// Same, offering springConstant (none when 0).
+    void Ask(double springConstant, std::function<void()> whenHidden);
 
   public slots:
     /// Escape does nothing: the dialog is left by O.K. or Cancel only.
@@ -30,9 +33,9 @@ class ForceConstantDialog : public QDialog {
 
   private:
     void CreateControls();
-    /// Puts the spring constant the current set's files record into the text box, once per
-    /// constant, for the user to confirm or change.
-    void OfferSpringConstant();
+    /// Puts the spring constant k (one a file records) into the text box, once per constant,
+    /// for the user to confirm or change.
+    void OfferSpringConstant(double k);
     void OnOK();
     void OnCancel();
 

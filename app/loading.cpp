@@ -1,4 +1,5 @@
-// The main window's loaders: browse page, single full curve, overlay, and the conversion.
+// The main window's loaders: browse page, single full curve, overlay, and the conversion. Files
+// are read into a curve set, which the window showing it is handed.
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -11,7 +12,7 @@
 #include "app/mainwindow.h"
 #include "core/atomicfile.h"
 #include "core/conversion.h"
-#include "core/curvegrid.h"
+#include "core/curveset.h"
 #include "core/forcefile.h"
 #include "core/panelplot.h"
 #include "widgets/windowkit.h"
@@ -42,15 +43,13 @@ QString Detail(const ReadError& error) {
 }  // namespace
 
 int MainWindow::GatherSelection() {
-    CurrentSet& set = ctx_.data.set;
-    set.folder = SourceFolderBytes();
-    set.retraction = optRetract->isChecked();
-    set.names.clear();
-    for (int i = 0; i < File1->count(); ++i)
-        if (File1->item(i)->isSelected())
-            set.names.push_back(File1->item(i)->data(Qt::UserRole).toByteArray().toStdString());
-    emit ctx_.notifier.curveSetChanged();
-    return static_cast<int>(set.names.size());
+    chosen_.clear();
+    for (int i = 0; i < sourceFiles_->count(); ++i)
+        if (sourceFiles_->item(i)->isSelected())
+            chosen_.push_back(
+                sourceFiles_->item(i)->data(Qt::UserRole).toByteArray().toStdString());
+    ShowSelectedNames(chosen_);
+    return static_cast<int>(chosen_.size());
 }
 
 std::string MainWindow::SourcePath(const std::string& name) const {
@@ -61,10 +60,18 @@ std::string MainWindow::SourceFolderBytes() const {
     return QFile::encodeName(QDir::toNativeSeparators(source_.folder)).toStdString();
 }
 
+LoadRequest MainWindow::ChosenFiles(const ReadOptions& options) const {
+    LoadRequest request;
+    request.folder = SourceFolderBytes();
+    request.names = chosen_;
+    request.options = options;
+    return request;
+}
+
 void MainWindow::OnBrowse() {
     int first = 0;
-    for (int i = 0; i < File1->count(); ++i) {
-        if (File1->item(i)->isSelected()) {
+    for (int i = 0; i < sourceFiles_->count(); ++i) {
+        if (sourceFiles_->item(i)->isSelected()) {
             first = i;
             break;
         }
@@ -73,14 +80,13 @@ void MainWindow::OnBrowse() {
 }
 
 void MainWindow::BrowseFrom(int first, bool newSelection) {
-    if (!newSelection) File1->clearSelection();
+    if (!newSelection) sourceFiles_->clearSelection();
     optFull->setChecked(true);
-    const int count = File1->count();
+    const int count = sourceFiles_->count();
     // A page needs two files at least; one alone would open as a full curve instead.
     if (count < 2) return;
     first = PageFirstFrom(first, count);
-    ctx_.data.browse.BrowsePageFirst = first;
-    ctx_.data.browse.BrowsePageLast = first + kPageSize - 1;
+    browsePageFirst_ = first;
     SelectFileRange(first, first + kPageSize - 1, false);
     ShowChosen(newSelection);
 }
@@ -98,7 +104,7 @@ void MainWindow::ShowChosen(bool newSelection) {
     wait.Restore();
     if (files > 1) {
         if (files <= kPageSize)
-            ctx_.windows.BrowseCurrentSet(newSelection);
+            ctx_.windows.BrowseFiles(SourceFolderBytes(), chosen_, browsePageFirst_, newSelection);
         else
             ctx_.dialogs.Message(this, kTooManyToPlot);
     } else if (files == 1) {
@@ -108,57 +114,36 @@ void MainWindow::ShowChosen(bool newSelection) {
 
 void MainWindow::ShowFullCurve() {
     ui::WaitCursor wait;
-    CurveStore& store = ctx_.data.store;
-    store.CurveTable.Size(1);
-    const ReadResult read =
-        ReadForceFile(SourcePath(ctx_.data.set.names.at(0)), FullCurveReadOptions());
-    if (read.status == ReadStatus::NotForceCurve) return;
-    if (read.status == ReadStatus::Error) {
+    LoadRequest request = ChosenFiles(FullCurveReadOptions());
+    request.names.resize(1);
+    const LoadOutcome loaded = LoadCurveSet(request);
+    if (loaded.error) {
         wait.Restore();
-        ctx_.dialogs.Message(this, kLoadError, Detail(read.error));
+        ctx_.dialogs.Message(this, kLoadError, Detail(*loaded.error));
         return;
     }
-    StoreTwoTrace(store.CurveTable, 0, read.curve);
-    store.PointCount = read.curve.pointCount;
-    ctx_.data.set.springConstants.assign(1, read.curve.springConstant);
+    if (loaded.set.ForceCurveCount() == 0) return;
     ctx_.windows.PrepareGraph(true);
     wait.Restore();
-    if (!ctx_.windows.PlotFullCurve()) ctx_.dialogs.Message(this, kLoadError);
+    if (!ctx_.windows.PlotFullCurve(loaded.set)) ctx_.dialogs.Message(this, kLoadError);
 }
 
 void MainWindow::OnOverlay() {
     ui::WaitCursor wait;
-    CurveStore& store = ctx_.data.store;
-    store.CurveCount = 0;
     const int files = GatherSelection();
-    store.CurveTable.Size(files);
-    ctx_.data.set.SizeHeaders(files);
-    store.CurveCount = files;
-    const ReadOptions options =
-        OverlayReadOptions(optRetract->isChecked(), CurveMinimaOn->isChecked());
-    for (int j = 0; j < files; ++j) {
-        const ReadResult read = ReadForceFile(SourcePath(ctx_.data.set.names[j]), options);
-        if (read.status == ReadStatus::Error) {
-            wait.Restore();
-            ctx_.dialogs.Message(this, kLoadError, Detail(read.error));
-            return;
-        }
-        if (read.status == ReadStatus::NotForceCurve) {
-            store.CurveTable.SetCell(0, j, kNotForceCurveMarker);
-            continue;
-        }
-        StoreOneTrace(store.CurveTable, j, read.curve);
-        store.PointCount = read.curve.pointCount;
-        ctx_.data.set.headers[j] = read.curve.header;
-        ctx_.data.set.springConstants[j] = read.curve.springConstant;
+    const LoadOutcome loaded = LoadCurveSet(
+        ChosenFiles(OverlayReadOptions(optRetract->isChecked(), CurveMinimaOn->isChecked())));
+    if (loaded.error) {
+        wait.Restore();
+        ctx_.dialogs.Message(this, kLoadError, Detail(*loaded.error));
+        return;
     }
     ctx_.windows.PrepareGraph(false);
     wait.Restore();
-    if (!ctx_.windows.PlotOverlay()) {
-        const bool anyCurve = FirstLoadedColumn(store.CurveTable, store.CurveCount) >= 0;
+    if (!ctx_.windows.PlotOverlay(loaded.set)) {
         ctx_.dialogs.Message(this, kLoadError,
                              files == 0 ? QStringLiteral("No file is selected.")
-                             : anyCurve
+                             : loaded.set.ForceCurveCount() > 0
                                  ? QStringLiteral("The curves cannot be drawn.")
                                  : QStringLiteral("None of the selected files is a force curve."));
     }
@@ -174,15 +159,15 @@ void MainWindow::OnProcess() {
     if (files > kMostToConvert) {
         wait.reset();
         ctx_.dialogs.Message(this, kTooManyToConvert);
-        ctx_.data.set.names.clear();
-        emit ctx_.notifier.curveSetChanged();
+        chosen_.clear();
+        ShowSelectedNames(chosen_);
         return;
     }
     if (files == 0) return;
 
     ConvertRequest request;
     request.sourceFolder = SourceFolderBytes();
-    request.files = ctx_.data.set.names;
+    request.files = chosen_;
     request.tab = !ctx_.data.ConvertAsCsv;
     request.registerMinima = CurveMinimaOn->isChecked();
     request.date = ctx_.data.CurrentDate();

@@ -94,22 +94,24 @@ MainWindow::MainWindow(AppContext& ctx, const QString& startFolder, QWidget* par
 
     folderOpen_ = FolderIcon(true);
     folderClosed_ = FolderIcon(false);
-    source_ = Side{Drive1, Dir1, File1, {}};
-    destination_ = Side{Drive2, Dir2, File2, {}};
+    source_ = Side{sourceDrives_, sourceFolders_, sourceFiles_, {}};
+    destination_ = Side{destinationDrives_, destinationFolders_, destinationFiles_, {}};
     // Looking up every volume may wait on slow or network drives: not before the window shows.
-    Drive1->installEventFilter(this);
-    Drive2->installEventFilter(this);
+    sourceDrives_->installEventFilter(this);
+    destinationDrives_->installEventFilter(this);
 
     txtConvFileName->setText(QStringLiteral("KALDEX.dat"));
     ShowStartFolder(startFolder);
 
-    connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { OnDriveChange(source_); });
-    connect(Drive2, &QComboBox::currentIndexChanged, this, [this] { OnDriveChange(destination_); });
-    connect(Dir1, &QListWidget::itemActivated, this,
+    connect(sourceDrives_, &QComboBox::currentIndexChanged, this,
+            [this] { OnDriveChange(source_); });
+    connect(destinationDrives_, &QComboBox::currentIndexChanged, this,
+            [this] { OnDriveChange(destination_); });
+    connect(sourceFolders_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { OnFolderActivated(source_, item); });
-    connect(Dir2, &QListWidget::itemActivated, this,
+    connect(destinationFolders_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { OnFolderActivated(destination_, item); });
-    connect(File1, &QListWidget::itemDoubleClicked, this, &MainWindow::OnFileDoubleClick);
+    connect(sourceFiles_, &QListWidget::itemDoubleClicked, this, &MainWindow::OnFileDoubleClick);
     connect(optRetract, &QRadioButton::toggled, this, [this](bool on) {
         if (on) OnRetract();
     });
@@ -140,13 +142,13 @@ void MainWindow::CreateControls() {
 
     auto* sourceCaption = ui::Named(new QLabel(QStringLiteral("Source "), client), "Label1");
     ui::Place(sourceCaption, 1320, 120);
-    Drive1 = ui::Named(new QComboBox(client), "Drive1");
-    ui::Place(Drive1, 120, 480, 3495, 315);
-    File1 = ui::Named(new QListWidget(client), "File1");
-    File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ui::Place(File1, 120, 840, 1695, 1980);
-    Dir1 = ui::Named(new QListWidget(client), "Dir1");
-    ui::Place(Dir1, 1920, 840, 1695, 930);
+    sourceDrives_ = ui::Named(new QComboBox(client), "Drive1");
+    ui::Place(sourceDrives_, 120, 480, 3495, 315);
+    sourceFiles_ = ui::Named(new QListWidget(client), "File1");
+    sourceFiles_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui::Place(sourceFiles_, 120, 840, 1695, 1980);
+    sourceFolders_ = ui::Named(new QListWidget(client), "Dir1");
+    ui::Place(sourceFolders_, 1920, 840, 1695, 930);
 
     auto* minimaFrame =
         ui::Named(new QGroupBox(QStringLiteral("Register Curve Minima"), client), "Frame1");
@@ -183,12 +185,12 @@ void MainWindow::CreateControls() {
     auto* destinationCaption =
         ui::Named(new QLabel(QStringLiteral("Destination "), client), "Label2");
     ui::Place(destinationCaption, 6840, 120);
-    Drive2 = ui::Named(new QComboBox(client), "Drive2");
-    ui::Place(Drive2, 5760, 480, 3495, 315);
-    File2 = ui::Named(new QListWidget(client), "File2");
-    ui::Place(File2, 5760, 840, 1695, 1590);
-    Dir2 = ui::Named(new QListWidget(client), "Dir2");
-    ui::Place(Dir2, 7560, 840, 1695, 930);
+    destinationDrives_ = ui::Named(new QComboBox(client), "Drive2");
+    ui::Place(destinationDrives_, 5760, 480, 3495, 315);
+    destinationFiles_ = ui::Named(new QListWidget(client), "File2");
+    ui::Place(destinationFiles_, 5760, 840, 1695, 1590);
+    destinationFolders_ = ui::Named(new QListWidget(client), "Dir2");
+    ui::Place(destinationFolders_, 7560, 840, 1695, 930);
     auto* fileNameCaption =
         ui::Named(new QLabel(QStringLiteral("Destination Filename"), client), "Label3");
     ui::Place(fileNameCaption, 5760, 2520);
@@ -327,12 +329,16 @@ bool MainWindow::OpenPath(const QString& path) {
 }
 
 bool MainWindow::SelectSourceFile(const QString& name) {
-    const QList<QListWidgetItem*> found = File1->findItems(name, Qt::MatchExactly);
-    if (found.isEmpty()) return false;
-    File1->clearSelection();
-    File1->setCurrentItem(found.front(), QItemSelectionModel::ClearAndSelect);
-    File1->scrollToItem(found.front());
-    return true;
+    const std::string bytes = QFile::encodeName(name).toStdString();
+    for (int i = 0; i < sourceFiles_->count(); ++i) {
+        QListWidgetItem* item = sourceFiles_->item(i);
+        if (NameBytes(item) != bytes) continue;
+        sourceFiles_->clearSelection();
+        sourceFiles_->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        sourceFiles_->scrollToItem(item);
+        return true;
+    }
+    return false;
 }
 
 void MainWindow::FillVolumes() {
@@ -343,7 +349,7 @@ void MainWindow::FillVolumes() {
     volumes_.removeDuplicates();
     std::sort(volumes_.begin(), volumes_.end(), LessCaseInsensitive);
     for (Side* side : {&source_, &destination_}) {
-        FillDrives(side->drive);
+        FillDrives(side->drives);
         ShowDrive(*side);
     }
 }
@@ -356,23 +362,23 @@ void MainWindow::FillDrives(QComboBox* drive) {
 
 void MainWindow::ShowDrive(const Side& side) {
     if (side.folder.isEmpty()) return;
-    const QSignalBlocker quiet(side.drive);
+    const QSignalBlocker quiet(side.drives);
     // Finding a folder's drive reads the mount table: once for both sides of a start.
     if (side.folder != rootFolder_) {
         rootFolder_ = side.folder;
         root_ = QStorageInfo(side.folder).rootPath();
     }
     const QString root = root_;
-    int index = side.drive->findData(root);
+    int index = side.drives->findData(root);
     if (index < 0) {
-        side.drive->addItem(QDir::toNativeSeparators(root), root);
-        index = side.drive->count() - 1;
+        side.drives->addItem(QDir::toNativeSeparators(root), root);
+        index = side.drives->count() - 1;
     }
-    side.drive->setCurrentIndex(index);
+    side.drives->setCurrentIndex(index);
 }
 
 void MainWindow::FillFolderList(const Side& side, const QStringList& subfolders) {
-    QListWidget* list = side.dir;
+    QListWidget* list = side.folders;
     list->clear();
     const QIcon& open = folderOpen_;
     const QIcon& closed = folderClosed_;
@@ -410,15 +416,15 @@ MainWindow::FileEntries MainWindow::ListFiles(const QString& folder) {
 void MainWindow::FillFileList(const Side& side, const FileEntries& entries, bool keepSelection) {
     std::set<std::string> selected;
     if (keepSelection)
-        for (int i = 0; i < side.file->count(); ++i)
-            if (side.file->item(i)->isSelected()) selected.insert(NameBytes(side.file->item(i)));
-    side.file->clear();
+        for (int i = 0; i < side.files->count(); ++i)
+            if (side.files->item(i)->isSelected()) selected.insert(NameBytes(side.files->item(i)));
+    side.files->clear();
     for (const FileEntry& e : entries) {
-        auto* item = new QListWidgetItem(e.shown, side.file);
+        auto* item = new QListWidgetItem(e.shown, side.files);
         item->setData(Qt::UserRole, QByteArray::fromStdString(e.bytes));
         if (selected.count(e.bytes)) item->setSelected(true);
     }
-    if (side.file == File1) {
+    if (side.files == sourceFiles_) {
         // The browse window pages through this listing.
         ctx_.data.source.folder = SourceFolderBytes();
         ctx_.data.source.files.clear();
@@ -434,7 +440,7 @@ void MainWindow::RefreshSourceFiles() {
 }
 
 void MainWindow::OnDriveChange(Side& side) {
-    const QString root = side.drive->currentData().toString();
+    const QString root = side.drives->currentData().toString();
     // A drive that cannot be read keeps the folder; the drive list follows the folder again.
     ShowFolder(side, root);
 }
@@ -444,18 +450,26 @@ void MainWindow::OnFolderActivated(Side& side, QListWidgetItem* item) {
 }
 
 void MainWindow::SelectFileRange(int first, int last, bool deselectOthers) {
-    if (deselectOthers) File1->clearSelection();
+    if (deselectOthers) sourceFiles_->clearSelection();
     first = std::max(first, 0);
-    last = std::min(last, File1->count() - 1);
+    last = std::min(last, sourceFiles_->count() - 1);
     if (first > last) return;
-    const QItemSelection range(File1->model()->index(first, 0), File1->model()->index(last, 0));
-    File1->selectionModel()->select(range, QItemSelectionModel::Select);
+    const QItemSelection range(sourceFiles_->model()->index(first, 0),
+                               sourceFiles_->model()->index(last, 0));
+    sourceFiles_->selectionModel()->select(range, QItemSelectionModel::Select);
+}
+
+void MainWindow::ShowSelectedNames(const std::vector<std::string>& names) {
+    lstSelectedFiles->clear();
+    for (const std::string& name : names) {
+        auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)),
+                                         lstSelectedFiles);
+        item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+    }
 }
 
 void MainWindow::ShowCurrentSet() {
-    lstSelectedFiles->clear();
-    for (const std::string& name : ctx_.data.set.names)
-        lstSelectedFiles->addItem(QString::fromStdString(name));
+    ShowSelectedNames(ctx_.data.set.names);
 }
 
 // ---- Options, format and text box ----
@@ -492,7 +506,7 @@ void MainWindow::OnExit() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Drive1 || watched == Drive2) {
+    if (watched == sourceDrives_ || watched == destinationDrives_) {
         const QEvent::Type t = event->type();
         if (t == QEvent::MouseButtonPress || t == QEvent::KeyPress || t == QEvent::Wheel)
             FillVolumes();

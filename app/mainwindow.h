@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/curveset.h"
 #include "services/appcontext.h"
 
 class QAction;
@@ -31,27 +32,29 @@ class MainWindow : public QMainWindow {
     /// Both sides start in startFolder (the home folder when it cannot be read), listed once.
     MainWindow(AppContext& ctx, const QString& startFolder, QWidget* parent = nullptr);
 
-    /// Path of File1: the source folder, also the main window's current directory.
+    /// The source folder, also the main window's current directory.
     QString SourceFolder() const;
-    /// Path of File2: where conversions are written.
+    /// The destination folder, where conversions are written.
     QString DestinationFolder() const;
-    /// Shows the folder in Drive1, Dir1 and File1; a folder that cannot be read leaves all
-    /// three as they were. False in that case.
+    /// Makes folder the source folder: its drive, its folder chain and its files are shown; a
+    /// folder that cannot be read leaves all three as they were. False in that case.
     bool SetSourceFolder(const QString& folder);
     bool SetDestinationFolder(const QString& folder);
 
-    /// A folder: shown in File1. A file: its folder shown in File1 with the file selected (the
-    /// only one). False, with nothing changed, when the path is neither.
+    /// A folder: it becomes the source folder. A file: its folder does, with the file selected
+    /// (the only one). False, with nothing changed, when the path is neither.
     bool OpenPath(const QString& path);
-    /// Selects the entry name of File1 alone and scrolls to it; false when File1 has none.
+    /// Selects the source file name alone and scrolls to it; false when the source folder
+    /// lists none.
     bool SelectSourceFile(const QString& name);
 
     /// Start-up values of the program-wide data and the comment labels.
     void StartUp();
 
-    /// Browses the page of File1 that starts at first (the last page always holds the list's
-    /// last six files): selects it, chooses "Full" and loads it into the browse window. A page
-    /// change (not a new selection) deselects the other files and keeps the selected set.
+    /// Browses the page of the source files that starts at first (the last page always holds
+    /// the list's last six files): selects it, chooses "Full" and loads it into the browse
+    /// window. A page change (not a new selection) deselects the other files and keeps the
+    /// selected set.
     void BrowseFrom(int first, bool newSelection);
 
   protected:
@@ -61,9 +64,9 @@ class MainWindow : public QMainWindow {
   private:
     /// One side of the window: a drive list, a folder list and a file list.
     struct Side {
-        QComboBox* drive;
-        QListWidget* dir;
-        QListWidget* file;
+        QComboBox* drives;
+        QListWidget* folders;
+        QListWidget* files;
         QString folder;
     };
 
@@ -97,12 +100,15 @@ class MainWindow : public QMainWindow {
     /// Shows a listing of the side's folder; keepSelection selects again the names that were
     /// selected (a refresh of the same folder).
     void FillFileList(const Side& side, const FileEntries& entries, bool keepSelection = false);
-    /// Re-reads File1 keeping its selection, and File2 when it shows the same folder.
+    /// Re-reads the source files keeping their selection, and the destination files when they
+    /// are the same folder's.
     void RefreshSourceFiles();
-    /// Selects entries first..last of File1 (clipped to the list); others are deselected first
+    /// Selects source files first..last (clipped to the list); others are deselected first
     /// when deselectOthers.
     void SelectFileRange(int first, int last, bool deselectOthers);
-    /// Shows the current set's names in lstSelectedFiles.
+    /// Shows names (bytes) in lstSelectedFiles.
+    void ShowSelectedNames(const std::vector<std::string>& names);
+    /// Shows the current set's names in lstSelectedFiles: the files of the last set stored.
     void ShowCurrentSet();
 
     void OnDriveChange(Side& side);
@@ -119,7 +125,8 @@ class MainWindow : public QMainWindow {
     void OnExit();
 
     // Loaders (loading.cpp).
-    /// The files selected in File1 become the current set; their count.
+    /// The selected source files become the chosen files, shown in lstSelectedFiles; their
+    /// count.
     int GatherSelection();
     std::string SourcePath(const std::string& name) const;
     /// The source folder as the bytes handed to core.
@@ -127,8 +134,14 @@ class MainWindow : public QMainWindow {
     /// Browses the chosen files (two to six), or shows the one chosen as a full curve.
     void ShowChosen(bool newSelection);
     void ShowFullCurve();
+    /// A request to read the chosen files from the source folder.
+    LoadRequest ChosenFiles(const ReadOptions& options) const;
 
     AppContext& ctx_;
+    /// The files the last command gathered from the source list (bytes of their names).
+    std::vector<std::string> chosen_;
+    /// Where the last browse page starts in the source list; paging goes on from it.
+    int browsePageFirst_ = 0;
     QStringList volumes_;
     bool volumesListed_ = false;
     QString rootFolder_, root_;  // the last folder whose drive was looked up, and that drive
@@ -137,9 +150,9 @@ class MainWindow : public QMainWindow {
     Side destination_;
 
     // Source side.
-    QComboBox* Drive1 = nullptr;
-    QListWidget* File1 = nullptr;
-    QListWidget* Dir1 = nullptr;
+    QComboBox* sourceDrives_ = nullptr;
+    QListWidget* sourceFiles_ = nullptr;
+    QListWidget* sourceFolders_ = nullptr;
     QRadioButton* CurveMinimaOn = nullptr;
     QRadioButton* CurveMinimaOff = nullptr;
     QListWidget* lstSelectedFiles = nullptr;
@@ -148,9 +161,9 @@ class MainWindow : public QMainWindow {
     QRadioButton* optFull = nullptr;
     QPushButton* cmdShowFull = nullptr;
     // Destination side.
-    QComboBox* Drive2 = nullptr;
-    QListWidget* File2 = nullptr;
-    QListWidget* Dir2 = nullptr;
+    QComboBox* destinationDrives_ = nullptr;
+    QListWidget* destinationFiles_ = nullptr;
+    QListWidget* destinationFolders_ = nullptr;
     QLineEdit* txtConvFileName = nullptr;
     QLabel* lblHelp = nullptr;
 

@@ -79,16 +79,29 @@ void WindowHub::PrepareGraph(bool fullCurve) {
     if (graph_) graph_->PrepareCompositeGraph(fullCurve);
 }
 
-bool WindowHub::PlotOverlay() {
-    return graph_ && graph_->PlotOverlay();
+void WindowHub::StoreSet(const CurveSet& set) {
+    StoreCompositeSet(set, ctx_.data);
+    emit notifier_.curveSetChanged();
 }
 
-bool WindowHub::PlotFullCurve() {
-    return graph_ && graph_->PlotFullCurve();
+bool WindowHub::PlotOverlay(const CurveSet& set) {
+    if (!graph_) return false;
+    StoreSet(set);
+    return graph_->PlotOverlay();
+}
+
+bool WindowHub::PlotFullCurve(const CurveSet& set) {
+    if (!graph_) return false;
+    StoreSet(set);
+    return graph_->PlotFullCurve();
 }
 
 void WindowHub::AskForceConstant(std::function<void()> then) {
     if (forceConstant_) forceConstant_->Ask(std::move(then));
+}
+
+void WindowHub::AskForceConstantFor(const CurveSet& set, std::function<void()> then) {
+    if (forceConstant_) forceConstant_->Ask(set.OfferedSpringConstant(), std::move(then));
 }
 
 void WindowHub::AskComment(std::function<void()> then) {
@@ -125,12 +138,17 @@ void WindowHub::BrowseFrom(int first) {
     if (main_) main_->BrowseFrom(first, false);
 }
 
-void WindowHub::BrowseCurrentSet(bool newSelection) {
-    if (browse_) browse_->LoadPage(newSelection);
+void WindowHub::BrowseFiles(const std::string& folder, const std::vector<std::string>& names,
+                            int pageFirst, bool newSelection) {
+    if (browse_) browse_->LoadPage(folder, names, pageFirst, newSelection);
 }
 
-void WindowHub::ShowAnalysis() {
-    if (analysis_) analysis_->AnalyseCurrentSet();
+void WindowHub::ShowAnalysis(const CurveSet& set) {
+    // The analysed curves become the current set, as an overlay's do; the analysis window
+    // draws from its own copy.
+    StoreCompositeSet(set, ctx_.data);
+    emit ctx_.notifier.curveSetChanged();
+    if (analysis_) analysis_->AnalyseSet(set);
 }
 
 void WindowHub::ShowHelp(help::HelpTopic topic) {

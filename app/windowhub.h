@@ -62,17 +62,19 @@ class WindowHub : public WindowServices {
     help::HelpWindows* Help() const { return help_.get(); }
 
     void PrepareGraph(bool fullCurve) override;
-    bool PlotOverlay() override;
-    bool PlotFullCurve() override;
+    bool PlotOverlay(const CurveSet& set) override;
+    bool PlotFullCurve(const CurveSet& set) override;
     void AskForceConstant(std::function<void()> then) override;
+    void AskForceConstantFor(const CurveSet& set, std::function<void()> then) override;
     void AskComment(std::function<void()> then) override;
     void ShowParameterListing(const QString& fileLabel, const QString& headerText) override;
     void ShowSelectedFiles() override;
     void ShowCurveListing() override;
     void BrowseFrom(int first) override;
-    void BrowseCurrentSet(bool newSelection) override;
+    void BrowseFiles(const std::string& folder, const std::vector<std::string>& names,
+                     int pageFirst, bool newSelection) override;
     void ShowMeasurementLog() override;
-    void ShowAnalysis() override;
+    void ShowAnalysis(const CurveSet& set) override;
     void ShowSubtraction() override;
     void ShowStatistics() override;
     void ShowHelp(help::HelpTopic topic) override;
@@ -80,6 +82,9 @@ class WindowHub : public WindowServices {
     void ShowVersion() override;
 
   private:
+    /// Makes set the composite set and announces it.
+    void StoreSet(const CurveSet& set);
+
     Notifier notifier_;
     std::unique_ptr<ReportDocuments> ownReports_;
     AppContext ctx_;

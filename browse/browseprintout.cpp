@@ -7,21 +7,10 @@
 
 namespace kaldex {
 
-namespace {
-
-/// Entry p of a browse state vector, or the fallback when the vector does not reach it.
-double PanelValue(const std::vector<double>& values, int p, double fallback) {
-    return p < static_cast<int>(values.size()) ? values[p] : fallback;
-}
-
-}  // namespace
-
 BrowseSheet MakeBrowseSheet(const ProgramData& data,
                             const std::array<ShownPanel, kBrowsePanels>& panels) {
     BrowseSheet sheet;
     sheet.header = SheetHeaderFrom(data);
-    const CurveGrid& page = data.store.BrowseTable;
-    const BrowseState& b = data.browse;
     for (int p = 0; p < kBrowsePanels; ++p) {
         const ShownPanel& shown = panels[p];
         BrowseSheetPanel& panel = sheet.panels[p];
@@ -31,18 +20,7 @@ BrowseSheet MakeBrowseSheet(const ProgramData& data,
         panel.height = shown.height;
         panel.checked = shown.checked;
         panel.title = shown.title;
-        if (!shown.holdsCurve || p >= page.ColumnCount()) continue;
-        if (!ReadPanelCurve(page, p, TwoTraceCount(page, p), panel.curve)) {
-            panel.curve = {};
-            continue;
-        }
-        // The ranges the panel was drawn with.
-        PanelRanges& r = panel.curve.ranges;
-        r.minX = PanelValue(b.PanelMinX, p, r.minX);
-        r.maxX = PanelValue(b.PanelMaxX, p, r.maxX);
-        r.maxY = PanelValue(b.PanelMaxY, p, r.maxY);
-        r.minY = PanelValue(b.PanelMinY, p, r.minY);
-        r.zeroLevel = static_cast<float>(PanelValue(b.PanelZeroLevel, p, r.zeroLevel));
+        panel.curve = shown.curve;
     }
     return sheet;
 }

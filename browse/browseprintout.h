@@ -17,16 +17,17 @@ class PictureBox;
 }
 
 /// One panel as the window shows it: its picture's place and size in twips, its box and title,
-/// and whether it holds a curve of the page.
+/// and the curve it holds (both traces and the ranges it was drawn with; no points when it
+/// holds no curve of the page).
 struct ShownPanel {
     int left = 0, top = 0, width = 0, height = 0;
     bool checked = false;
     std::string title;
-    bool holdsCurve = false;
+    PanelCurve curve;
 };
 
-/// The browse sheet of the page: each panel that holds a curve gets both traces of its column
-/// of BrowseTable (by the column's own point count) and its ranges from the browse state.
+/// The browse sheet of the page as the panels show it, with the program's date, folder and
+/// comment.
 BrowseSheet MakeBrowseSheet(const ProgramData& data,
                             const std::array<ShownPanel, kBrowsePanels>& panels);
 

@@ -64,7 +64,6 @@ BrowseWindow::BrowseWindow(AppContext& ctx, QWidget* parent)
     CreateMenus();
     ui::SetFixedClientTwipSize(this, kWidth, kHeight, menuBar());
 
-    if (ctx_.data.selected.curves.ColumnCount() != kMaxSelected) ClearSelection(ctx_.data.selected);
     markers_.pending = false;
 
     connect(imgBrowseUp, &ui::ClickImage::Clicked, this, &BrowseWindow::NextPage);
@@ -245,44 +244,26 @@ void BrowseWindow::CreateMenus() {
 
 // ---- Panel plot ----
 
-bool BrowseWindow::DrawPanel(int p) {
+bool BrowseWindow::DrawPanel(int p, const ForceCurve& curve) {
     if (p < 0 || p >= kPanels) return false;
-    CurveStore& store = ctx_.data.store;
-    // The loader has just kept this file's header lines.
-    const auto& headers = ctx_.data.set.headers;
-    pageHeaders_[p] = p < static_cast<int>(headers.size()) ? headers[p] : "";
-    const auto& springs = ctx_.data.set.springConstants;
-    pageSprings_[p] = p < static_cast<int>(springs.size()) ? springs[p] : 0.0;
-    drawn_[p] = false;
+    PanelCurve& panel = panels_[p];
+    panel = {};
     // A curve that cannot be drawn cannot be selected either.
     chkSelect[p]->setChecked(false);
     chkSelect[p]->setEnabled(false);
-    if (!ReadPanelCurve(store.CurveTable, 0, store.PointCount, scratch_)) return false;
+    PanelCurve drawn;
+    if (!PanelCurveFrom(curve, drawn)) return false;
 
-    BrowseState& browse = ctx_.data.browse;
-    for (auto* v : {&browse.PanelMinX, &browse.PanelMaxX, &browse.PanelMaxY, &browse.PanelMinY,
-                    &browse.PanelZeroLevel})
-        if (static_cast<int>(v->size()) <= p) v->resize(p + 1, 0.0);
-    const PanelRanges& r = scratch_.ranges;
-    browse.PanelMinX[p] = r.minX;
-    browse.PanelMaxX[p] = r.maxX;
-    browse.PanelMaxY[p] = r.maxY;
-    browse.PanelMinY[p] = r.minY;
-    browse.PanelZeroLevel[p] = r.zeroLevel;
-    SetPanelPlotState(scratch_, ctx_.data.plot);
-
+    const PanelRanges& r = drawn.ranges;
     ui::PictureBox* pic = picCurve[p];
     pic->Cls();
     if (!pic->SetScale(r.minX, r.maxY, r.maxX, r.minY)) return false;
 
-    lblMaxY[p]->setText(Text(RangeLabel(r.maxY)));
-    lblMinY[p]->setText(Text(RangeLabel(r.minY)));
+    // The panel plot writes its labels in nm; force units convert them after the page load.
+    rangeUnits_[p] = RangeUnits::Nanometres;
+    lblScale[p]->setText(kNanometres);
     lblMaxX[p]->setText(Text(RangeLabel(r.maxX)));
     lblMinX[p]->setText(Text(RangeLabel(r.minX)));
-    nmMaxY_[p] = lblMaxY[p]->text();
-    nmMinY_[p] = lblMinY[p]->text();
-    lblScale[p]->setText(kNanometres);
-    forceLabels_[p] = false;
 
     pic->SetDrawMode(ui::PictureBox::DrawMode::Copy);
     pic->SetDrawWidth(1);
@@ -293,43 +274,65 @@ bool BrowseWindow::DrawPanel(int p) {
     pic->SetDrawStyle(ui::PictureBox::LineStyle::Solid);
     pic->Line(r.minX, r.zeroLevel, r.maxX, r.zeroLevel);
 
-    const auto& x = scratch_.x;
-    for (const auto* y : {&scratch_.y1, &scratch_.y2})
+    const auto& x = drawn.x;
+    for (const auto* y : {&drawn.y1, &drawn.y2})
         for (std::size_t j = 1; j < x.size(); ++j) pic->Line(x[j - 1], (*y)[j - 1], x[j], (*y)[j]);
-    drawn_[p] = true;
+    panel = std::move(drawn);
+    ShowRangeLabels(p);
     chkSelect[p]->setEnabled(true);
     return true;
+}
+
+void BrowseWindow::ShowRangeLabels(int p) {
+    const PanelCurve& panel = panels_[p];
+    if (panel.x.empty()) {
+        lblMaxY[p]->clear();
+        lblMinY[p]->clear();
+        return;
+    }
+    const float k = ctx_.data.store.ForceConstant;
+    auto text = [&](double nm) {
+        switch (rangeUnits_[p]) {
+            case RangeUnits::Force:
+                return ForceUnitsLabel(ShownRangeValue(nm), k);
+            case RangeUnits::ForceAfterLoad:
+                return ForceUnitsLabelAfterLoad(ShownRangeValue(nm), k);
+            case RangeUnits::Nanometres:
+                break;
+        }
+        return RangeLabel(nm);
+    };
+    lblMaxY[p]->setText(Text(text(panel.ranges.maxY)));
+    lblMinY[p]->setText(Text(text(panel.ranges.minY)));
 }
 
 void BrowseWindow::ClearPanel(int p) {
     if (p < 0 || p >= kPanels) return;
     picCurve[p]->Cls();
     for (auto* labels : {&lblMaxY, &lblMinY, &lblMinX, &lblMaxX}) (*labels)[p]->clear();
-    nmMaxY_[p].clear();
-    nmMinY_[p].clear();
-    forceLabels_[p] = false;
-    drawn_[p] = false;
-    pageHeaders_[p].clear();
-    pageSprings_[p] = 0;
+    panels_[p] = {};
+    rangeUnits_[p] = RangeUnits::Nanometres;
     // Display only: a box checked for the panel's previous file goes blank with it.
     chkSelect[p]->setChecked(false);
     chkSelect[p]->setEnabled(false);
 }
 
 void BrowseWindow::ShowTitle(int p, const std::string& path) {
-    lblTitle[p]->setText(Text(path));
+    titles_[p] = Text(path);
+    lblTitle[p]->setText(titles_[p]);
     panelPaths_[p] = path;
 }
 
 void BrowseWindow::ShowTitleText(int p, const QString& text) {
+    titles_[p] = text;
     lblTitle[p]->setText(text);
     panelPaths_[p].clear();
 }
 
 bool BrowseWindow::PanelHoldsCurve(int p) const {
-    // A failed load empties BrowseTable past the failing file; those panels keep their old
-    // titles but hold nothing.
-    return p >= 0 && p < kPanels && drawn_[p] && !ctx_.data.store.BrowseTable.IsEmpty(1, p);
+    // After a failed load the panels past the failing file keep their pictures and titles but
+    // hold nothing of the page.
+    return p >= 0 && p < kPanels && p < page_.Count() && !panels_[p].x.empty();
 }
 
 void BrowseWindow::DisableEmptyBoxes() {
@@ -342,65 +345,58 @@ void BrowseWindow::DisableEmptyBoxes() {
 
 // ---- Page load ----
 
-bool BrowseWindow::ReadPage() {
+bool BrowseWindow::ReadPage(const std::string& folder, const std::vector<std::string>& names) {
     ui::WaitCursor wait;
-    CurveStore& store = ctx_.data.store;
-    const CurrentSet& set = ctx_.data.set;
-    const int files = static_cast<int>(set.names.size());
-    store.BrowseTable.Size(files);
-    ctx_.data.browse.SizePanels(files);
-    ctx_.data.set.SizeHeaders(files);
-    pageFiles_ = 0;
-    for (int k = 0; k < files && k < kPanels; ++k) {
-        store.CurveTable.Size(1);
-        const std::string path = JoinPath(set.folder, set.names[k]);
-        panelNames_[k] = set.names[k];
-        ReadOptions options = BrowseReadOptions();
-        options.onForceCurve = [&] {
-            ShowTitle(k, path);
-            chkSelect[k]->setEnabled(true);
-            ctx_.data.set.headers[k].clear();
-        };
-        const ReadResult read = ReadForceFile(path, options);
-        if (read.status == ReadStatus::Error) {
-            // The failed panel shows its own file's title and nothing of the file before it.
-            ClearPanel(k);
-            ShowTitle(k, path);
-            wait.Restore();
-            ctx_.dialogs.Message(this, kBrowseError, Text(read.error.Describe()));
-            return false;
-        }
-        if (read.status == ReadStatus::NotForceCurve) {
+    LoadRequest request;
+    request.folder = folder;
+    request.names.assign(names.begin(),
+                         names.begin() + std::min<std::ptrdiff_t>(names.size(), kPanels));
+    request.options = BrowseReadOptions();
+    request.onForceCurve = [&](int k) {
+        ShowTitle(k, request.PathOf(k));
+        chkSelect[k]->setEnabled(true);
+    };
+    bool drawn = true;
+    request.onRead = [&](int k, const LoadedCurve& file) {
+        if (!file.isForceCurve) {
             ShowTitleText(k, QStringLiteral("Not a force curve file"));
-            chkSelect[k]->setEnabled(false);
             ClearPanel(k);
-            pageFiles_ = k + 1;
-            continue;
+            return true;
         }
-        StoreTwoTrace(store.CurveTable, 0, read.curve);
-        store.BrowseTable.CopyRows(store.CurveTable, 0, k, 1, 2 * read.curve.pointCount);
-        store.PointCount = read.curve.pointCount;
-        ctx_.data.set.headers[k] = read.curve.header;
-        ctx_.data.set.springConstants[k] = read.curve.springConstant;
-        if (!DrawPanel(k)) {
-            ClearPanel(k);
-            wait.Restore();
-            ctx_.dialogs.Message(
-                this, kBrowseError,
-                Text(path) +
-                    QStringLiteral(": the curve cannot be drawn (a point is missing or not a "
-                                   "finite number)"));
-            return false;
-        }
-        pageFiles_ = k + 1;
+        drawn = DrawPanel(k, file.curve);
+        return drawn;
+    };
+    LoadOutcome outcome = LoadCurveSet(request);
+    page_ = std::move(outcome.set);
+    if (outcome.error) {
+        // The failed panel shows its own file's title and nothing of the file before it.
+        const int k = page_.Count();
+        ClearPanel(k);
+        ShowTitle(k, request.PathOf(k));
+        wait.Restore();
+        ctx_.dialogs.Message(this, kBrowseError, Text(outcome.error->Describe()));
+        return false;
+    }
+    if (!drawn) {
+        const std::string path = page_.curves.back().path;
+        page_.curves.pop_back();
+        ClearPanel(page_.Count());
+        wait.Restore();
+        ctx_.dialogs.Message(
+            this, kBrowseError,
+            Text(path) + QStringLiteral(": the curve cannot be drawn (a point is missing or not a "
+                                        "finite number)"));
+        return false;
     }
     return true;
 }
 
-void BrowseWindow::LoadPage(bool newSelection) {
+void BrowseWindow::LoadPage(const std::string& folder, const std::vector<std::string>& names,
+                            int pageFirst, bool newSelection) {
+    pageFirst_ = pageFirst;
     // Boxes show the set; they are set again once the page is read.
     for (QCheckBox* box : chkSelect) box->setChecked(false);
-    const bool read = ReadPage();
+    const bool read = ReadPage(folder, names);
     if (read) {
         AfterPageLoad();
         if (newSelection) {
@@ -420,21 +416,24 @@ void BrowseWindow::LoadPage(bool newSelection) {
 }
 
 void BrowseWindow::ShowSelectedPanels() {
-    const auto& paths = ctx_.data.selected.paths;
+    const std::vector<std::string> paths = ctx_.data.selected.Paths();
     for (int p = 0; p < kPanels; ++p)
         if (PanelHoldsCurve(p) && FindExact(paths, panelPaths_[p]) >= 0)
             chkSelect[p]->setChecked(true);
 }
 
 void BrowseWindow::AfterPageLoad() {
-    const int files = std::min(static_cast<int>(ctx_.data.set.names.size()), kPanels);
     // A short page: the panels past its files hold nothing.
-    for (int p = files; p < kPanels; ++p) {
+    for (int p = page_.Count(); p < kPanels; ++p) {
         ClearPanel(p);
         ShowTitleText(p, QString());
-        panelNames_[p].clear();
     }
-    if (forceUnits_) LabelsToForce(true);
+    if (!forceUnits_) return;
+    for (int p = 0; p < kPanels; ++p) {
+        lblScale[p]->setText(kNanonewtons);
+        rangeUnits_[p] = RangeUnits::ForceAfterLoad;
+        ShowRangeLabels(p);
+    }
 }
 
 // ---- Paging ----
@@ -450,8 +449,8 @@ void BrowseWindow::ChangePage(bool next) {
     const int files = static_cast<int>(ctx_.data.source.files.size());
     // A page needs two files to browse; one file would open the single full curve instead.
     if (files < 2) return;
-    const int first = next ? NextPageFirst(ctx_.data.browse.BrowsePageFirst, files)
-                           : PreviousPageFirst(ctx_.data.browse.BrowsePageFirst, files);
+    const int first =
+        next ? NextPageFirst(pageFirst_, files) : PreviousPageFirst(pageFirst_, files);
     // The main window browses the page, so it also shows "Full" with Show enabled, whatever
     // option the user chose meanwhile; the selected set stays as it is.
     ctx_.windows.BrowseFrom(first);
@@ -480,11 +479,9 @@ void BrowseWindow::SelectPanel(int i) {
     }
     mnuBrowse->setEnabled(true);
     SetFullCurveMenuEnabled(true);
-    // The panel's own rows go over, whatever the point count of the page's last file.
-    const CurveGrid& page = ctx_.data.store.BrowseTable;
-    const SelectOutcome added = AddToSelection(
-        set, panelPaths_[i], page, i, 2 * TwoTraceCount(page, i), pageHeaders_[i], pageSprings_[i]);
-    if (added == SelectOutcome::Added) emit ctx_.notifier.selectedSetChanged();
+    // The panel's own curve goes over, whatever the point count of the page's last file.
+    if (AddToSelection(set, page_.curves[static_cast<std::size_t>(i)]) == SelectOutcome::Added)
+        emit ctx_.notifier.selectedSetChanged();
 }
 
 void BrowseWindow::UnselectPanel(int i) {
@@ -532,34 +529,15 @@ void BrowseWindow::ShowUnitChecks() {
     mnuForce->setChecked(forceUnits_);
 }
 
-void BrowseWindow::LabelsToForce(bool afterLoad) {
-    const float k = ctx_.data.store.ForceConstant;
-    for (int p = 0; p < kPanels; ++p) {
-        lblScale[p]->setText(kNanonewtons);
-        if (forceLabels_[p]) continue;
-        const auto top = RangeLabelNumber(lblMaxY[p]->text().toStdString());
-        const auto bottom = RangeLabelNumber(lblMinY[p]->text().toStdString());
-        if (!top || !bottom) continue;  // a panel without a curve
-        lblMaxY[p]->setText(
-            Text(afterLoad ? ForceUnitsLabelAfterLoad(*top, k) : ForceUnitsLabel(*top, k)));
-        lblMinY[p]->setText(
-            Text(afterLoad ? ForceUnitsLabelAfterLoad(*bottom, k) : ForceUnitsLabel(*bottom, k)));
-        forceLabels_[p] = true;
-    }
-}
-
 void BrowseWindow::OnForce() {
     ShowUnitChecks();
-    // Always asks: in force units already, a new constant converts the nm labels again (a
-    // constant of 0 would otherwise leave "0.00" for good).
-    ctx_.windows.AskForceConstant([this] {
+    // Always asks: in force units already, a new constant converts the ranges again.
+    ctx_.windows.AskForceConstantFor(page_, [this] {
         for (int p = 0; p < kPanels; ++p) {
-            if (!forceLabels_[p]) continue;
-            lblMaxY[p]->setText(nmMaxY_[p]);
-            lblMinY[p]->setText(nmMinY_[p]);
-            forceLabels_[p] = false;
+            lblScale[p]->setText(kNanonewtons);
+            rangeUnits_[p] = RangeUnits::Force;
+            ShowRangeLabels(p);
         }
-        LabelsToForce(false);
         forceUnits_ = true;
         ShowUnitChecks();
     });
@@ -567,17 +545,12 @@ void BrowseWindow::OnForce() {
 
 void BrowseWindow::OnDeflection() {
     ShowUnitChecks();
-    const float k = ctx_.data.store.ForceConstant;
-    if (!forceUnits_ || k == 0) return;
+    if (!forceUnits_ || ctx_.data.store.ForceConstant == 0) return;
+    // The ranges are kept in nm: the labels show their first text again.
     for (int p = 0; p < kPanels; ++p) {
         lblScale[p]->setText(kNanometres);
-        if (!forceLabels_[p]) continue;
-        const auto top = RangeLabelNumber(lblMaxY[p]->text().toStdString());
-        const auto bottom = RangeLabelNumber(lblMinY[p]->text().toStdString());
-        if (!top || !bottom) continue;
-        lblMaxY[p]->setText(Text(DeflectionUnitsLabel(*top, k).value_or("")));
-        lblMinY[p]->setText(Text(DeflectionUnitsLabel(*bottom, k).value_or("")));
-        forceLabels_[p] = false;
+        rangeUnits_[p] = RangeUnits::Nanometres;
+        ShowRangeLabels(p);
     }
     forceUnits_ = false;
     ShowUnitChecks();
@@ -585,80 +558,35 @@ void BrowseWindow::OnDeflection() {
 
 // ---- Hand-over to the composite graph ----
 
-void BrowseWindow::HandOverToGraph() {
+void BrowseWindow::HandOverToGraph(const CurveSet& set) {
     ctx_.windows.PrepareGraph(false);
     hide();
     ui::WaitCursor wait;
     // A set without a single force curve cannot be drawn: stay in the browse window.
-    if (!ctx_.windows.PlotOverlay()) show();
-}
-
-void BrowseWindow::MakeCurrentSet(std::vector<std::string> names) {
-    CurrentSet& set = ctx_.data.set;
-    set.folder = ctx_.data.source.folder;
-    set.names = std::move(names);
-    // The browse tables hold retraction traces, whatever the main window's trace option says.
-    set.retraction = true;
-    emit ctx_.notifier.curveSetChanged();
+    if (!ctx_.windows.PlotOverlay(set)) show();
 }
 
 void BrowseWindow::OnOverlayAll() {
-    CurveStore& store = ctx_.data.store;
-    // The panels of the last load, each named by its own file: after a failed load only those
-    // drawn before the failure.
-    const int files = std::min(pageFiles_, static_cast<int>(kPanels));
-    MakeCurrentSet(std::vector<std::string>(panelNames_.begin(), panelNames_.begin() + files));
-    store.CurveCount = files;
-    store.CurveTable.Size(kPanels);
-    ctx_.data.set.SizeHeaders(files);
-    for (int i = 0; i < files; ++i) {
-        ctx_.data.set.headers[i] = pageHeaders_[i];
-        ctx_.data.set.springConstants[i] = pageSprings_[i];
-        if (!PanelHoldsCurve(i)) {
-            store.CurveTable.SetCell(0, i, kNotForceCurveMarker);
-            continue;
-        }
-        // Each panel's first trace, by its own point count.
-        const int n = TwoTraceCount(store.BrowseTable, i);
-        store.CurveTable.CopyRows(store.BrowseTable, i, i, 1, n);
-    }
-    HandOverToGraph();
-}
-
-int BrowseWindow::StoreSelectedSet(bool bothTraces) {
-    CurveStore& store = ctx_.data.store;
-    const SelectedSet& selected = ctx_.data.selected;
-    store.CurveCount = 0;
-    store.CurveTable.Size(kMaxSelected);
-    store.CurveCount = selected.Count();
-    const std::string& folder = ctx_.data.source.folder;
-    std::vector<std::string> names;
-    for (const std::string& path : selected.paths) names.push_back(NameInFolder(path, folder));
-    MakeCurrentSet(std::move(names));
-    // The graph's parameter listing reads each curve's header lines by its place in the list.
-    if (store.CurveCount > 0) ctx_.data.set.SizeHeaders(store.CurveCount);
-    for (int k = 0; k < store.CurveCount; ++k) {
-        store.CurveTable.SetCell(0, k, selected.paths[k]);
-        if (k < static_cast<int>(selected.headers.size()))
-            ctx_.data.set.headers[k] = selected.headers[k];
-        if (k < static_cast<int>(selected.springConstants.size()))
-            ctx_.data.set.springConstants[k] = selected.springConstants[k];
-        const int n = TwoTraceCount(selected.curves, k);
-        store.PointCount = n;
-        store.CurveTable.CopyRows(selected.curves, k, k, 1, bothTraces ? 2 * n : n);
-    }
-    return store.CurveCount;
+    // The files of the last load, each named by its own file: after a failed load only those
+    // drawn before the failure. The page holds retraction traces first, whatever the main
+    // window's trace option says.
+    CurveSet set = page_;
+    set.traces = TraceChoice::Retract;
+    HandOverToGraph(set);
 }
 
 void BrowseWindow::OnOverlaySelected() {
-    if (StoreSelectedSet(false) == 0) return;
-    HandOverToGraph();
+    if (ctx_.data.selected.Count() == 0) return;
+    HandOverToGraph(
+        SelectedCurveSet(ctx_.data.selected, ctx_.data.source.folder, TraceChoice::Retract));
 }
 
 void BrowseWindow::OnAnalyseSelected() {
+    const CurveSet set =
+        SelectedCurveSet(ctx_.data.selected, ctx_.data.source.folder, TraceChoice::Both);
     // An empty set opens the analysis window with nothing loaded, over this window.
-    if (StoreSelectedSet(true) > 0) hide();
-    ctx_.windows.ShowAnalysis();
+    if (set.Count() > 0) hide();
+    ctx_.windows.ShowAnalysis(set);
 }
 
 // ---- Other commands ----
@@ -698,10 +626,13 @@ void BrowseWindow::OnPrintSelected() {
 void BrowseWindow::PrintSheet() {
     std::array<ShownPanel, kPanels> shown;
     for (int p = 0; p < kPanels; ++p) {
-        shown[p] = {
-            kPanelLefts[p % 3], kPanelTops[p / 3],         kPanelWidth,
-            kPanelHeight,       chkSelect[p]->isChecked(), lblTitle[p]->text().toStdString(),
-            PanelHoldsCurve(p)};
+        shown[p] = {kPanelLefts[p % 3],
+                    kPanelTops[p / 3],
+                    kPanelWidth,
+                    kPanelHeight,
+                    chkSelect[p]->isChecked(),
+                    titles_[p].toStdString(),
+                    PanelHoldsCurve(p) ? panels_[p] : PanelCurve{}};
     }
     // The sheet is the page as it is now, whatever happens while the dialog is open.
     AskForPrinter(this, [sheet = MakeBrowseSheet(ctx_.data, shown)](QtPrinter& printer) {
@@ -721,11 +652,12 @@ void BrowseWindow::OnSelectedFiles() {
 }
 
 void BrowseWindow::OnParameters(int i) {
+    // A panel that holds no file of the page lists nothing.
+    const std::string header =
+        i < page_.Count() ? page_.curves[static_cast<std::size_t>(i)].curve.header : "";
     // The header is the file's own bytes: Latin-1, as the graph's listing reads it.
-    const std::string& header = pageHeaders_[i];
     ctx_.windows.ShowParameterListing(
-        lblTitle[i]->text(),
-        QString::fromLatin1(header.data(), static_cast<qsizetype>(header.size())));
+        titles_[i], QString::fromLatin1(header.data(), static_cast<qsizetype>(header.size())));
 }
 
 // ---- Keys and double-clicks ----

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/curveset.h"
 #include "core/panelplot.h"
 #include "reports/reportcommands.h"
 #include "services/appcontext.h"
@@ -30,19 +31,27 @@ class BrowseWindow : public QMainWindow {
   public:
     explicit BrowseWindow(AppContext& ctx, QWidget* parent = nullptr);
 
-    /// Loads the current set's files (two to six) into the panels and shows the window. A new
-    /// selection empties the selected set; a page change keeps it and checks its panels.
-    void LoadPage(bool newSelection);
+    /// Reads the files (two to six, names in folder) into the panels and shows the window;
+    /// pageFirst is the page's place in the source folder's list. A new selection empties the
+    /// selected set; a page change keeps it and checks its panels.
+    void LoadPage(const std::string& folder, const std::vector<std::string>& names, int pageFirst,
+                  bool newSelection);
 
     /// Next page (Page Down, imgBrowseUp) and previous page (Page Up, imgBrowseDown).
     void NextPage();
     void PreviousPage();
 
-    /// Whether panel p shows a force curve of the current page (its column of BrowseTable is
-    /// filled and the curve was drawn).
+    /// Whether panel p shows a force curve of the current page.
     bool PanelHoldsCurve(int p) const;
     /// Whether the y labels show forces (nN).
     bool ForceUnits() const { return forceUnits_; }
+    /// The files of the last page read (up to a failing one), in panel order.
+    const CurveSet& Page() const { return page_; }
+    /// What panel p was last drawn with: its points and ranges (nm); no points when it holds
+    /// no curve.
+    const PanelCurve& Panel(int p) const { return panels_.at(static_cast<std::size_t>(p)); }
+    /// Where the page starts in the source folder's list.
+    int PageFirst() const { return pageFirst_; }
 
     static constexpr int kPanels = kBrowsePanels;
 
@@ -54,17 +63,24 @@ class BrowseWindow : public QMainWindow {
     template <typename T>
     using Panels = std::array<T*, kPanels>;
 
+    /// How a panel's y range labels show its range.
+    enum class RangeUnits {
+        Nanometres,      // "###.##"
+        Force,           // the Force Units command: nN, "0.00"
+        ForceAfterLoad,  // a page read in force units: nN, general text form
+    };
+
     void CreateControls();
     void CreatePanel(int p, int left, int top);
     void CreateMenus();
 
-    /// Reads the current set's files into the panels; false after a read or drawing error
-    /// (reported).
-    bool ReadPage();
-    /// Draws the curve just read into CurveTable column 0 (PointCount points per trace) into
-    /// panel p, writes its range labels in nm and keeps its ranges. False when the ranges
-    /// cannot be set or a cell does not hold two numbers.
-    bool DrawPanel(int p);
+    /// Reads the files into the panels; false after a read or drawing error (reported).
+    bool ReadPage(const std::string& folder, const std::vector<std::string>& names);
+    /// Draws both traces of curve into panel p and keeps its points and ranges. False when the
+    /// curve has no points or the ranges cannot be set.
+    bool DrawPanel(int p, const ForceCurve& curve);
+    /// Shows panel p's range labels from its ranges in its units.
+    void ShowRangeLabels(int p);
     /// Clears panel p and its range labels, and clears and disables its box: the panel holds
     /// no curve.
     void ClearPanel(int p);
@@ -101,45 +117,29 @@ class BrowseWindow : public QMainWindow {
     void PrintSheet();
     void OnCreateReport();
 
-    /// Converts the labels of every panel still in nm to nN; picture "0.00" for the Force
-    /// Units command, the general text form after a page load.
-    void LabelsToForce(bool afterLoad);
     void ShowUnitChecks();
     void SetFullCurveMenuEnabled(bool on);
     /// Clears and disables the boxes of panels that hold no curve.
     void DisableEmptyBoxes();
-    /// Makes names (in folder) the current set, of retraction traces.
-    void MakeCurrentSet(std::vector<std::string> names);
-    /// Rebuilds CurveTable from the selected set and makes it the current set: row 0 of
-    /// column k the full path of entry k, then its first trace (or both traces); PointCount
-    /// ends as the last entry's. Returns CurveCount, the number of entries.
-    int StoreSelectedSet(bool bothTraces);
-    /// Hides this window and shows the composite graph for the set now in CurveTable.
-    void HandOverToGraph();
+    /// Hides this window and shows the composite graph for set.
+    void HandOverToGraph(const CurveSet& set);
 
     AppContext& ctx_;
     ReportCommands reports_;
     MarkerState markers_;
     bool forceUnits_ = false;
-    /// Per panel: its range labels show nN.
-    std::array<bool, kPanels> forceLabels_{};
-    /// Per panel: its curve was drawn by the last load that reached it.
-    std::array<bool, kPanels> drawn_{};
-    /// Per panel: the header lines of its file, kept apart from the current set's, which a
-    /// main window overlay rewrites while this window is open.
-    std::array<std::string, kPanels> pageHeaders_{};
-    /// Per panel: the path and the name (in the page's folder) of the file it was loaded
-    /// from, as bytes; an empty path for a panel that names no file.
+    /// The files of the last page read, panel k showing file k.
+    CurveSet page_;
+    /// Where the page starts in the source folder's list; paging goes on from it.
+    int pageFirst_ = 0;
+    /// Per panel: the points and ranges it was last drawn with (none: it holds no curve).
+    std::array<PanelCurve, kPanels> panels_{};
+    /// Per panel: the units its y range labels show.
+    std::array<RangeUnits, kPanels> rangeUnits_{};
+    /// Per panel: its title as shown, and the path of its file as bytes (empty for a panel
+    /// that names no file).
+    std::array<QString, kPanels> titles_{};
     std::array<std::string, kPanels> panelPaths_{};
-    std::array<std::string, kPanels> panelNames_{};
-    /// Panels 0 to pageFiles_ - 1 hold the files of the last load (up to a failing file).
-    int pageFiles_ = 0;
-    /// Per panel: its y range labels in nm, for a new force constant.
-    std::array<QString, kPanels> nmMaxY_{};
-    std::array<QString, kPanels> nmMinY_{};
-    /// Per panel: the spring constant its file records (0 when none).
-    std::array<double, kPanels> pageSprings_{};
-    PanelCurve scratch_;
 
     Panels<ui::PictureBox> picCurve{};
     Panels<ui::ElidedLabel> lblTitle{};

@@ -27,8 +27,8 @@ SelectedFilesWindow::SelectedFilesWindow(AppContext& ctx, QWidget* parent)
 
 void SelectedFilesWindow::ShowSet() {
     lstSelected->clear();
-    for (const std::string& path : ctx_.data.selected.paths)
-        lstSelected->addItem(QString::fromStdString(path));
+    for (const LoadedCurve& file : ctx_.data.selected.curves)
+        lstSelected->addItem(QString::fromStdString(file.path));
 }
 
 bool SelectedFilesWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -22,18 +22,37 @@ std::vector<std::string> CurveSet::Names() const {
     return names;
 }
 
+int CurveSet::LastPointCount() const {
+    for (auto c = curves.rbegin(); c != curves.rend(); ++c)
+        if (c->isForceCurve) return c->curve.pointCount;
+    return 0;
+}
+
+namespace {
+bool Absolute(const std::string& name) {
+    return !name.empty() && name.front() == '/';
+}
+}  // namespace
+
+std::string LoadRequest::PathOf(int k) const {
+    const std::string& given = names.at(static_cast<std::size_t>(k));
+    return Absolute(given) ? given : JoinPath(folder, given);
+}
+
+std::string LoadRequest::NameOf(int k) const {
+    const std::string& given = names.at(static_cast<std::size_t>(k));
+    return Absolute(given) && !folder.empty() ? NameInFolder(given, folder) : given;
+}
+
 LoadOutcome LoadCurveSet(const LoadRequest& request) {
     LoadOutcome outcome;
     outcome.set.folder = request.folder;
     outcome.set.traces = request.options.traces;
     const int files = static_cast<int>(request.names.size());
     for (int k = 0; k < files; ++k) {
-        const std::string& given = request.names[k];
-        const bool absolute = !given.empty() && given.front() == '/';
         LoadedCurve loaded;
-        loaded.path = absolute ? given : JoinPath(request.folder, given);
-        loaded.name =
-            absolute && !request.folder.empty() ? NameInFolder(given, request.folder) : given;
+        loaded.path = request.PathOf(k);
+        loaded.name = request.NameOf(k);
         ReadOptions options = request.options;
         if (request.onForceCurve) options.onForceCurve = [&request, k] { request.onForceCurve(k); };
         ReadResult read = ReadForceFile(loaded.path, options);
@@ -64,6 +83,7 @@ void StoreCurveSet(const CurveSet& set, CurveGrid& table) {
             StoreTwoTrace(table, k, c.curve);
         else
             StoreOneTrace(table, k, c.curve);
+        if (set.pathsInMarkerRow) table.SetCell(0, k, c.path);
     }
 }
 

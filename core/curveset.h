@@ -28,6 +28,9 @@ struct CurveSet {
     std::vector<LoadedCurve> curves;
     /// The traces each curve holds.
     TraceChoice traces = TraceChoice::Both;
+    /// When stored, row 0 of each force curve's column holds its full path (a set handed over
+    /// from the browse window's selection); otherwise it stays empty.
+    bool pathsInMarkerRow = false;
 
     int Count() const { return static_cast<int>(curves.size()); }
     int ForceCurveCount() const;
@@ -35,6 +38,8 @@ struct CurveSet {
     double OfferedSpringConstant() const;
     /// Names as shown, in order.
     std::vector<std::string> Names() const;
+    /// Points per trace of the set's last force curve; 0 when it holds none.
+    int LastPointCount() const;
 };
 
 struct LoadRequest {
@@ -48,6 +53,11 @@ struct LoadRequest {
     /// File k is read (a force curve or not); returning false stops the load there, with the
     /// set holding files 0..k.
     std::function<bool(int k, const LoadedCurve&)> onRead;
+
+    /// The path file k is read from.
+    std::string PathOf(int k) const;
+    /// File k's name as the set shows it.
+    std::string NameOf(int k) const;
 };
 
 struct LoadOutcome {
@@ -63,7 +73,8 @@ struct LoadOutcome {
 LoadOutcome LoadCurveSet(const LoadRequest& request);
 
 /// Puts the set into table, one column per file (the table is sized to the set): a file that
-/// is not a force curve gets the "*" marker in row 0; a curve holding both traces is stored in
+/// is not a force curve gets the "*" marker in row 0, a force curve its path there when the set
+/// asks for it; a curve holding both traces is stored in
 /// the two-trace layout (retraction rows 1..N, extension N+1..2N), one trace in rows 1..N.
 void StoreCurveSet(const CurveSet& set, CurveGrid& table);
 

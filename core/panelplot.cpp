@@ -21,6 +21,16 @@ PanelRanges PanelRangesFrom(float firstX, float lastX, float firstY, float minY,
     return r;
 }
 
+namespace {
+void SetPanelRanges(PanelCurve& out) {
+    const std::size_t n = out.x.size();
+    // Only the first trace sets the ranges; the second may be cut off at the edges.
+    float minY = out.y1[0];
+    for (float v : out.y1) minY = std::min(minY, v);
+    out.ranges = PanelRangesFrom(out.x[0], out.x[n - 1], out.y1[0], minY, out.y1[n - 1]);
+}
+}  // namespace
+
 bool ReadPanelCurve(const CurveGrid& grid, int col, int n, PanelCurve& out) {
     if (n < 1 || 2 * n > std::max(grid.LastRow(col), kLastRow)) return false;
     out.x.resize(n);
@@ -36,10 +46,23 @@ bool ReadPanelCurve(const CurveGrid& grid, int col, int n, PanelCurve& out) {
         if (!grid.Split(n + j, col, x, y)) return false;
         out.y2[j - 1] = y;
     }
-    // Only the first trace sets the ranges; the second may be cut off at the edges.
-    float minY = out.y1[0];
-    for (float v : out.y1) minY = std::min(minY, v);
-    out.ranges = PanelRangesFrom(out.x[0], out.x[n - 1], out.y1[0], minY, out.y1[n - 1]);
+    SetPanelRanges(out);
+    return true;
+}
+
+bool PanelCurveFrom(const ForceCurve& curve, PanelCurve& out) {
+    const auto n = static_cast<std::size_t>(std::max(curve.pointCount, 0));
+    if (n < 1 || curve.positions.size() < n || curve.retract.size() < n || curve.extend.size() < n)
+        return false;
+    out.x.resize(n);
+    out.y1.resize(n);
+    out.y2.resize(n);
+    for (std::size_t j = 0; j < n; ++j) {
+        out.x[j] = RoundThroughText(curve.positions[j]);
+        out.y1[j] = RoundThroughText(curve.retract[j]);
+        out.y2[j] = RoundThroughText(curve.extend[j]);
+    }
+    SetPanelRanges(out);
     return true;
 }
 
@@ -105,6 +128,10 @@ std::string RelativeTravelText(const MarkerState& m) {
 
 std::string CoordinateText(double x, double y) {
     return "(" + FormatPicture(y, "0.00") + "," + FormatPicture(x, "0.00") + ")";
+}
+
+double ShownRangeValue(double v) {
+    return RangeLabelNumber(RangeLabel(v)).value_or(v);
 }
 
 std::optional<double> RangeLabelNumber(std::string_view text) {

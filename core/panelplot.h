@@ -40,12 +40,17 @@ struct PanelCurve {
 /// its first trace only. False when n < 1 or a cell does not hold two numbers.
 bool ReadPanelCurve(const CurveGrid& grid, int col, int n, PanelCurve& out);
 
+/// Reads both traces of a curve (its positions, retraction and extension; values as a curve
+/// table holds them) and works out the panel's ranges from the retraction only. False when the
+/// curve has no points or a trace is shorter than its point count.
+bool PanelCurveFrom(const ForceCurve& curve, PanelCurve& out);
+
 /// Points per trace of a two-trace column: its filled rows from row 1 up to the first empty
 /// one, halved. For 128, 256 and 512 points this is what InferTwoTraceCount gives; other
 /// counts (64, say) come out as they are instead of running both traces into one curve.
 int TwoTraceCount(const CurveGrid& grid, int col);
 
-/// Leaves the panel's numbers in the shared plot state: extents, zero level, and point tables
+/// Leaves the panel's numbers in a plot state: extents, zero level, and point tables
 /// of rows 0..N and columns 0..2 (column 1 the first trace, column 2 the second).
 void SetPanelPlotState(const PanelCurve& curve, PlotState& plot);
 
@@ -80,6 +85,10 @@ MarkerPress PressMarker(MarkerState& m, int panel, double x);
 std::string RelativeTravelText(const MarkerState& m);
 /// "(" + y "0.00" + "," + x "0.00" + ")": tip value first, piezo value second.
 std::string CoordinateText(double x, double y);
+
+/// The value a range label shows of v ("###.##" keeps two decimals): the number a unit
+/// conversion of the label starts from.
+double ShownRangeValue(double v);
 
 /// The number a range label holds: any number, and the lone "." or "-." that "###.##" writes
 /// for zero. Nothing for an empty label or other text.

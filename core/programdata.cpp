@@ -20,11 +20,34 @@ std::vector<std::string> ListedNames(const ProgramData& data) {
     return rows;
 }
 
+std::vector<std::string> SelectedSet::Paths() const {
+    std::vector<std::string> paths;
+    paths.reserve(curves.size());
+    for (const LoadedCurve& c : curves) paths.push_back(c.path);
+    return paths;
+}
+
+void StoreCompositeSet(const CurveSet& set, ProgramData& data) {
+    StoreCurveSet(set, data.store.CurveTable);
+    data.store.CurveCount = set.Count();
+    if (const int n = set.LastPointCount(); n > 0) data.store.PointCount = n;
+    CurrentSet& current = data.set;
+    current.folder = set.folder;
+    current.names = set.Names();
+    current.retraction = set.traces == TraceChoice::Retract;
+    current.SizeHeaders(set.Count() - 1);
+    for (int k = 0; k < set.Count(); ++k) {
+        const LoadedCurve& c = set.curves[static_cast<std::size_t>(k)];
+        if (!c.isForceCurve) continue;
+        current.headers[static_cast<std::size_t>(k)] = c.curve.header;
+        current.springConstants[static_cast<std::size_t>(k)] = c.curve.springConstant;
+    }
+}
+
 void ProgramData::Reset() {
     store = CurveStore{};
     plot = PlotState{};
     graph = GraphFlags{};
-    browse = BrowseState{};
     set = CurrentSet{};
     selected = SelectedSet{};
     log = MeasurementLog{};

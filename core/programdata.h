@@ -7,6 +7,7 @@
 
 #include "core/capturelist.h"
 #include "core/curvegrid.h"
+#include "core/curveset.h"
 #include "core/forcefile.h"
 #include "core/numtext.h"
 
@@ -15,7 +16,6 @@ namespace kaldex {
 /// Curves and values every window shares.
 struct CurveStore {
     CurveGrid CurveTable;
-    CurveGrid BrowseTable;
     /// Samples per trace; 0 while blank.
     int PointCount = 0;
     float ForceConstant = 0;
@@ -53,17 +53,14 @@ struct CurrentSet {
     }
 };
 
-/// The browse window's selected set, in the alphabetical order of its paths.
+/// The browse window's selected set, in the alphabetical order of its paths: each entry the
+/// curve its panel showed (path, both traces, header lines, spring constant).
 struct SelectedSet {
-    /// Full paths; entry k goes with column k of curves and headers[k].
-    std::vector<std::string> paths;
-    /// One column per entry, room for the largest set.
-    CurveGrid curves;
-    std::vector<std::string> headers;
-    /// Spring constant each file records (0: none), in step with headers.
-    std::vector<double> springConstants;
+    std::vector<LoadedCurve> curves;
 
-    int Count() const { return static_cast<int>(paths.size()); }
+    int Count() const { return static_cast<int>(curves.size()); }
+    /// Full paths, in the set's order.
+    std::vector<std::string> Paths() const;
 };
 
 /// Measurements logged on the composite graph, ready for the log window.
@@ -158,18 +155,6 @@ struct GraphFlags {
     float IntegratedEnergy = 0;
 };
 
-/// The browse page and its panels' ranges.
-struct BrowseState {
-    int BrowsePageFirst = 0;
-    int BrowsePageLast = 5;
-    std::vector<double> PanelMinX, PanelMaxX, PanelMaxY, PanelMinY, PanelZeroLevel;
-
-    void SizePanels(int lastPanel) {
-        for (auto* v : {&PanelMinX, &PanelMaxX, &PanelMaxY, &PanelMinY, &PanelZeroLevel})
-            v->assign(lastPanel + 1, 0.0);
-    }
-};
-
 /// The short date text of the start-up comment ("2026-12-03").
 std::string ShortDateText(const Date& d);
 
@@ -177,7 +162,6 @@ struct ProgramData {
     CurveStore store;
     PlotState plot;
     GraphFlags graph;
-    BrowseState browse;
     CurrentSet set;
     SelectedSet selected;
     MeasurementLog log;
@@ -199,6 +183,11 @@ struct ProgramData {
     /// Start-up values: empty tables, comment = today's date, flags as the program starts.
     void Reset();
 };
+
+/// Makes set the composite set: CurveTable, CurveCount and PointCount (the last force curve's)
+/// from its curves, and the current set's folder, names, trace, header lines and spring
+/// constants.
+void StoreCompositeSet(const CurveSet& set, ProgramData& data);
 
 /// The current set's names as the curve lists show them: "Not a force curve file" for a column
 /// of CurveTable that holds none.

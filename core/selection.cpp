@@ -37,41 +37,33 @@ int FindExact(const std::vector<std::string>& list, std::string_view item) {
 }
 
 void ClearSelection(SelectedSet& set) {
-    set.paths.clear();
-    set.headers.clear();
-    set.springConstants.clear();
-    set.curves.Size(kMaxSelected - 1);
+    set.curves.clear();
 }
 
-SelectOutcome AddToSelection(SelectedSet& set, const std::string& path, const CurveGrid& page,
-                             int column, int rows, const std::string& header,
-                             double springConstant) {
+SelectOutcome AddToSelection(SelectedSet& set, const LoadedCurve& curve) {
     if (set.Count() >= kMaxSelected) return SelectOutcome::Full;
-    if (FindExact(set.paths, path) >= 0) return SelectOutcome::AlreadyIn;
-    if (set.curves.ColumnCount() != kMaxSelected) set.curves.Size(kMaxSelected - 1);
-    const int k = SortedPlace(set.paths, path);
-    set.paths.insert(set.paths.begin() + k, path);
-    // Columns past the set stay empty: the last (empty) one makes room.
-    set.curves.InsertColumn(k);
-    set.curves.RemoveColumn(kMaxSelected);
-    set.curves.CopyRows(page, column, k, 1, rows);
-    if (static_cast<int>(set.headers.size()) < k) set.headers.resize(k);
-    set.headers.insert(set.headers.begin() + k, header);
-    if (static_cast<int>(set.springConstants.size()) < k) set.springConstants.resize(k);
-    set.springConstants.insert(set.springConstants.begin() + k, springConstant);
+    const std::vector<std::string> paths = set.Paths();
+    if (FindExact(paths, curve.path) >= 0) return SelectOutcome::AlreadyIn;
+    const int k = SortedPlace(paths, curve.path);
+    set.curves.insert(set.curves.begin() + k, curve);
     return SelectOutcome::Added;
 }
 
 bool RemoveFromSelection(SelectedSet& set, std::string_view path) {
-    const int k = FindExact(set.paths, path);
+    const int k = FindExact(set.Paths(), path);
     if (k < 0) return false;
-    set.paths.erase(set.paths.begin() + k);
-    set.curves.RemoveColumn(k);
-    set.curves.InsertColumn(kMaxSelected - 1);
-    if (k < static_cast<int>(set.headers.size())) set.headers.erase(set.headers.begin() + k);
-    if (k < static_cast<int>(set.springConstants.size()))
-        set.springConstants.erase(set.springConstants.begin() + k);
+    set.curves.erase(set.curves.begin() + k);
     return true;
+}
+
+CurveSet SelectedCurveSet(const SelectedSet& set, const std::string& folder, TraceChoice traces) {
+    CurveSet out;
+    out.folder = folder;
+    out.traces = traces;
+    out.pathsInMarkerRow = true;
+    out.curves = set.curves;
+    for (LoadedCurve& c : out.curves) c.name = NameInFolder(c.path, folder);
+    return out;
 }
 
 }  // namespace kaldex

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/curveset.h"
 #include "core/programdata.h"
 
 namespace kaldex {
@@ -22,17 +23,19 @@ int SortedPlace(const std::vector<std::string>& sortedList, std::string_view ite
 /// Index of the exact (case-sensitive) entry, or -1.
 int FindExact(const std::vector<std::string>& list, std::string_view item);
 
-/// Empties the set, with room for the largest one.
+/// Empties the set.
 void ClearSelection(SelectedSet& set);
 
 enum class SelectOutcome { Added, AlreadyIn, Full };
-/// Puts path into the set at its alphabetical place, with rows 1..rows of column `column` of
-/// page as its curve, header as its header lines and springConstant as the spring constant its
-/// file records. A full set takes nothing (Full is told before AlreadyIn).
-SelectOutcome AddToSelection(SelectedSet& set, const std::string& path, const CurveGrid& page,
-                             int column, int rows, const std::string& header,
-                             double springConstant = 0);
+/// Puts a copy of curve (its path, traces, header lines and spring constant) into the set at
+/// the alphabetical place of its path. A full set takes nothing (Full is told before
+/// AlreadyIn).
+SelectOutcome AddToSelection(SelectedSet& set, const LoadedCurve& curve);
 /// Takes path out of the set; false when it is not in it.
 bool RemoveFromSelection(SelectedSet& set, std::string_view path);
+
+/// The set as a curve set of the given traces, in its order: each file named by its path less
+/// folder, and its path kept for row 0 of the table the set is stored in.
+CurveSet SelectedCurveSet(const SelectedSet& set, const std::string& folder, TraceChoice traces);
 
 }  // namespace kaldex

@@ -4,7 +4,10 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "core/curveset.h"
 #include "services/helptopic.h"
 
 namespace kaldex {
@@ -17,15 +20,19 @@ class WindowServices {
     /// Resets the graph for a new curve set: flags, distance units, tool and measurement labels
     /// and the items a full curve or an overlay offers.
     virtual void PrepareGraph(bool fullCurve) = 0;
-    /// Draws the current set as an overlay and shows the graph modally; false (nothing shown)
-    /// when no column holds a force curve or the set cannot be drawn.
-    virtual bool PlotOverlay() = 0;
-    /// Draws the current set's single full curve and shows the graph; false on a drawing error.
-    virtual bool PlotFullCurve() = 0;
+    /// Makes set the composite set, draws it as an overlay and shows the graph modally; false
+    /// (nothing shown) when no file of it is a force curve or the set cannot be drawn.
+    virtual bool PlotOverlay(const CurveSet& set) = 0;
+    /// Makes set (one file, both traces) the composite set, draws it as the single full curve
+    /// and shows the graph; false on a drawing error.
+    virtual bool PlotFullCurve(const CurveSet& set) = 0;
 
     // Small dialogs.
     /// Asks for the force constant; then runs once the dialog is left (O.K. or Cancel).
     virtual void AskForceConstant(std::function<void()> then) = 0;
+    /// Same, offering the spring constant the set's files record (the first one) instead of
+    /// the current set's.
+    virtual void AskForceConstantFor(const CurveSet& set, std::function<void()> then) = 0;
     /// Asks for the comment line; then runs once the dialog is left.
     virtual void AskComment(std::function<void()> then = {}) = 0;
     /// Shows one file's header lines (ended by CR LF) modally.
@@ -37,13 +44,17 @@ class WindowServices {
     /// Browses the page of the source folder's files that starts at first, keeping the
     /// selected set (a page change).
     virtual void BrowseFrom(int first) = 0;
-    /// Loads the current set's files as a browse page and shows the browse window; a new
-    /// selection empties the selected set first.
-    virtual void BrowseCurrentSet(bool newSelection) = 0;
+    /// Loads the files (two to six, names in folder) as a browse page and shows the browse
+    /// window; pageFirst is the place of the page in the source folder's list, where paging
+    /// goes on from. A new selection empties the selected set once the page is read.
+    virtual void BrowseFiles(const std::string& folder, const std::vector<std::string>& names,
+                             int pageFirst, bool newSelection) = 0;
 
     // Windows still to come.
     virtual void ShowMeasurementLog() = 0;
-    virtual void ShowAnalysis() = 0;
+    /// Opens the full curve analysis window modally on set (both traces; empty: nothing
+    /// loaded).
+    virtual void ShowAnalysis(const CurveSet& set) = 0;
     virtual void ShowSubtraction() = 0;
     virtual void ShowStatistics() = 0;
     /// The help window of a topic, the about window and the version window, each modal.

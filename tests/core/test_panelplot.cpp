@@ -75,6 +75,33 @@ TEST(PanelCurve, RefusesCellsThatDoNotHoldTwoNumbers) {
     EXPECT_TRUE(ReadPanelCurve(g, 0, 3, c));
 }
 
+TEST(PanelCurve, FromACurveAsATableWouldHoldIt) {
+    // Values that need more digits than a cell keeps come out as the cell would give them.
+    ForceCurve curve;
+    curve.pointCount = 3;
+    curve.positions = {1.00000012f, 2, 3};
+    curve.retract = {5.123456789f, -1, 2};
+    curve.extend = {6, 7, 8.987654321f};
+    CurveGrid g;
+    g.Size(0);
+    StoreTwoTrace(g, 0, curve);
+    PanelCurve fromTable, fromCurve;
+    ASSERT_TRUE(ReadPanelCurve(g, 0, 3, fromTable));
+    ASSERT_TRUE(PanelCurveFrom(curve, fromCurve));
+    EXPECT_EQ(fromCurve.x, fromTable.x);
+    EXPECT_EQ(fromCurve.y1, fromTable.y1);
+    EXPECT_EQ(fromCurve.y2, fromTable.y2);
+    EXPECT_EQ(fromCurve.y1[0], 5.123457f) << "seven digits";
+    EXPECT_NEAR(fromCurve.ranges.maxY, 5.123457 * 1.2, 1e-5);
+    EXPECT_NEAR(fromCurve.ranges.minY, -1.2, 1e-6);
+    EXPECT_EQ(fromCurve.ranges.zeroLevel, 2.0f);
+
+    ForceCurve oneTrace = curve;
+    oneTrace.extend.clear();
+    EXPECT_FALSE(PanelCurveFrom(oneTrace, fromCurve)) << "both traces are drawn";
+    EXPECT_FALSE(PanelCurveFrom(ForceCurve{}, fromCurve)) << "no points";
+}
+
 TEST(PanelCurve, LeavesItsNumbersInThePlotState) {
     const CurveGrid g = TwoTrace({5, -1, 2}, {6, 7, 8});
     PanelCurve c;
@@ -207,6 +234,14 @@ TEST(Units, RoundTripThroughForce) {
     EXPECT_EQ(ForceUnitsLabelAfterLoad(12.5, 0.1f), "1.25");
     EXPECT_EQ(ForceUnitsLabelAfterLoad(-0.5, 2), "-1");
     EXPECT_EQ(DeflectionUnitsLabel(3, 0), std::nullopt) << "no constant: nothing to divide by";
+}
+
+TEST(Units, ConversionsStartFromTheValueTheLabelShows) {
+    // The nm label shows two decimals; force units multiply what it shows.
+    const std::pair<double, double> cases[] = {
+        {12.345, 12.35}, {0.5, 0.5}, {-0.004, 0}, {11.520000457763672, 11.52}, {1234.5, 1234.5}};
+    for (const auto& [v, shown] : cases) EXPECT_DOUBLE_EQ(ShownRangeValue(v), shown) << v;
+    EXPECT_EQ(ForceUnitsLabelAfterLoad(ShownRangeValue(11.520000457763672), 0.1f), "1.152");
 }
 
 TEST(Units, RangeLabelsThatHoldNumbers) {

@@ -8,24 +8,43 @@ using namespace kaldex;
 
 namespace {
 
-// A page whose column c holds points (c, row) in rows 1..rows.
-CurveGrid Page(int columns, int rows) {
-    CurveGrid page;
-    page.Size(columns - 1);
-    for (int c = 0; c < columns; ++c)
-        for (int r = 1; r <= rows; ++r) page.SetPoint(r, c, static_cast<float>(c), r);
-    return page;
+// A file's curve whose retraction samples are lift, lift + 1, ... (n points).
+LoadedCurve File(const std::string& path, float lift, double spring = 0, int n = 4) {
+    LoadedCurve file;
+    file.path = path;
+    file.name = path;
+    file.isForceCurve = true;
+    file.curve.pointCount = n;
+    for (int j = 0; j < n; ++j) {
+        file.curve.positions.push_back(static_cast<float>(j));
+        file.curve.retract.push_back(lift + static_cast<float>(j));
+        file.curve.extend.push_back(-lift - static_cast<float>(j));
+    }
+    file.curve.header = "h" + path;
+    file.curve.springConstant = spring;
+    return file;
+}
+
+std::vector<std::string> Headers(const SelectedSet& set) {
+    std::vector<std::string> headers;
+    for (const LoadedCurve& c : set.curves) headers.push_back(c.curve.header);
+    return headers;
+}
+
+std::vector<double> Springs(const SelectedSet& set) {
+    std::vector<double> springs;
+    for (const LoadedCurve& c : set.curves) springs.push_back(c.curve.springConstant);
+    return springs;
 }
 
 }  // namespace
 
 TEST(SelectedSet, FilesGoInAlphabeticallyWithTheirCurveAndHeader) {
-    const CurveGrid page = Page(3, 4);
     SelectedSet set;
     ClearSelection(set);
     struct Step {
         const char* path;
-        int column;
+        float lift;
         double spring;
         SelectOutcome outcome;
     };
@@ -33,49 +52,71 @@ TEST(SelectedSet, FilesGoInAlphabeticallyWithTheirCurveAndHeader) {
         {"/d/m.001", 0, 0.1, SelectOutcome::Added},
         {"/d/B.001", 1, 0.2, SelectOutcome::Added},
         {"/d/b.001", 2, 0, SelectOutcome::Added},  // case settles by byte order: "B" first
-        {"/d/m.001", 0, 0.4, SelectOutcome::AlreadyIn},
+        {"/d/m.001", 3, 0.4, SelectOutcome::AlreadyIn},
     };
     for (const Step& s : steps)
-        EXPECT_EQ(
-            AddToSelection(set, s.path, page, s.column, 4, std::string("h") + s.path, s.spring),
-            s.outcome)
-            << s.path;
-    ASSERT_EQ(set.paths, (std::vector<std::string>{"/d/B.001", "/d/b.001", "/d/m.001"}));
+        EXPECT_EQ(AddToSelection(set, File(s.path, s.lift, s.spring)), s.outcome) << s.path;
+    ASSERT_EQ(set.Paths(), (std::vector<std::string>{"/d/B.001", "/d/b.001", "/d/m.001"}));
     EXPECT_EQ(set.Count(), 3);
-    EXPECT_EQ(set.headers, (std::vector<std::string>{"h/d/B.001", "h/d/b.001", "h/d/m.001"}));
-    EXPECT_EQ(set.springConstants, (std::vector<double>{0.2, 0, 0.1}));
-    // Each entry's column holds the curve of the page column it came from.
-    EXPECT_EQ(set.curves.Cell(1, 0), page.Cell(1, 1));
-    EXPECT_EQ(set.curves.Cell(4, 1), page.Cell(4, 2));
-    EXPECT_EQ(set.curves.Cell(4, 2), page.Cell(4, 0));
-    EXPECT_TRUE(set.curves.IsEmpty(1, 3));
-    EXPECT_EQ(set.curves.ColumnCount(), kMaxSelected);
+    EXPECT_EQ(Headers(set), (std::vector<std::string>{"h/d/B.001", "h/d/b.001", "h/d/m.001"}));
+    EXPECT_EQ(Springs(set), (std::vector<double>{0.2, 0, 0.1}));
+    // Each entry holds the curve of the file it came from; m.001 kept its first curve.
+    EXPECT_EQ(set.curves[0].curve.retract.front(), 1);
+    EXPECT_EQ(set.curves[1].curve.retract.back(), 2 + 3);
+    EXPECT_EQ(set.curves[2].curve.retract.front(), 0);
 
     EXPECT_TRUE(RemoveFromSelection(set, "/d/b.001"));
     EXPECT_FALSE(RemoveFromSelection(set, "/d/b.001")) << "already out";
-    EXPECT_EQ(set.paths, (std::vector<std::string>{"/d/B.001", "/d/m.001"}));
-    EXPECT_EQ(set.headers, (std::vector<std::string>{"h/d/B.001", "h/d/m.001"}));
-    EXPECT_EQ(set.springConstants, (std::vector<double>{0.2, 0.1}));
-    EXPECT_EQ(set.curves.Cell(4, 1), page.Cell(4, 0)) << "later columns move back";
-    EXPECT_TRUE(set.curves.IsEmpty(1, 2));
-    EXPECT_EQ(set.curves.ColumnCount(), kMaxSelected);
+    EXPECT_FALSE(RemoveFromSelection(set, "/d/M.001")) << "the comparison is exact";
+    EXPECT_EQ(set.Paths(), (std::vector<std::string>{"/d/B.001", "/d/m.001"}));
+    EXPECT_EQ(Headers(set), (std::vector<std::string>{"h/d/B.001", "h/d/m.001"}));
+    EXPECT_EQ(Springs(set), (std::vector<double>{0.2, 0.1}));
+    EXPECT_EQ(set.curves[1].curve.retract.front(), 0) << "later entries move back";
 }
 
 TEST(SelectedSet, AFullSetTakesNothingMore) {
-    const CurveGrid page = Page(1, 2);
     SelectedSet set;
     ClearSelection(set);
     for (int i = 0; i < kMaxSelected; ++i)
-        ASSERT_EQ(AddToSelection(set, "/f" + std::to_string(i), page, 0, 2, ""),
-                  SelectOutcome::Added);
-    EXPECT_EQ(AddToSelection(set, "/f0", page, 0, 2, ""), SelectOutcome::Full)
+        ASSERT_EQ(AddToSelection(set, File("/f" + std::to_string(i), 0)), SelectOutcome::Added);
+    EXPECT_EQ(AddToSelection(set, File("/f0", 0)), SelectOutcome::Full)
         << "full is told before already-in";
-    EXPECT_EQ(AddToSelection(set, "/g", page, 0, 2, ""), SelectOutcome::Full);
+    EXPECT_EQ(AddToSelection(set, File("/g", 0)), SelectOutcome::Full);
     EXPECT_EQ(set.Count(), kMaxSelected);
     ClearSelection(set);
     EXPECT_EQ(set.Count(), 0);
-    EXPECT_TRUE(set.springConstants.empty());
-    EXPECT_TRUE(set.curves.IsEmpty(1, 0));
+    EXPECT_TRUE(set.Paths().empty());
+}
+
+TEST(SelectedSet, HandsOverAsACurveSetNamedInTheFolder) {
+    SelectedSet set;
+    AddToSelection(set, File("/d/b.001", 0, 0, 128));
+    AddToSelection(set, File("/d/A.001", 5, 0.3, 256));
+    AddToSelection(set, File("/e/c.001", 9, 0, 512));
+    for (const TraceChoice traces : {TraceChoice::Retract, TraceChoice::Both}) {
+        const CurveSet handed = SelectedCurveSet(set, "/d", traces);
+        EXPECT_EQ(handed.Names(), (std::vector<std::string>{"A.001", "b.001", "/e/c.001"}))
+            << "a file outside the folder keeps its path";
+        EXPECT_EQ(handed.LastPointCount(), 512);
+        EXPECT_EQ(handed.OfferedSpringConstant(), 0.3);
+
+        CurveGrid table;
+        StoreCurveSet(handed, table);
+        ASSERT_EQ(table.ColumnCount(), 3);
+        const bool both = traces == TraceChoice::Both;
+        const std::vector<int> counts = {256, 128, 512};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(table.Marker(k), set.curves[k].path) << "row 0 holds the path";
+            const int rows = both ? 2 * counts[k] : counts[k];
+            EXPECT_FALSE(table.IsEmpty(rows, k)) << k;
+            EXPECT_TRUE(table.IsEmpty(rows + 1, k)) << k;
+        }
+        // A's retraction starts at its lift, its extension (both traces) at minus that.
+        EXPECT_EQ(table.Cell(1, 0), "0,5");
+        if (both) {
+            EXPECT_EQ(table.Cell(256 + 1, 0), "0,-5");
+        }
+    }
 }
 
 TEST(CurrentSet, TheFirstSpringConstantRecordedIsOffered) {
@@ -88,6 +129,39 @@ TEST(CurrentSet, TheFirstSpringConstantRecordedIsOffered) {
     EXPECT_EQ(set.OfferedSpringConstant(), 0.3);
     set.SizeHeaders(0);
     EXPECT_EQ(set.springConstants, std::vector<double>{0}) << "sized again, emptied";
+}
+
+TEST(CurrentSet, StoringASetFillsTheCompositeSet) {
+    CurveSet set;
+    set.folder = "/d";
+    set.traces = TraceChoice::Extend;
+    LoadedCurve a;
+    a.name = "a.001";
+    a.isForceCurve = true;
+    a.curve.pointCount = 2;
+    a.curve.positions = {1, 2};
+    a.curve.extend = {3, 4};
+    a.curve.header = "ha";
+    a.curve.springConstant = 0.2;
+    LoadedCurve image;
+    image.name = "img.002";
+    set.curves = {a, image};
+
+    ProgramData data;
+    data.store.PointCount = 512;
+    data.set.names = {"old.001", "old.002", "old.003"};
+    StoreCompositeSet(set, data);
+    EXPECT_EQ(data.store.CurveCount, 2);
+    EXPECT_EQ(data.store.PointCount, 2) << "the last force curve's count";
+    EXPECT_EQ(data.store.CurveTable.ColumnCount(), 2);
+    EXPECT_EQ(data.store.CurveTable.Cell(2, 0), "2,4");
+    EXPECT_TRUE(data.store.CurveTable.IsNotForceCurve(1));
+    EXPECT_EQ(data.set.folder, "/d");
+    EXPECT_EQ(data.set.names, (std::vector<std::string>{"a.001", "img.002"}));
+    EXPECT_FALSE(data.set.retraction);
+    EXPECT_EQ(data.set.headers, (std::vector<std::string>{"ha", ""}));
+    EXPECT_EQ(data.set.springConstants, (std::vector<double>{0.2, 0}));
+    EXPECT_EQ(ListedNames(data), (std::vector<std::string>{"a.001", "Not a force curve file"}));
 }
 
 TEST(CurrentSet, ListedNamesMarkColumnsWithoutACurve) {

@@ -228,7 +228,7 @@ TEST_F(AnalysisWindowTest, AnalyseSelectedHandsOverBothTracesAndPlotsCurveZero) 
     ASSERT_TRUE(window->isVisible());
     const CurveGrid& table = data.store.CurveTable;
     EXPECT_EQ(data.store.CurveCount, 2);
-    EXPECT_EQ(table.ColumnCount(), 11);
+    EXPECT_EQ(table.ColumnCount(), 2) << "one column per entry";
     EXPECT_EQ(table.Marker(0), SourcePath("a.001"));
     EXPECT_EQ(table.Marker(1), SourcePath("b.001"));
     EXPECT_FALSE(table.IsEmpty(256, 0)) << "both traces of 128 points";

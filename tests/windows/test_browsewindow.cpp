@@ -23,6 +23,7 @@
 #include "browse/parameterlisting.h"
 #include "browse/selectedfileswindow.h"
 #include "core/curvegrid.h"
+#include "core/numtext.h"
 #include "graph/compositegraph.h"
 #include "widgets/clickimage.h"
 #include "widgets/elidedlabel.h"
@@ -137,11 +138,21 @@ class BrowseWindowTest : public AppFixture {
     QStringList SetRows() const {
         return Rows(Find<QListWidget>(hub->SelectedFiles(), "lstSelected"));
     }
-    /// Rows 1..2N of a column as text.
-    static std::vector<std::string> Column(const CurveGrid& g, int col) {
-        std::vector<std::string> cells;
-        for (int r = 1; r <= kLastRow; ++r) cells.push_back(g.Cell(r, col));
-        return cells;
+    /// Positions and both traces of a file's curve.
+    static std::vector<std::vector<float>> Traces(const LoadedCurve& file) {
+        return {file.curve.positions, file.curve.retract, file.curve.extend};
+    }
+    /// The curve of panel p's file, and of entry k of the selected set.
+    std::vector<std::vector<float>> PageCurve(int p) const {
+        return Traces(browseWindow->Page().curves.at(static_cast<std::size_t>(p)));
+    }
+    std::vector<std::vector<float>> SetCurve(int k) const {
+        return Traces(data.selected.curves.at(static_cast<std::size_t>(k)));
+    }
+    std::vector<std::string> SetHeaders() const {
+        std::vector<std::string> headers;
+        for (const LoadedCurve& file : data.selected.curves) headers.push_back(file.curve.header);
+        return headers;
     }
     void EnterForceConstant(const QString& value) {
         ASSERT_TRUE(hub->ForceConstant()->isVisible());
@@ -263,8 +274,7 @@ TEST_F(BrowseWindowTest, PagesFollowThePageTable) {
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        EXPECT_EQ(data.browse.BrowsePageFirst, step.first);
-        EXPECT_EQ(data.browse.BrowsePageLast, step.first + 5);
+        EXPECT_EQ(browseWindow->PageFirst(), step.first);
         EXPECT_EQ(Titles(), NumberedPaths(step.first, step.first + 5));
         EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")),
                   NumberedNames(step.first, step.first + 5));
@@ -303,7 +313,7 @@ TEST_F(BrowseWindowTest, AShortListBrowsesAShorterPage) {
                                    LevelSpec(128, 5, 1, 2)));
     ASSERT_TRUE(mainWindow->SetSourceFolder(four.path()));
     browseWindow->NextPage();
-    EXPECT_EQ(data.browse.BrowsePageFirst, 0);
+    EXPECT_EQ(browseWindow->PageFirst(), 0);
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ(Find<QLabel>(browseWindow, "lblTitle", p)->text(),
                   QDir(four.path()).filePath(Numbered(p)));
@@ -316,7 +326,7 @@ TEST_F(BrowseWindowTest, TheSetSurvivesPagingWithItsOwnCurve) {
     OpenFolders();
     BrowseFrom(Numbered(0));
     Find<QCheckBox>(browseWindow, "chkSelect", 2)->click();
-    const std::vector<std::string> curve = Column(data.store.BrowseTable, 2);
+    const auto curve = PageCurve(2);
     EXPECT_TRUE(Find<QAction>(browseWindow, "mnuBrowse")->isEnabled());
     EXPECT_TRUE(Find<QMenu>(browseWindow, "mnuFullCurve")->menuAction()->isEnabled());
 
@@ -326,15 +336,15 @@ TEST_F(BrowseWindowTest, TheSetSurvivesPagingWithItsOwnCurve) {
         EXPECT_FALSE(box->isChecked());
     EXPECT_EQ(SetRows(), QStringList{Path(Numbered(2))});
     EXPECT_EQ(data.selected.Count(), 1);
-    EXPECT_EQ(Column(data.selected.curves, 0), curve);
-    EXPECT_NE(Column(data.store.BrowseTable, 2), curve) << "the page holds other curves now";
+    EXPECT_EQ(SetCurve(0), curve);
+    EXPECT_NE(PageCurve(2), curve) << "the page holds other curves now";
 
     browseWindow->PreviousPage();
     EXPECT_TRUE(Find<QCheckBox>(browseWindow, "chkSelect", 2)->isChecked());
     EXPECT_FALSE(Find<QCheckBox>(browseWindow, "chkSelect", 1)->isChecked());
     EXPECT_EQ(SetRows(), QStringList{Path(Numbered(2))});
     EXPECT_EQ(data.selected.Count(), 1);
-    EXPECT_EQ(Column(data.selected.curves, 0), curve);
+    EXPECT_EQ(SetCurve(0), curve);
 }
 
 TEST_F(BrowseWindowTest, AFailedPageLoadKeepsTheSet) {
@@ -343,12 +353,12 @@ TEST_F(BrowseWindowTest, AFailedPageLoadKeepsTheSet) {
     OpenFolders();
     BrowseFrom(Numbered(0));
     Find<QCheckBox>(browseWindow, "chkSelect", 1)->click();
-    const std::vector<std::string> curve = Column(data.store.BrowseTable, 1);
+    const auto curve = PageCurve(1);
     browseWindow->NextPage();
     EXPECT_EQ(dialogs.Texts(), QStringList{"Error browsing files"});
     EXPECT_EQ(SetRows(), QStringList{Path(Numbered(1))});
     EXPECT_EQ(data.selected.Count(), 1);
-    EXPECT_EQ(Column(data.selected.curves, 0), curve);
+    EXPECT_EQ(SetCurve(0), curve);
 }
 
 TEST_F(BrowseWindowTest, AFlatCurveIsDrawnOnAUnitSpan) {
@@ -374,15 +384,14 @@ TEST_F(BrowseWindowTest, TheSetListsItsFilesAlphabetically) {
     Find<QCheckBox>(browseWindow, "chkSelect", 1)->click();  // B
     Find<QCheckBox>(browseWindow, "chkSelect", 0)->click();  // A
     EXPECT_EQ(SetRows(), (QStringList{Path("A.001"), Path("B.001")}));
-    EXPECT_EQ(Column(data.selected.curves, 0), Column(data.store.BrowseTable, 0));
-    EXPECT_EQ(Column(data.selected.curves, 1), Column(data.store.BrowseTable, 1));
+    EXPECT_EQ(SetCurve(0), PageCurve(0));
+    EXPECT_EQ(SetCurve(1), PageCurve(1));
 
     // Unchecking B takes it and its curve out; A stays in column 0.
     Find<QCheckBox>(browseWindow, "chkSelect", 1)->click();
     EXPECT_EQ(SetRows(), QStringList{Path("A.001")});
     EXPECT_EQ(data.selected.Count(), 1);
-    EXPECT_EQ(Column(data.selected.curves, 0), Column(data.store.BrowseTable, 0));
-    EXPECT_TRUE(data.selected.curves.IsEmpty(1, 1));
+    EXPECT_EQ(SetCurve(0), PageCurve(0));
     Find<QCheckBox>(browseWindow, "chkSelect", 0)->click();
     EXPECT_EQ(data.selected.Count(), 0);
     EXPECT_FALSE(Find<QAction>(browseWindow, "mnuBrowse")->isEnabled());
@@ -433,8 +442,8 @@ TEST_F(BrowseWindowTest, ALoadFromTheMainWindowStartsANewSet) {
         EXPECT_FALSE(box->isChecked());
     Find<QCheckBox>(browseWindow, "chkSelect", 1)->click();
     EXPECT_EQ(SetRows(), QStringList{Path(Numbered(4))});
-    EXPECT_EQ(Column(data.selected.curves, 0), Column(data.store.BrowseTable, 1));
-    EXPECT_TRUE(data.selected.curves.IsEmpty(1, 1));
+    EXPECT_EQ(SetCurve(0), PageCurve(1));
+    EXPECT_EQ(data.selected.Count(), 1);
 }
 
 TEST_F(BrowseWindowTest, ACurveGoesIntoTheSetWithItsOwnPointCount) {
@@ -443,10 +452,10 @@ TEST_F(BrowseWindowTest, ACurveGoesIntoTheSetWithItsOwnPointCount) {
     WriteCurve("b.001", 128, 4);
     OpenFolders();
     Show({"a.001", "b.001"});
-    ASSERT_EQ(data.store.PointCount, 128);
+    ASSERT_EQ(browseWindow->Page().LastPointCount(), 128);
     Find<QCheckBox>(browseWindow, "chkSelect", 0)->click();
-    EXPECT_EQ(Column(data.selected.curves, 0), Column(data.store.BrowseTable, 0));
-    EXPECT_EQ(InferTwoTraceCount(data.selected.curves, 0), 512);
+    EXPECT_EQ(SetCurve(0), PageCurve(0));
+    EXPECT_EQ(data.selected.curves[0].curve.pointCount, 512);
 
     Find<QAction>(browseWindow, "mnuOverlaySelected")->trigger();
     EXPECT_FALSE(data.store.CurveTable.IsEmpty(512, 0));
@@ -524,7 +533,7 @@ TEST_F(BrowseWindowTest, UnitsConvertTheRangeLabels) {
 
     Find<QAction>(browseWindow, "mnuDeflection")->trigger();
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 0)->text(), "12.5");
-    EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 2)->text(), "12.4");
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 2)->text(), "12.35") << "the first text";
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblScale", 0)->text(), "nm");
     EXPECT_TRUE(Find<QAction>(browseWindow, "mnuDeflection")->isChecked());
 
@@ -538,6 +547,85 @@ TEST_F(BrowseWindowTest, UnitsConvertTheRangeLabels) {
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 2)->text(), "1.25");
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 0)->text(), "");
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblScale", 2)->text(), "nN");
+}
+
+TEST_F(BrowseWindowTest, UnitRoundTripsShowTheFirstTextAgain) {
+    // Edges whose "###.##" text the force picture rounds away: 12.348 shows as 12.35, 0.5004
+    // as .5, 1234.5, -0.06 ...
+    WriteSpec("a.001", LevelSpec(128, 10.29, -2, 1));
+    WriteSpec("b.001", LevelSpec(128, 8, 1, 3));
+    WriteSpec("c.001", LevelSpec(128, 1028.75, 0.3, 0.5, 0.05));
+    WriteSpec("d.001", LevelSpec(128, 0.4166, -0.05, 0));
+    WriteImage("e.001");
+    WriteSpec("f.001", LevelSpec(128, 3000, -1577.3, 20, 0.1));
+    OpenFolders();
+    Show({"a.001", "b.001", "c.001", "d.001", "e.001", "f.001"});
+    auto labels = [&] {
+        QStringList texts;
+        for (const char* name : {"lblMaxY", "lblMinY", "lblScale"})
+            for (int p = 0; p < BrowseWindow::kPanels; ++p)
+                texts << Find<QLabel>(browseWindow, name, p)->text();
+        return texts;
+    };
+    const QStringList first = labels();
+    ASSERT_EQ(first.mid(0, 6), (QStringList{"12.35", "9.6", "1234.5", ".5", "", "3600."}));
+    ASSERT_EQ(first.mid(6, 6), (QStringList{"-2.4", ".5", ".15", "-.06", "", "-1892.76"}));
+
+    for (const char* k : {"0.1", "0.03", "7", "0.333"}) {
+        SCOPED_TRACE(k);
+        Find<QAction>(browseWindow, "mnuForce")->trigger();
+        EnterForceConstant(k);
+        ASSERT_NE(labels(), first);
+        Find<QAction>(browseWindow, "mnuDeflection")->trigger();
+        EXPECT_EQ(labels(), first);
+    }
+    // A page read in force units goes back to the panel plot's text as well.
+    Find<QAction>(browseWindow, "mnuForce")->trigger();
+    EnterForceConstant("0.07");
+    browseWindow->PreviousPage();  // the same six files, read again
+    ASSERT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 0)->text(), "0.8645");
+    Find<QAction>(browseWindow, "mnuDeflection")->trigger();
+    EXPECT_EQ(labels(), first);
+}
+
+TEST_F(BrowseWindowTest, ACommentWrittenInTheGraphShowsInTheLabel) {
+    WriteNumbered(3);
+    OpenFolders();
+    Show(NumberedNames(0, 2));
+    QLabel* label = Find<QLabel>(browseWindow, "lblBrowseComments");
+    ASSERT_EQ(label->text(), "24/3/7") << "the start-up comment";
+
+    // Written through the graph's comment item while the browse window is hidden.
+    Find<QAction>(browseWindow, "mnuOverlayAll")->trigger();
+    ASSERT_TRUE(hub->Graph()->isVisible());
+    ASSERT_FALSE(browseWindow->isVisible());
+    Find<QAction>(hub->Graph(), "mnuComments")->trigger();
+    ASSERT_TRUE(hub->Comment()->isVisible());
+    Find<QLineEdit>(hub->Comment(), "txtComments")->setText("mica, tip 2");
+    Find<QPushButton>(hub->Comment(), "Command1")->click();
+    EXPECT_EQ(Find<QLabel>(hub->Graph(), "lblComments")->text(), " mica, tip 2");
+    EXPECT_EQ(label->text(), " mica, tip 2");
+    hub->Graph()->hide();
+    browseWindow->show();
+    EXPECT_EQ(label->text(), " mica, tip 2") << "shown again, it still holds the comment";
+}
+
+TEST_F(BrowseWindowTest, TheFullCurvesNewCommentShowsInTheLabel) {
+    WriteNumbered(2);
+    OpenFolders();
+    Show(NumberedNames(0, 1));
+    Find<QAction>(browseWindow, "mnuComments")->trigger();
+    Find<QLineEdit>(hub->Comment(), "txtComments")->setText("old note");
+    Find<QPushButton>(hub->Comment(), "Command1")->click();
+    ASSERT_EQ(Find<QLabel>(browseWindow, "lblBrowseComments")->text(), " old note");
+
+    // A single full curve starts its comment again from today's date, on every label.
+    SelectNames({Numbered(1)});
+    ShowChosen();
+    ASSERT_TRUE(hub->Graph()->isVisible());
+    EXPECT_EQ(data.store.CurveComments, "2024-03-07");
+    EXPECT_EQ(Find<QLabel>(hub->Graph(), "lblComments")->text(), "24/3/7");
+    EXPECT_EQ(Find<QLabel>(browseWindow, "lblBrowseComments")->text(), "24/3/7");
 }
 
 TEST_F(BrowseWindowTest, DeflectionUnitsNeedAForceConstant) {
@@ -569,9 +657,10 @@ TEST_F(BrowseWindowTest, PanelsDrawTheCurveAndTheirReferenceLines) {
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 1)->text(), "9.6");
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblMinY", 1)->text(), ".5");
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblMaxY", 0)->text(), "12.35");
-    EXPECT_NEAR(data.browse.PanelMinY[0], -2.4, 1e-5);
-    EXPECT_NEAR(data.browse.PanelZeroLevel[1], 3, 1e-5);
-    EXPECT_NEAR(data.plot.PlotYMax, 9.6, 1e-5) << "the last panel drawn leaves its numbers";
+    EXPECT_NEAR(browseWindow->Panel(0).ranges.minY, -2.4, 1e-5);
+    EXPECT_NEAR(browseWindow->Panel(1).ranges.zeroLevel, 3, 1e-5);
+    EXPECT_NEAR(browseWindow->Panel(1).ranges.maxY, 9.6, 1e-5);
+    EXPECT_EQ(data.plot.PlotYMax, 0) << "the panels keep their numbers to themselves";
 
     // Right of the curves' last point (550 nm) only the reference lines are drawn.
     auto blueOutsideZeroLine = [&](int p, double zero, int& dashRow) {
@@ -609,7 +698,7 @@ TEST_F(BrowseWindowTest, PanelsDrawTheCurveAndTheirReferenceLines) {
 
     // The curve itself: blue at its midpoint.
     const QPointF mid = Find<ui::PictureBox>(browseWindow, "picCurve", 1)
-                            ->ToPixel(data.plot.PlotX[1][64], data.plot.PlotY[1][64]);
+                            ->ToPixel(browseWindow->Panel(1).x[63], browseWindow->Panel(1).y1[63]);
     int near = 0;
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
@@ -643,8 +732,9 @@ TEST_F(BrowseWindowTest, APageWithAnImageFileShowsItAsNoCurve) {
 
     QTest::mouseClick(Find<ui::ClickImage>(browseWindow, "imgParam", 0), Qt::LeftButton);
     EXPECT_EQ(Find<QLabel>(hub->Listing(), "lblFileName")->text(), Path("a.001"));
-    EXPECT_EQ(Find<QPlainTextEdit>(hub->Listing(), "txtParameters")->toPlainText(),
-              QString::fromStdString(data.set.headers[0]).replace("\r\n", "\n"));
+    EXPECT_EQ(
+        Find<QPlainTextEdit>(hub->Listing(), "txtParameters")->toPlainText(),
+        QString::fromStdString(browseWindow->Page().curves[0].curve.header).replace("\r\n", "\n"));
     EXPECT_TRUE(Find<QPlainTextEdit>(hub->Listing(), "txtParameters")
                     ->toPlainText()
                     .contains("\\Data type: FORCE"));
@@ -667,7 +757,9 @@ TEST_F(BrowseWindowTest, OverlaySelectedDrawsTheSetInListOrder) {
 
     Find<QCheckBox>(browseWindow, "chkSelect", 1)->click();
     Find<QCheckBox>(browseWindow, "chkSelect", 0)->click();
-    const std::vector<std::string> a = Column(data.store.BrowseTable, 0);
+    std::vector<std::string> a;
+    for (int j = 0; j < 128; ++j)
+        a.push_back(GeneralText(PageCurve(0)[0][j]) + "," + GeneralText(PageCurve(0)[1][j]));
     Find<QAction>(browseWindow, "mnuOverlaySelected")->trigger();
     EXPECT_FALSE(browseWindow->isVisible());
     EXPECT_TRUE(hub->Graph()->isVisible());
@@ -697,11 +789,13 @@ TEST_F(BrowseWindowTest, OverlayAllHandsOverThePagesPanels) {
     EXPECT_EQ(data.store.CurveCount, 3);
     EXPECT_EQ(data.store.CurveTable.Marker(1), "*");
     EXPECT_EQ(data.store.CurveTable.Marker(0), "");
-    EXPECT_EQ(data.store.CurveTable.Cell(128, 2), data.store.BrowseTable.Cell(128, 2));
+    const ForceCurve& c = browseWindow->Page().curves[2].curve;
+    EXPECT_EQ(data.store.CurveTable.Cell(128, 2),
+              GeneralText(c.positions[127]) + "," + GeneralText(c.retract[127]));
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 2));
     EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")),
               (QStringList{"a.001", "b.001", "c.001"}));
-    ASSERT_EQ(data.set.headers.size(), 4u);
+    ASSERT_EQ(data.set.headers.size(), 3u);
     EXPECT_TRUE(QString::fromStdString(data.set.headers[2]).contains("\\Data type: FORCE"));
     EXPECT_TRUE(data.set.headers[1].empty()) << "not a force curve";
 }
@@ -786,8 +880,7 @@ TEST_F(BrowseWindowTest, PagingRunsTheMainWindowsBrowse) {
     browseWindow->NextPage();
     EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
     EXPECT_TRUE(Find<QPushButton>(mainWindow, "cmdShowFull")->isEnabled());
-    EXPECT_EQ(data.browse.BrowsePageFirst, 6);
-    EXPECT_EQ(data.browse.BrowsePageLast, 11);
+    EXPECT_EQ(browseWindow->PageFirst(), 6);
     EXPECT_EQ(Titles(), NumberedPaths(6, 11));
     EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), NumberedNames(6, 11));
     EXPECT_TRUE(dialogs.Texts().isEmpty());
@@ -805,7 +898,7 @@ TEST_F(BrowseWindowTest, OverlaySelectedListsEachFilesOwnHeader) {
     browseWindow->NextPage();
     Find<QCheckBox>(browseWindow, "chkSelect", 1)->click();  // c07
     ASSERT_EQ(SetRows(), (QStringList{Path(Numbered(2)), Path(Numbered(4)), Path(Numbered(7))}));
-    EXPECT_EQ(Notes(data.selected.headers), (QStringList{Note(2), Note(4), Note(7)}));
+    EXPECT_EQ(Notes(SetHeaders()), (QStringList{Note(2), Note(4), Note(7)}));
 
     Find<QAction>(browseWindow, "mnuOverlaySelected")->trigger();
     ASSERT_TRUE(hub->Graph()->isVisible());
@@ -844,7 +937,7 @@ TEST_F(BrowseWindowTest, AMainWindowOverlayLeavesThePanelsHeaders) {
 
     // A box checked now takes its own panel's header into the set.
     Find<QCheckBox>(browseWindow, "chkSelect", 2)->click();
-    EXPECT_EQ(Notes(data.selected.headers), QStringList{Note(2)});
+    EXPECT_EQ(Notes(SetHeaders()), QStringList{Note(2)});
     Find<QAction>(browseWindow, "mnuOverlaySelected")->trigger();
     ASSERT_FALSE(data.set.headers.empty());
     EXPECT_EQ(Notes({data.set.headers.front()}), QStringList{Note(2)});
@@ -907,22 +1000,25 @@ TEST_F(BrowseWindowTest, CurvesOfOtherPointCountsHandOverOneTrace) {
     WriteCurve("b.001", 64, 2);
     OpenFolders();
     Show({"a.001", "b.001"});
-    ASSERT_EQ(data.store.PointCount, 64);
-    ASSERT_FALSE(data.store.BrowseTable.IsEmpty(128, 1));
+    ASSERT_EQ(browseWindow->Page().LastPointCount(), 64);
+    auto cell = [&](int p, int j) {
+        const ForceCurve& c = browseWindow->Page().curves.at(p).curve;
+        return GeneralText(c.positions.at(j - 1)) + "," + GeneralText(c.retract.at(j - 1));
+    };
 
     Find<QAction>(browseWindow, "mnuOverlayAll")->trigger();
     for (int c : {0, 1}) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(data.store.CurveTable.Cell(64, c), data.store.BrowseTable.Cell(64, c));
+        EXPECT_EQ(data.store.CurveTable.Cell(64, c), cell(c, 64));
         EXPECT_TRUE(data.store.CurveTable.IsEmpty(65, c)) << "the first trace only";
     }
     hub->Graph()->hide();
 
     browseWindow->show();
     Find<QCheckBox>(browseWindow, "chkSelect", 1)->click();
-    EXPECT_EQ(Column(data.selected.curves, 0), Column(data.store.BrowseTable, 1));
+    EXPECT_EQ(SetCurve(0), PageCurve(1));
     Find<QAction>(browseWindow, "mnuOverlaySelected")->trigger();
-    EXPECT_EQ(data.store.CurveTable.Cell(64, 0), data.store.BrowseTable.Cell(64, 1));
+    EXPECT_EQ(data.store.CurveTable.Cell(64, 0), cell(1, 64));
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(65, 0));
 }
 
@@ -970,7 +1066,9 @@ TEST_F(BrowseWindowTest, AFailedPanelHoldsNothingOfTheFileBefore) {
     Find<QAction>(browseWindow, "mnuOverlayAll")->trigger();
     EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")), QStringList{Numbered(6)});
     EXPECT_EQ(data.store.CurveCount, 1);
-    EXPECT_EQ(data.store.CurveTable.Cell(5, 0), data.store.BrowseTable.Cell(5, 0));
+    const ForceCurve& first = browseWindow->Page().curves.at(0).curve;
+    EXPECT_EQ(data.store.CurveTable.Cell(5, 0),
+              GeneralText(first.positions[4]) + "," + GeneralText(first.retract[4]));
     EXPECT_EQ(Notes(data.set.headers).first(), Note(6));
 }
 
@@ -1099,7 +1197,7 @@ TEST_F(BrowseWindowTest, NamesThatAreNotUtf8AreListedAndRead) {
     // The set keeps the file's own bytes.
     Find<QCheckBox>(browseWindow, "chkSelect", 1)->click();
     ASSERT_EQ(data.selected.Count(), 1);
-    EXPECT_EQ(data.selected.paths[0], source.path().toStdString() + "/" + latin1);
+    EXPECT_EQ(data.selected.curves[0].path, source.path().toStdString() + "/" + latin1);
     Find<QAction>(browseWindow, "mnuOverlaySelected")->trigger();
     EXPECT_EQ(data.set.names, std::vector<std::string>{latin1});
     EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")), QStringList{shown});

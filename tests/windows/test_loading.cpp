@@ -31,6 +31,11 @@ class LoadingTest : public AppFixture {
         return Find<QLabel>(hub->Browse(), "lblTitle", panel)->text();
     }
     QString FullPath(const QString& name) const { return QString::fromStdString(SourcePath(name)); }
+    static std::vector<std::string> SourceNames(const QStringList& names) {
+        std::vector<std::string> bytes;
+        for (const QString& name : names) bytes.push_back(name.toStdString());
+        return bytes;
+    }
 };
 
 TEST_F(LoadingTest, SevenFilesAreTooManyToShow) {
@@ -53,8 +58,7 @@ TEST_F(LoadingTest, BrowseNearTheEndShowsTheLastSixFiles) {
     Find<QAction>(mainWindow, "mnuBrowse")->trigger();
 
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
-    EXPECT_EQ(data.browse.BrowsePageFirst, 14);
-    EXPECT_EQ(data.browse.BrowsePageLast, 19);
+    EXPECT_EQ(hub->Browse()->PageFirst(), 14);
     EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), names.mid(14, 6));
     EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")), names.mid(14, 6));
     EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
@@ -63,17 +67,61 @@ TEST_F(LoadingTest, BrowseNearTheEndShowsTheLastSixFiles) {
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(Title(k), FullPath(names[14 + k])) << k;
         EXPECT_TRUE(Find<QCheckBox>(hub->Browse(), "chkSelect", k)->isEnabled()) << k;
-        EXPECT_FALSE(data.set.headers[k].empty()) << k;
+        EXPECT_FALSE(hub->Browse()->Page().curves[k].curve.header.empty()) << k;
     }
-    // The table holds the page; the curve table only its last file, both traces.
+    // The page holds its six files, both traces each, as read.
     const ReadResult last = ReadForceFile(SourcePath(names[19]), ReadOptions{});
     ASSERT_EQ(last.status, ReadStatus::Read);
-    EXPECT_EQ(data.store.CurveTable.Cell(1, 0), data.store.BrowseTable.Cell(1, 5));
-    EXPECT_EQ(data.store.CurveTable.Cell(128 + 1, 0),
-              GeneralText(last.curve.positions[0]) + "," + GeneralText(last.curve.extend[0]));
-    EXPECT_FALSE(data.store.BrowseTable.IsEmpty(256, 0));
-    EXPECT_TRUE(data.store.BrowseTable.IsEmpty(257, 0));
-    EXPECT_EQ(data.store.PointCount, 128);
+    const CurveSet& page = hub->Browse()->Page();
+    ASSERT_EQ(page.Count(), 6);
+    EXPECT_EQ(page.Names(), SourceNames(names.mid(14, 6)));
+    EXPECT_EQ(page.curves[5].curve.extend, last.curve.extend);
+    EXPECT_EQ(page.curves[5].curve.positions, last.curve.positions);
+    EXPECT_EQ(page.curves[0].curve.pointCount, 128);
+    EXPECT_EQ(page.curves[0].curve.retract.size(), 128u);
+    EXPECT_EQ(page.LastPointCount(), 128);
+}
+
+TEST_F(LoadingTest, ABrowsePageLeavesTheCompositeSetAlone) {
+    const QStringList names = WriteCurves(8, 256);
+    OpenFolders();
+    SelectNames({names[6], names[7]});
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    ASSERT_TRUE(hub->Graph()->isVisible()) << dialogs.Texts().join('|').toStdString();
+    hub->Graph()->hide();
+    const std::vector<std::string> column0 = [&] {
+        std::vector<std::string> cells;
+        for (int r = 0; r <= 257; ++r) cells.push_back(data.store.CurveTable.Cell(r, 0));
+        return cells;
+    }();
+    const CurrentSet before = data.set;
+    ASSERT_EQ(before.names, SourceNames(names.mid(6, 2)));
+
+    // Browse from the first file: six other files are read into the panels.
+    SelectNames({names[0]});
+    Find<QAction>(mainWindow, "mnuBrowse")->trigger();
+    ASSERT_TRUE(hub->Browse()->isVisible());
+    ASSERT_EQ(hub->Browse()->Page().Count(), 6);
+    // Pages on, then a page of two chosen files.
+    hub->Browse()->NextPage();
+    SelectNames({names[0], names[3]});
+    Find<QRadioButton>(mainWindow, "optFull")->click();
+    Find<QPushButton>(mainWindow, "cmdShowFull")->click();
+    ASSERT_EQ(hub->Browse()->Page().Count(), 2);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+
+    EXPECT_EQ(data.store.CurveCount, 2);
+    EXPECT_EQ(data.store.PointCount, 256);
+    EXPECT_EQ(data.store.CurveTable.ColumnCount(), 2);
+    for (int r = 0; r <= 257; ++r)
+        ASSERT_EQ(data.store.CurveTable.Cell(r, 0), column0[static_cast<std::size_t>(r)]) << r;
+    EXPECT_EQ(data.set.folder, before.folder);
+    EXPECT_EQ(data.set.names, before.names);
+    EXPECT_EQ(data.set.headers, before.headers);
+    EXPECT_EQ(data.set.retraction, before.retraction);
+    // The main window's list shows the files of its last command all the same.
+    EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")),
+              (QStringList{names[0], names[3]}));
 }
 
 TEST_F(LoadingTest, BrowseAddsAPageToTheSelectionAndMayExceedSix) {
@@ -94,7 +142,7 @@ TEST_F(LoadingTest, BrowseOfAShortFolderShowsWhatThereIs) {
     Find<QAction>(mainWindow, "mnuBrowse")->trigger();
 
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
-    EXPECT_EQ(data.browse.BrowsePageFirst, 0);
+    EXPECT_EQ(hub->Browse()->PageFirst(), 0);
     EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), names);
     ASSERT_TRUE(hub->Browse()->isVisible());
     for (int k = 0; k < 4; ++k) EXPECT_EQ(Title(k), FullPath(names[k])) << k;
@@ -118,7 +166,8 @@ TEST_F(LoadingTest, ImageFileOnAPageLeavesItsPanelEmpty) {
     EXPECT_FALSE(Find<QCheckBox>(hub->Browse(), "chkSelect", 1)->isEnabled());
     EXPECT_EQ(Title(2), FullPath("c.001"));
     EXPECT_TRUE(Find<QCheckBox>(hub->Browse(), "chkSelect", 2)->isEnabled());
-    EXPECT_TRUE(data.set.headers[1].empty());
+    EXPECT_TRUE(hub->Browse()->Page().curves[1].curve.header.empty());
+    EXPECT_FALSE(hub->Browse()->Page().curves[1].isForceCurve);
     EXPECT_EQ(Find<QListWidget>(hub->SelectedFiles(), "lstSelected")->count(), 0);
 }
 
@@ -235,6 +284,47 @@ TEST_F(LoadingTest, OverlayReadsTheChosenTraceWithTheChosenRegistration) {
     const int row = static_cast<int>(lowest - read.curve.retract.begin()) + 1;
     EXPECT_EQ(data.store.CurveTable.Cell(row, 0), "0," + GeneralText(*lowest));
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
+TEST_F(LoadingTest, AFailedLoadLeavesTheSetShownBefore) {
+    WriteCurve("a.001", 256, 1);
+    WriteCurve("b.001", 128, 2);
+    WriteTruncated("c.001");
+    WriteCurve("d.001", 128, 4);
+    OpenFolders();
+    SelectNames({"a.001"});
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    ASSERT_TRUE(hub->Graph()->isVisible());
+    hub->Graph()->hide();
+    const std::string row200 = data.store.CurveTable.Cell(200, 0);
+    ASSERT_FALSE(row200.empty());
+
+    // The third file fails: the reading stops there and nothing of the new set is kept.
+    struct Case {
+        const char* what;
+        QStringList names;
+        bool overlay;
+    };
+    for (const Case& c : {Case{"overlay", {"b.001", "c.001", "d.001"}, true},
+                          Case{"full curve", {"c.001"}, false}}) {
+        SCOPED_TRACE(c.what);
+        dialogs.shown.clear();
+        SelectNames(c.names);
+        if (c.overlay)
+            Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        else
+            ShowChosen();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text,
+                  "Sorry, a file conversion error has occurred. Please check file format");
+        EXPECT_TRUE(dialogs.shown[0].detail.contains("c.001"));
+        EXPECT_FALSE(hub->Graph()->isVisible());
+        EXPECT_EQ(data.store.CurveCount, 1);
+        EXPECT_EQ(data.store.PointCount, 256);
+        EXPECT_EQ(data.store.CurveTable.Cell(200, 0), row200);
+        EXPECT_EQ(data.set.names, std::vector<std::string>{"a.001"});
+        EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")), c.names);
+    }
 }
 
 TEST_F(LoadingTest, BrowseOfOneFileOpensNothing) {

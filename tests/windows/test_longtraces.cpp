@@ -115,11 +115,10 @@ TEST_F(LongTraceTest, BrowsePanelsDrawEveryPointOfLongCurves) {
         SCOPED_TRACE(names[p].toStdString());
         const ForceCurve c = Read(names[p], BrowseReadOptions());
         const int n = c.pointCount;
-        EXPECT_EQ(TwoTraceCount(data.store.BrowseTable, p), n);
-        float x = 0, y = 0;
-        ASSERT_TRUE(data.store.BrowseTable.Split(2 * n, p, x, y));
-        EXPECT_EQ(x, RoundThroughText(c.positions.back()));
-        EXPECT_EQ(y, RoundThroughText(c.extend.back()));
+        const PanelCurve& panel = hub->Browse()->Panel(p);
+        ASSERT_EQ(static_cast<int>(panel.x.size()), n);
+        EXPECT_EQ(panel.x.back(), RoundThroughText(c.positions.back()));
+        EXPECT_EQ(panel.y2.back(), RoundThroughText(c.extend.back()));
         EXPECT_TRUE(hub->Browse()->PanelHoldsCurve(p));
         EXPECT_EQ(Find<QLabel>(hub->Browse(), "lblMaxX", p)->text().toStdString(),
                   RangeLabel(static_cast<double>(RoundThroughText(c.positions.back())) * 1.2));
@@ -133,7 +132,8 @@ TEST_F(LongTraceTest, BrowsePanelsDrawEveryPointOfLongCurves) {
     // The selected set takes a panel's whole curve, all 2 x 4096 rows.
     Find<QCheckBox>(hub->Browse(), "chkSelect", 2)->click();
     ASSERT_EQ(data.selected.Count(), 1);
-    EXPECT_EQ(TwoTraceCount(data.selected.curves, 0), 4096);
+    EXPECT_EQ(data.selected.curves[0].curve.pointCount, 4096);
+    EXPECT_EQ(data.selected.curves[0].curve.extend.size(), 4096u);
 }
 
 TEST_F(LongTraceTest, OverlayAllAndSelectedHandLongCurvesToTheGraph) {
@@ -270,8 +270,8 @@ TEST_F(LongTraceTest, FlatCurvesAreShownInEveryPicture) {
         EXPECT_EQ(Find<QLabel>(hub->Browse(), "lblMinY", p)->text(), "-.5");
         // The flat curve runs along the middle of the panel.
         const auto* pic = Find<ui::PictureBox>(hub->Browse(), "picCurve", p);
-        const QPointF mid =
-            pic->ToPixel((data.browse.PanelMinX[p] + data.browse.PanelMaxX[p]) / 2, 0);
+        const QPointF mid = pic->ToPixel(
+            (hub->Browse()->Panel(p).ranges.minX + hub->Browse()->Panel(p).ranges.maxX) / 2, 0);
         EXPECT_EQ(pic->Image().pixel(static_cast<int>(std::lround(mid.x())),
                                      static_cast<int>(std::lround(mid.y()))),
                   kBlue);

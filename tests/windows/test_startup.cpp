@@ -78,7 +78,7 @@ TEST_F(StartupTest, TheOtherWindowsMayBeMadeOnceTheMainWindowShows) {
     EXPECT_EQ(hubLater.Graph(), nullptr);
     EXPECT_EQ(hubLater.Browse(), nullptr);
     // Services asked meanwhile find no window and do nothing.
-    EXPECT_FALSE(hubLater.PlotOverlay());
+    EXPECT_FALSE(hubLater.PlotOverlay(CurveSet{}));
     hubLater.AskForceConstant({});
 
     hubLater.CreateOtherWindows();
