@@ -186,7 +186,7 @@ struct Header {
     Value forceSamps, forceRamp;
     std::size_t channelCount = 0;
     std::optional<Channel> deflection, deflectionError;
-    Value firstSpring;  // of the first channel that has one
+    Value firstSpring;                    // of the first channel that has one
     std::vector<std::string_view> names;  // of the first kNamesListed channels
     // The soft scales the parameters name unless they name another, found on the way.
     std::optional<std::string_view> deflSens, zSens;
