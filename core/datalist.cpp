@@ -80,6 +80,7 @@ namespace {
 // line, or until a part has gone 100 lines without its line. Lines end as SplitLines has them.
 class FrameReader {
   public:
+    /// Appended once the lines are read; otherwise why not.
     AppendOutcome Read(const std::string& path, std::vector<std::string>& lines) {
         // Not blocking, and only regular files: a FIFO or a device would never end.
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -115,7 +116,7 @@ class FrameReader {
                                                         " bytes a data-list line may have"};
                 if (++bytes_ > kMostDataListFrameBytes)
                     return {AppendResult::TooLarge,
-                            "its lines up to the end of data list hold more than the " +
+                            "its lines up to \"*End of data list\" hold more than the " +
                                 std::to_string(kMostDataListFrameBytes) + " bytes Append reads"};
                 line_ += c;
                 open_ = true;

@@ -125,7 +125,9 @@ bool IsRampName(std::string_view name) {
 
 // The key as it is written, for messages: "\" + key + ":".
 std::string Written(std::string_view key) {
-    return "\\" + std::string(key) + ":";
+    std::string written = "\\";
+    written.append(key).append(":");
+    return written;
 }
 
 struct Value {
@@ -384,7 +386,7 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
         std::string names;
         for (const std::string_view n : h.names) {
             if (!names.empty()) names += ", ";
-            names += "\"" + std::string(n) + "\"";
+            names.append("\"").append(n).append("\"");
         }
         if (h.channelCount > h.names.size())
             names += " and " + std::to_string(h.channelCount - h.names.size()) + " more";

@@ -3,7 +3,8 @@
 // up to 2^17), its second which of its lines is repeated; the rest are lines, each taken once,
 // except the repeated one, which is written that many times, every copy made distinct by its
 // number in place of '#' (or after the line). The header starts with "\*Force file list" and
-// is cut at 2 MiB; the data begins at a fixed byte past it (kDataAt), so a recipe may name it.
+// is cut at 2 MiB, then padded with blanks to a multiple of 4 KiB, where samples begin: a '$'
+// in a line stands for that offset, so a recipe may name it.
 // Reading time must grow with the header's length, not its square: libFuzzer's -timeout
 // catches a header that takes seconds.
 #include <algorithm>
@@ -22,8 +23,11 @@ using kaldex::fuzz::Check;
 using kaldex::fuzz::Require;
 
 constexpr std::size_t kMostHeader = std::size_t{2} << 20;
-constexpr std::size_t kDataAt = kMostHeader + (std::size_t{64} << 10);  // 2162688
+constexpr std::size_t kPage = 4096;
 constexpr std::size_t kDataBytes = 4096;
+// The data offset's text, written in its place once the header's length is known.
+constexpr std::string_view kOffsetMark = "$";
+constexpr std::size_t kOffsetDigits = 8;
 
 std::vector<std::string_view> Lines(std::string_view s) {
     std::vector<std::string_view> lines;
@@ -36,8 +40,14 @@ std::vector<std::string_view> Lines(std::string_view s) {
     return lines;
 }
 
+// A line with each '$' written as the data offset's place.
 void AddLine(std::string& out, std::string_view line) {
-    out.append(line);
+    for (const char c : line) {
+        if (c == kOffsetMark[0])
+            out.append(kOffsetDigits, '$');
+        else
+            out += c;
+    }
     out += "\r\n";
 }
 
@@ -45,14 +55,11 @@ void AddLine(std::string& out, std::string_view line) {
 void AddNumbered(std::string& out, std::string_view line, std::size_t k) {
     const std::size_t mark = line.find('#');
     if (mark == std::string_view::npos) {
-        out.append(line);
-        out += std::to_string(k);
+        AddLine(out, std::string(line) + std::to_string(k));
     } else {
-        out.append(line.substr(0, mark));
-        out += std::to_string(k);
-        out.append(line.substr(mark + 1));
+        AddLine(out, std::string(line.substr(0, mark)) + std::to_string(k) +
+                         std::string(line.substr(mark + 1)));
     }
-    out += "\r\n";
 }
 
 std::string FileOf(std::string_view recipe) {
@@ -73,7 +80,12 @@ std::string FileOf(std::string_view recipe) {
     }
     out.resize(std::min(out.size(), kMostHeader));
     // Blanks up to the data, then samples of every size.
-    out.resize(kDataAt, ' ');
+    const std::size_t dataAt = (out.size() / kPage + 1) * kPage;
+    std::string offset = std::to_string(dataAt);
+    offset.insert(0, kOffsetDigits - offset.size(), '0');
+    for (std::size_t at = out.find('$'); at != std::string::npos; at = out.find('$', at))
+        out.replace(at, kOffsetDigits, offset);
+    out.resize(dataAt, ' ');
     for (std::size_t k = 0; k < kDataBytes; ++k)
         out += static_cast<char>((k * 37 + k / 256) & 0xFF);
     return out;
