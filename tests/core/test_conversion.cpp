@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "core/atomicfile.h"
 #include "core/conversion.h"
@@ -445,6 +446,22 @@ TEST_F(ConvertToolTest, RefusesAnOutputTheUserMayNotWrite) {
     EXPECT_EQ(Text("keep.csv"), "kept");
     EXPECT_EQ(Text("a.001.csv"), "kept");
     EXPECT_EQ(Names(), (std::vector<std::string>{"a.001", "a.001.csv", "keep.csv", "stderr.txt"}));
+}
+
+// A force file past the read limit: the message gives the file's size and the limit.
+TEST_F(ConvertToolTest, AFileLargerThanTheReadLimitIsNamedWithBothSizes) {
+    {
+        std::ofstream big(P("huge.001"), std::ios::binary);
+        big << "\\*Force file list\r" << std::string(17u << 20, 'x');
+    }
+    std::string err;
+    EXPECT_EQ(Run("-o " + P("out.csv") + " " + P("huge.001"), &err), 2);
+    EXPECT_NE(err.find(P("huge.001") + ": the header does not end within the first 16777216 "
+                                       "bytes, the most read of a file; the file has 17825810 "
+                                       "bytes"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(FileExists(P("out.csv")));
 }
 
 TEST_F(ConvertToolTest, FolderLineHasNoDotParts) {
