@@ -114,14 +114,26 @@ case "${1:-}" in
     (cd "$top/build-checked" && ctest --output-on-failure -j "$jobs") 2>&1 | tee -a "$log" || status=1
     echo "== the installed tree and the Debian package"
     check_install "$top/build" 2>&1 | tee -a "$log" || status=1
-    echo "== fuzzing the force-file reader for ${KALDEX_FUZZ_SECONDS:-60} s"
-    mkdir -p "$top/build-checked/corpus"
+    fuzz_seconds=${KALDEX_FUZZ_SECONDS:-60}
+    reader_seconds=$(( fuzz_seconds * 2 / 3 ))
+    header_seconds=$(( fuzz_seconds - reader_seconds ))
+    echo "== fuzzing the force-file reader for $reader_seconds s"
+    mkdir -p "$top/build-checked/corpus" "$top/build-checked/corpus-header"
     cp "$top"/samples/* "$top"/fuzz/corpus/* "$top/build-checked/corpus/" 2>/dev/null || true
-    "$top/build-checked/fuzz/fuzz_forcefile" -max_total_time="${KALDEX_FUZZ_SECONDS:-60}" \
-      -max_len=20000 -print_final_stats=1 "$top/build-checked/corpus" > "$top/build-checked/fuzz.log" 2>&1 \
+    "$top/build-checked/fuzz/fuzz_forcefile" -max_total_time="$reader_seconds" \
+      -max_len=20000 -dict="$top/fuzz/forcefile.dict" -print_final_stats=1 \
+      "$top/build-checked/corpus" > "$top/build-checked/fuzz.log" 2>&1 \
       || { status=1; tail -n 40 "$top/build-checked/fuzz.log"; }
     grep -E '^Done|stat::number_of_executed_units' "$top/build-checked/fuzz.log" || true
-    instance_seconds=$(( ${KALDEX_FUZZ_SECONDS:-60} / 3 + 1 ))
+    # Large headers from short recipes; a header that takes seconds to read is a failure.
+    echo "== fuzzing the reader with large headers for $header_seconds s"
+    cp "$top"/fuzz/corpus_header/* "$top/build-checked/corpus-header/"
+    "$top/build-checked/fuzz/fuzz_header" -max_total_time="$header_seconds" -timeout=10 \
+      -max_len=4096 -dict="$top/fuzz/forcefile.dict" -print_final_stats=1 \
+      "$top/build-checked/corpus-header" > "$top/build-checked/fuzz-header.log" 2>&1 \
+      || { status=1; tail -n 40 "$top/build-checked/fuzz-header.log"; }
+    grep -E '^Done|stat::number_of_executed_units' "$top/build-checked/fuzz-header.log" || true
+    instance_seconds=$(( fuzz_seconds / 3 + 1 ))
     echo "== fuzzing the single-instance request reader for $instance_seconds s"
     "$top/build-checked/fuzz/fuzz_instance_message" -max_total_time="$instance_seconds" \
       -max_len=20000 -print_final_stats=1 > "$top/build-checked/fuzz-instance.log" 2>&1 \

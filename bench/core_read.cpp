@@ -1,5 +1,5 @@
-// Reading one 512-point force-curve file with the overlay's and the browse panel's options, and
-// one 4096-sample file of the newer layout (a 40 KB header, 2-byte data).
+// Reading one 512-point force-curve file with the overlay's and the browse panel's options, one
+// 4096-sample file of the newer layout (a 40 KB header, 2-byte data), and hostile headers.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -8,6 +8,7 @@
 
 #include "core/curvegrid.h"
 #include "core/forcefile.h"
+#include "core/forcefile_writer.h"
 
 namespace {
 
@@ -91,6 +92,48 @@ void BM_BrowseLoadNewer(benchmark::State& state) {
     }
 }
 
+// Hostile headers of the newer layout, read with the browse panel's options. Goal: well
+// under a second for 100,000 distinct "\@Sens." lines (2.6 MB) or 600,000 empty channel
+// sections (15 MB); the time grows with the header's length (compare the counts).
+std::string LargeHeaderFile(int lines, bool sections) {
+    kaldex::NewerForceFileLayout l;
+    l.slotCount = l.validCount = 8;
+    l.channels.resize(1);
+    l.channels[0].extend.assign(8, 100);
+    l.channels[0].retract.assign(8, 100);
+    l.headerLength = 0;
+    for (int k = 0; k < lines; ++k)
+        l.extraLines.push_back(sections ? "\\*Ciao force image list"
+                                        : "\\@Sens. S" + std::to_string(k) + ": V 1.5 nm/V");
+    // The deflection's soft scale is the last of the distinct ones.
+    if (!sections)
+        l.channels[0].zScale =
+            "V [Sens. S" + std::to_string(lines - 1) + "] (0.0003051758 V/LSB) 2.5 V";
+    return kaldex::NewerForceFileBytes(l);
+}
+
+void ParseLarge(benchmark::State& state, bool sections) {
+    const std::string bytes = LargeHeaderFile(static_cast<int>(state.range(0)), sections);
+    for (auto _ : state) {
+        kaldex::ReadResult r =
+            kaldex::ParseForceFile(bytes, "large.000", kaldex::BrowseReadOptions());
+        if (r.status != kaldex::ReadStatus::Read) {
+            state.SkipWithError(r.error.Describe().c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+void BM_ParseDistinctSoftScales(benchmark::State& state) {
+    ParseLarge(state, false);
+}
+void BM_ParseEmptyChannelSections(benchmark::State& state) {
+    ParseLarge(state, true);
+}
+
+BENCHMARK(BM_ParseDistinctSoftScales)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseEmptyChannelSections)->Arg(60000)->Arg(600000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOverlay);
 BENCHMARK(BM_ParseBrowse);
 BENCHMARK(BM_ReadOverlay);

@@ -1,6 +1,8 @@
 #include "core/atomicfile.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,22 +19,26 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{256} << 10;
 
 // Temporary files that a signal handler must remove. A process-wide table, because a signal
-// handler can reach nothing else; each slot is claimed, filled, then marked live.
+// handler can reach nothing else. A slot is claimed and filled, its file made, then it is
+// marked live; a thread does this with SIGINT and SIGTERM blocked, so the handler never waits
+// for its own thread.
 constexpr int kSlots = 64;
 constexpr std::size_t kSlotPath = 4096;
+enum SlotState : int { kFree, kMaking, kLive };
 struct TempSlot {
-    std::atomic<int> state{0};  // 0 free, 1 being filled, 2 live
+    std::atomic<int> state{kFree};
     char path[kSlotPath];
 };
 TempSlot g_temps[kSlots];
+// Set by the handler: no temporary file is made after it, so none outlives the clean-up.
+std::atomic<bool> g_ending{false};
 
 int ClaimSlot(const std::string& path) {
     if (path.size() >= kSlotPath) return -1;
     for (int i = 0; i < kSlots; ++i) {
-        int expected = 0;
-        if (g_temps[i].state.compare_exchange_strong(expected, 1)) {
+        int expected = kFree;
+        if (g_temps[i].state.compare_exchange_strong(expected, kMaking)) {
             std::memcpy(g_temps[i].path, path.c_str(), path.size() + 1);
-            g_temps[i].state.store(2);
             return i;
         }
     }
@@ -40,16 +46,39 @@ int ClaimSlot(const std::string& path) {
 }
 
 void ReleaseSlot(int& slot) {
-    if (slot >= 0) g_temps[slot].state.store(0);
+    if (slot >= 0) g_temps[slot].state.store(kFree);
     slot = -1;
 }
 
 extern "C" void RemoveTempsAndDie(int sig) {
-    for (auto& t : g_temps)
-        if (t.state.load() == 2) ::unlink(t.path);
+    g_ending.store(true);
+    for (auto& t : g_temps) {
+        // A file being made on another thread is waited for: it may exist a moment later.
+        int state;
+        while ((state = t.state.load()) == kMaking) ::sched_yield();
+        if (state == kLive) ::unlink(t.path);
+    }
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
+
+// Blocks SIGINT and SIGTERM on this thread while it lives.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        ::pthread_sigmask(SIG_BLOCK, &held, &old_);
+    }
+    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t old_;
+};
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -171,6 +200,10 @@ AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
                   static_cast<std::uint64_t>(st.st_nlink),
                   static_cast<std::uint64_t>(st.st_dev),
                   static_cast<std::uint64_t>(st.st_ino)};
+        // A file the user may not write is not replaced behind its back, though its folder
+        // would allow it: the same refusal as a shell's redirection.
+        if (!S_ISDIR(st.st_mode) && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0)
+            Fail(errno);
     }
 }
 
@@ -201,12 +234,21 @@ bool AtomicFileWriter::Open() {
     if (fd_ >= 0) return true;
     if (found_.exists && S_ISDIR(found_.mode)) return Fail(EISDIR);
     const std::string folder = FolderOf(target_);
+    const SignalsHeld held;
     for (int attempt = 0; attempt < 16; ++attempt) {
         temp_ = TempNameIn(folder);
         slot_ = ClaimSlot(temp_);
+        // The program is ending on a signal: no new file that nobody would remove.
+        if (g_ending.load()) {
+            ReleaseSlot(slot_);
+            return Fail(EINTR);
+        }
         // Exclusive: never reuse someone else's file.
         fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd_ >= 0) return true;
+        if (fd_ >= 0) {
+            if (slot_ >= 0) g_temps[slot_].state.store(kLive);
+            return true;
+        }
         const int err = errno;
         ReleaseSlot(slot_);
         if (err != EEXIST) return Fail(err);

@@ -28,6 +28,8 @@ std::optional<FileId> IdOf(const std::string& path);
 FileId IdOf(const struct stat& info);
 
 /// Writes a file in pieces and replaces its path only once complete:
+/// - an existing file the user may not write is refused with the system's reason, as a shell's
+///   redirection refuses it, though its folder would let it be replaced;
 /// - a symbolic link is followed and its target replaced (the link stays);
 /// - a replaced file keeps its permission bits, and its owner and group where the user may
 ///   give them (set-id bits are dropped when the owner cannot be kept);
@@ -37,7 +39,8 @@ FileId IdOf(const struct stat& info);
 /// - the temporary file is made beside the target under a short hidden name (so a name up to
 ///   the system's limit works), only when the first text is written, and removed by the
 ///   destructor without a successful Commit, and on SIGINT / SIGTERM once
-///   RemoveTemporaryFilesOnSignals has been called.
+///   RemoveTemporaryFilesOnSignals has been called; after such a signal no writer on any
+///   thread makes one.
 class AtomicFileWriter {
   public:
     explicit AtomicFileWriter(std::string path);

@@ -113,7 +113,9 @@ ReadResult ReadInput(const std::string& path, const ReadOptions& options, std::s
         // A file read to the size it had needs no further read to see its end.
         if (got == 0 || size >= kMostBytes || size == static_cast<std::size_t>(st.st_size)) break;
     }
-    return ParseForceFile(std::string_view(buffer.data(), size), path, options);
+    ReadResult r = ParseForceFile(std::string_view(buffer.data(), size), path, options);
+    NoteReadLimit(r, static_cast<std::int64_t>(size), static_cast<std::int64_t>(st.st_size));
+    return r;
 }
 
 // A converted file's samples, row by row: retraction, extension and, unless they follow from

@@ -1,6 +1,7 @@
 // Data-list text files: header lines, "*Data", heading, rows, "*End of data list".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,18 @@ enum class AppendResult {
     CannotRead,   // the file cannot be read
     NoDataLine,   // no line containing "*Data" within the first 100 lines
     NoEndLine,    // no line containing "*End of data list" within the next 100 lines
+    TooLarge,     // a line, or the lines up to the end line, longer than Append reads
     WriteFailed,  // the file could not be replaced; it is unchanged
+};
+
+/// Longest line, and most bytes of lines up to the end line, that Append reads.
+inline constexpr std::size_t kMostDataListLineBytes = std::size_t{64} << 10;
+inline constexpr std::size_t kMostDataListFrameBytes = std::size_t{1} << 20;
+
+struct AppendOutcome {
+    AppendResult result = AppendResult::Appended;
+    /// CannotRead, TooLarge, WriteFailed: why, for people (the system's reason when it has one).
+    std::string reason;
 };
 
 /// What appending to a data-list file comes to.
@@ -51,8 +63,9 @@ AppendPlan PlanDataListAppend(const std::vector<std::string>& fileLines,
 
 /// Appends to an existing data-list file: its head (less "*Data"), then headerLines, "*Data",
 /// its body (less the end line), rows, "*End of data list". Lines after the old end line are
-/// not kept. The file is replaced all or nothing.
-AppendResult AppendDataList(const std::string& path, const std::vector<std::string>& headerLines,
-                            const std::vector<std::string>& rows);
+/// neither read nor kept, so the file's size does not matter; memory stays within the limits
+/// above. The file is replaced all or nothing.
+AppendOutcome AppendDataList(const std::string& path, const std::vector<std::string>& headerLines,
+                             const std::vector<std::string>& rows);
 
 }  // namespace kaldex

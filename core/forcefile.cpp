@@ -1,5 +1,7 @@
 #include "core/forcefile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -50,6 +52,13 @@ std::int16_t SampleAt(std::string_view bytes, std::size_t offset) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | (hi << 8)));
 }
 
+// A number in hex ("0x10") whose leading number would be a silent 0.
+bool HexForm(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    return text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
 // Rounds half to even, as the 16-bit integer conversion of the point count does.
 std::optional<int> ToInt16(double v) {
     const double r = std::nearbyint(v);
@@ -65,6 +74,11 @@ std::string ReadError::Describe() const {
         case ReadErrorCode::CannotOpen:
             return file + ": the file cannot be read" + (found.empty() ? "" : " (" + found + ")");
         case ReadErrorCode::HeaderTruncated:
+            if (readLimit > 0)
+                return file + ": the header does not end within the first " +
+                       std::to_string(readLimit) +
+                       " bytes, the most read of a file; the file has " +
+                       std::to_string(foundSize) + " bytes";
             if (!key.empty()) return file + ": the header ends before its " + k + " line";
             return file +
                    ": the header ends before its \"\\Data type: FORCE\" line and the two "
@@ -81,6 +95,11 @@ std::string ReadError::Describe() const {
             return file + ": " + std::to_string(foundSize) + " samples per trace; at most " +
                    std::to_string(expectedSize) + " can be loaded";
         case ReadErrorCode::FileTooShort:
+            if (readLimit > 0 && expectedSize <= foundSize)
+                return file + ": the file has " + std::to_string(foundSize) +
+                       " bytes, more than the " + std::to_string(readLimit) +
+                       " bytes read of a file, and its data ends at byte " +
+                       std::to_string(expectedSize);
             return file + ": the data size calculated from the header is " +
                    std::to_string(expectedSize) + " bytes, but the file has " +
                    std::to_string(foundSize) + " bytes";
@@ -215,14 +234,17 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
     const double y = LeadingNumber(AfterColon(*yArg));
     const double a = LeadingNumber(*attenuation);
     const double f = LeadingNumber(AfterColon(*feedback));
-    if (f == 0) return Fail(ReadErrorCode::DivisionByZero, name, kFeedbackKey);
     const std::pair<double, std::pair<std::string_view, std::string_view>> factors[] = {
         {y, {kYArgKey, AfterColon(*yArg)}},
         {a, {kAttenuationKey, *attenuation}},
         {f, {kFeedbackKey, AfterColon(*feedback)}},
     };
-    for (const auto& [v, where] : factors)
+    for (const auto& [v, where] : factors) {
+        if (HexForm(where.second))
+            return Fail(ReadErrorCode::BadNumber, name, where.first, where.second);
         if (!FitsSingle(v)) return Fail(ReadErrorCode::OutOfRange, name, where.first, where.second);
+    }
+    if (f == 0) return Fail(ReadErrorCode::DivisionByZero, name, kFeedbackKey);
     // The largest sample must still give a finite single-precision deflection.
     if (!detail::FiniteSingle(32768.0 * (20.0 * y) * a / (65536.0 * f)))
         return Fail(ReadErrorCode::ScaleOutOfRange, name,
@@ -265,7 +287,15 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
 ReadResult ReadForceFile(const std::string& path, const ReadOptions& options) {
     // A folder may hold large files of other kinds: read up to the end of the first line to
     // tell, and of a force curve no more than any header and its samples can need.
-    return detail::ReadForceFileChunked(path, options, 16384, std::size_t{16} << 20);
+    return detail::ReadForceFileChunked(path, options, 16384, kMostReadBytes);
+}
+
+void NoteReadLimit(ReadResult& result, std::int64_t bytesRead, std::int64_t fileSize) {
+    if (result.status != ReadStatus::Error || fileSize <= bytesRead) return;
+    ReadError& e = result.error;
+    if (e.code != ReadErrorCode::HeaderTruncated && e.code != ReadErrorCode::FileTooShort) return;
+    e.readLimit = bytesRead;
+    e.foundSize = fileSize;
 }
 
 namespace detail {
@@ -302,9 +332,13 @@ ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& opti
     }
     const bool failed = std::ferror(f) != 0;
     const int err = errno;
+    struct stat st;
+    const bool sized = !ended && size >= mostBytes && ::fstat(::fileno(f), &st) == 0;
     std::fclose(f);
     if (failed) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(err));
-    return ParseForceFile(std::string_view(buffer.get(), size), path, options);
+    ReadResult r = ParseForceFile(std::string_view(buffer.get(), size), path, options);
+    if (sized) NoteReadLimit(r, static_cast<std::int64_t>(size), st.st_size);
+    return r;
 }
 
 }  // namespace detail

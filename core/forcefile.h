@@ -94,6 +94,9 @@ struct ReadError {
     std::int64_t foundSize = 0;
     /// BadParameter: what the parameter's value lacks ("hard scale (V/LSB)").
     std::string wanted;
+    /// HeaderTruncated, FileTooShort: the bytes read when reading stopped at its limit before
+    /// the file's end (foundSize then holds the file's size); 0 when the whole file was read.
+    std::int64_t readLimit = 0;
     /// One line for people: the file and what is wrong with it.
     std::string Describe() const;
 };
@@ -136,6 +139,12 @@ ReadResult ReadForceFile(const std::string& path, const ReadOptions& options);
 /// Same, from the file's bytes already in memory; name is used in errors.
 ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
                           const ReadOptions& options);
+
+/// Most bytes of one file the reader takes.
+inline constexpr std::size_t kMostReadBytes = std::size_t{16} << 20;
+/// For a result read from the first bytesRead bytes of a file of fileSize bytes: an error that
+/// the rest of the file might have avoided tells both the size and the limit.
+void NoteReadLimit(ReadResult& result, std::int64_t bytesRead, std::int64_t fileSize);
 
 /// folder + separator (unless folder already ends in one) + name.
 std::string JoinPath(std::string_view folder, std::string_view name);

@@ -35,8 +35,10 @@ std::string_view Trim(std::string_view s) {
 }
 
 // A number at the start of s (after blanks), locale-independent; s is moved past it. A number
-// too large or too small for a double reads as infinity, so that range checks refuse it.
-std::optional<double> TakeNumber(std::string_view& s) {
+// too large or too small for a double reads as infinity, so that range checks refuse it. A
+// number must end at a blank, a closing parenthesis or the end: "0x10" or "2.5.1" is no
+// decimal number, and gives nothing with its text in bad.
+std::optional<double> TakeNumber(std::string_view& s, std::string_view& bad) {
     s = Trim(s);
     std::string_view t = s;
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
@@ -47,7 +49,12 @@ std::optional<double> TakeNumber(std::string_view& s) {
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (ec == std::errc::invalid_argument) return std::nullopt;
     if (ec == std::errc::result_out_of_range) v = HUGE_VAL;
-    s.remove_prefix(static_cast<std::size_t>(end - s.data()));
+    const std::size_t taken = static_cast<std::size_t>(end - s.data());
+    if (taken < s.size() && s[taken] != ' ' && s[taken] != '\t' && s[taken] != ')') {
+        bad = s.substr(0, s.find_first_of(" \t)"));
+        return std::nullopt;
+    }
+    s.remove_prefix(taken);
     return v;
 }
 
@@ -57,6 +64,7 @@ struct Param {
     std::string_view text;  // the value as written, for messages
     std::string_view tag;
     std::optional<double> hardScale, hardValue;
+    std::string_view badNumber;  // a number that is not decimal, as written
 };
 
 Param ParseParam(std::string_view value) {
@@ -74,12 +82,13 @@ Param ParseParam(std::string_view value) {
     }
     if (!s.empty() && s.front() == '(') {
         s.remove_prefix(1);
-        p.hardScale = TakeNumber(s);
+        p.hardScale = TakeNumber(s, p.badNumber);
+        if (!p.badNumber.empty()) return p;
         const std::size_t close = s.find(')');
         if (close == std::string_view::npos) return p;
         s = s.substr(close + 1);
     }
-    p.hardValue = TakeNumber(s);
+    p.hardValue = TakeNumber(s, p.badNumber);
     return p;
 }
 
@@ -116,7 +125,9 @@ bool IsRampName(std::string_view name) {
 
 // The key as it is written, for messages: "\" + key + ":".
 std::string Written(std::string_view key) {
-    return "\\" + std::string(key) + ":";
+    std::string written = "\\";
+    written.append(key).append(":");
+    return written;
 }
 
 struct Value {
@@ -152,24 +163,55 @@ std::int32_t SampleAt(std::string_view bytes, std::size_t offset, int width) {
     return static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
 }
 
+// The first "\@...Sens. <name>:" line's value among the header's lines; nothing when none.
+std::optional<std::string_view> FindSoftScale(std::string_view header, std::string_view name) {
+    LineReader lines(header);
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (line.starts_with("\\*")) continue;
+        const auto kl = SplitKeyLine(line);
+        if (kl && ParamName(kl->key) == name) return kl->value;
+    }
+    return std::nullopt;
+}
+
+constexpr std::size_t kNamesListed = 20;
+
+// What the reading needs of the header, gathered in one pass. Channel sections are not kept:
+// only the first "Deflection" and "Deflection Error" ones, the first spring constant and a few
+// names for a message, so a header of many sections takes no more memory than one of few.
 struct Header {
     bool forceList = false;
     bool ended = false;
     std::size_t end = 0;
+    std::string_view lines;  // the header's lines after the first
     Value forceSamps, forceRamp;
-    std::vector<Channel> channels;
-    std::vector<std::pair<std::string_view, std::string_view>> softScales;  // name, value
+    std::size_t channelCount = 0;
+    std::optional<Channel> deflection, deflectionError;
+    Value firstSpring;                    // of the first channel that has one
+    std::vector<std::string_view> names;  // of the first kNamesListed channels
+    // The soft scales the parameters name unless they name another, found on the way.
+    std::optional<std::string_view> deflSens, zSens;
 
+    void Close(const Channel& c) {
+        if (!deflection && c.imageName == "Deflection") deflection = c;
+        if (!deflectionError && c.imageName == "Deflection Error") deflectionError = c;
+        if (!firstSpring.Has()) firstSpring = c.spring;
+        if (names.size() < kNamesListed) names.push_back(c.imageName);
+    }
     std::optional<std::string_view> SoftScale(std::string_view name) const {
-        for (const auto& [n, v] : softScales)
-            if (n == name) return v;
-        return std::nullopt;
+        if (name == kDeflSens) return deflSens;
+        if (name == kZSens) return zSens;
+        if (!name.starts_with("Sens. ")) return std::nullopt;
+        return FindSoftScale(lines, name);
     }
 };
 
-Header ScanHeader(LineReader& lines, bool keep, std::string& kept) {
+Header ScanHeader(std::string_view bytes, LineReader& lines, bool keep, std::string& kept) {
     Header h;
+    const std::size_t start = lines.Pos();
     enum class Section { Other, ForceList, Channel } section = Section::Other;
+    Channel c;
     std::string_view line;
     while (lines.Next(line)) {
         if (keep) {
@@ -177,6 +219,7 @@ Header ScanHeader(LineReader& lines, bool keep, std::string& kept) {
             kept += "\r\n";
         }
         if (line.starts_with("\\*")) {
+            if (section == Section::Channel) h.Close(c);
             if (line.starts_with(kHeaderEndLine)) {
                 h.ended = true;
                 h.end = lines.Pos();
@@ -188,7 +231,8 @@ Header ScanHeader(LineReader& lines, bool keep, std::string& kept) {
                 h.forceList = true;
             } else if (line.starts_with(kChannelSection)) {
                 section = Section::Channel;
-                h.channels.emplace_back();
+                ++h.channelCount;
+                c = Channel{};
             }
             continue;
         }
@@ -196,13 +240,12 @@ Header ScanHeader(LineReader& lines, bool keep, std::string& kept) {
         if (!kl) continue;
         const Value v{kl->key, kl->value};
         const std::string_view param = ParamName(kl->key);
-        if (param.starts_with("Sens. ") && !h.SoftScale(param))
-            h.softScales.emplace_back(param, kl->value);
+        if (param == kDeflSens && !h.deflSens) h.deflSens = kl->value;
+        if (param == kZSens && !h.zSens) h.zSens = kl->value;
         if (section == Section::ForceList) {
             if (kl->key == "Samps/line") h.forceSamps = v;
             if (IsRampName(param) && !h.forceRamp.Has()) h.forceRamp = v;
         } else if (section == Section::Channel) {
-            Channel& c = h.channels.back();
             const std::string_view k = kl->key;
             if (k == "Data offset")
                 c.offset = v;
@@ -222,6 +265,8 @@ Header ScanHeader(LineReader& lines, bool keep, std::string& kept) {
                 c.ramp = v;
         }
     }
+    if (!h.ended && section == Section::Channel) h.Close(c);
+    h.lines = bytes.substr(start, lines.Pos() - start);
     return h;
 }
 
@@ -238,6 +283,10 @@ Scaled SoftScaled(const Header& h, const std::string& name, const Value& v, bool
     const Param p = ParseParam(v.value);
     const std::string key = Written(v.key);
     const std::optional<double>& hard = useHardScale ? p.hardScale : p.hardValue;
+    if (!p.badNumber.empty()) {
+        out.error = Fail(ReadErrorCode::BadNumber, name, key, p.badNumber);
+        return out;
+    }
     if (!hard) {
         ReadResult r = Fail(ReadErrorCode::BadParameter, name, key, p.text);
         r.error.wanted = useHardScale ? "hard scale (V/LSB)" : "hard value";
@@ -256,6 +305,10 @@ Scaled SoftScaled(const Header& h, const std::string& name, const Value& v, bool
         return out;
     }
     const Param soft = ParseParam(*softText);
+    if (!soft.badNumber.empty()) {
+        out.error = Fail(ReadErrorCode::BadNumber, name, softKey, soft.badNumber);
+        return out;
+    }
     if (!soft.hardValue) {
         ReadResult r = Fail(ReadErrorCode::BadParameter, name, softKey, soft.text);
         r.error.wanted = "value";
@@ -322,23 +375,21 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
                             const ReadOptions& options) {
     ForceCurve curve;
     curve.layout = FileLayout::Newer;
-    const Header h = ScanHeader(lines, options.keepHeader, curve.header);
+    const Header h = ScanHeader(bytes, lines, options.keepHeader, curve.header);
     if (!h.ended) return Fail(ReadErrorCode::HeaderTruncated, name, kHeaderEndLine);
     if (!h.forceList) return Fail(ReadErrorCode::MissingSection, name, kForceListSection);
-    if (h.channels.empty()) return Fail(ReadErrorCode::MissingSection, name, kChannelSection);
+    if (h.channelCount == 0) return Fail(ReadErrorCode::MissingSection, name, kChannelSection);
 
     // A "Deflection" channel before a "Deflection Error" one, each the first of its name.
-    const Channel* deflection = nullptr;
-    for (std::string_view wanted : {"Deflection", "Deflection Error"}) {
-        for (const Channel& c : h.channels)
-            if (!deflection && c.imageName == wanted) deflection = &c;
-    }
+    const std::optional<Channel>& deflection = h.deflection ? h.deflection : h.deflectionError;
     if (!deflection) {
         std::string names;
-        for (const Channel& c : h.channels) {
+        for (const std::string_view n : h.names) {
             if (!names.empty()) names += ", ";
-            names += "\"" + std::string(c.imageName) + "\"";
+            names.append("\"").append(n).append("\"");
         }
+        if (h.channelCount > h.names.size())
+            names += " and " + std::to_string(h.channelCount - h.names.size()) + " more";
         return Fail(ReadErrorCode::NoDeflectionChannel, name, {}, names);
     }
     const Channel& c = *deflection;
@@ -419,11 +470,9 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
     const double step = ramp.value / static_cast<double>(*slots);
     PlacePositions(curve, n, step, options);
 
-    const Channel* springFrom = c.spring.Has() ? &c : nullptr;
-    for (const Channel& other : h.channels)
-        if (!springFrom && other.spring.Has()) springFrom = &other;
-    if (springFrom) {
-        const auto k = StrictNumber(springFrom->spring.value);
+    const Value& spring = c.spring.Has() ? c.spring : h.firstSpring;
+    if (spring.Has()) {
+        const auto k = StrictNumber(spring.value);
         if (k && *k >= 0 && FitsSingle(*k)) curve.springConstant = *k;
     }
 

@@ -19,8 +19,12 @@
 #include "core/datalist.h"
 #include "core/forcefile.h"
 #include "core/forcefile_detail.h"
+#include "fuzz/readcheck.h"
 
 namespace {
+
+using kaldex::fuzz::Check;
+using kaldex::fuzz::Require;
 
 const kaldex::ReadOptions kCallers[] = {
     kaldex::BrowseReadOptions(),
@@ -32,16 +36,6 @@ const kaldex::ReadOptions kCallers[] = {
     kaldex::ConversionReadOptions(false),
 };
 
-void Require(bool ok) {
-    if (!ok) std::abort();
-}
-
-bool AllFinite(const std::vector<float>& v) {
-    for (float x : v)
-        if (!std::isfinite(x)) return false;
-    return true;
-}
-
 // Bitwise-equal results (NaN never occurs in a read result; Check aborts on one).
 bool Same(const kaldex::ReadResult& a, const kaldex::ReadResult& b) {
     if (a.status != b.status) return false;
@@ -52,38 +46,6 @@ bool Same(const kaldex::ReadResult& a, const kaldex::ReadResult& b) {
     return x.pointCount == y.pointCount && x.positions == y.positions && x.retract == y.retract &&
            x.extend == y.extend && x.header == y.header && x.headerEnd == y.headerEnd &&
            x.dataOffset == y.dataOffset;
-}
-
-void Check(std::string_view bytes, const kaldex::ReadResult& r,
-           const kaldex::ReadOptions& options) {
-    if (r.status != kaldex::ReadStatus::Read) {
-        // Every error names its file.
-        if (r.status == kaldex::ReadStatus::Error)
-            Require(r.error.Describe().find(r.error.file) == 0);
-        return;
-    }
-    const kaldex::ForceCurve& c = r.curve;
-    const bool newer = c.layout == kaldex::FileLayout::Newer;
-    const auto n = static_cast<std::size_t>(c.pointCount);
-    Require(c.pointCount >= 1 &&
-            c.pointCount <= (newer ? options.maxLongSamples : options.maxSamples));
-    Require(c.positions.size() == n);
-    const bool wantRetract = options.traces != kaldex::TraceChoice::Extend;
-    const bool wantExtend = options.traces != kaldex::TraceChoice::Retract;
-    Require(c.retract.size() == (wantRetract ? n : 0));
-    Require(c.extend.size() == (wantExtend ? n : 0));
-    Require(AllFinite(c.positions) && AllFinite(c.retract) && AllFinite(c.extend));
-    Require(std::isfinite(c.travel) && std::isfinite(c.step) && std::isfinite(c.springConstant));
-    Require(c.springConstant >= 0);
-    // The header ends before the data, and the samples read lie inside the file.
-    Require(c.headerEnd <= c.dataOffset);
-    if (!newer) {
-        Require(c.dataOffset == kaldex::kSampleOffset);
-        Require(bytes.size() >= kaldex::kSampleOffset + (wantExtend ? 4 : 2) * n);
-    } else {
-        Require(c.dataOffset + 2 * n * 2 <= bytes.size());
-    }
-    Require(options.keepHeader || c.header.empty());
 }
 
 // Stores what was read as the windows do; a newer-layout curve counts by its rows.
@@ -144,28 +106,25 @@ void CheckEarlyCallback(std::string_view bytes) {
     Require(calls == (r.status == kaldex::ReadStatus::NotForceCurve ? 0 : 1));
 }
 
-// The data-list reader of Append: a file it appends to keeps its frame, and one it refuses is
-// left as it was.
+// The data-list reader of Append: a file it appends to gets what the whole file's lines would
+// give, and one it refuses is left as it was.
 void CheckDataList(std::string_view bytes, const std::string& path) {
     if (!WriteAll(path, bytes)) return;
-    const kaldex::AppendResult a = kaldex::AppendDataList(path, {"fuzz header"}, {"1,2"});
+    const kaldex::AppendResult a = kaldex::AppendDataList(path, {"fuzz header"}, {"1,2"}).result;
     std::string after;
     Require(kaldex::ReadWholeFile(path, after));
+    const kaldex::AppendPlan plan =
+        kaldex::PlanDataListAppend(kaldex::SplitLines(bytes), {"fuzz header"}, {"1,2"});
     if (a != kaldex::AppendResult::Appended) {
         Require(after == bytes);
+        Require(a == kaldex::AppendResult::TooLarge ||
+                (a != kaldex::AppendResult::CannotRead && plan.Refused()));
         return;
     }
-    // The frame holds: a "*Data" line, the new lines, the end line last.
-    const std::vector<std::string> lines = kaldex::SplitLines(after);
-    Require(lines.size() >= 4 && lines.back() == kaldex::kEndOfDataLine);
-    Require(lines[lines.size() - 2] == "1,2");
-    Require(after.ends_with("\r\n"));
-    bool header = false, dataLine = false;
-    for (const std::string& l : lines) {
-        header = header || l == "fuzz header";
-        dataLine = dataLine || (header && l == kaldex::kDataLine);
-    }
-    Require(dataLine);
+    Require(!plan.Refused());
+    std::string want;
+    for (const std::string& l : plan.lines) want += l + "\r\n";
+    Require(after == want);
 }
 
 }  // namespace

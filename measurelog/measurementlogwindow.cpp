@@ -146,18 +146,14 @@ void MeasurementLogWindow::Append() {
         !ctx_.dialogs.YesNo(this, QStringLiteral("File exists - Append?")))
         return;
     ui::WaitCursor wait;
-    std::string text;
-    // A file that cannot be read, or has no data frame, is left as it is.
-    if (!ReadWholeFile(LocalPath(path), text)) return;
     MeasurementLog& log = ctx_.data.log;
-    const AppendPlan plan = PlanDataListAppend(SplitLines(text), log.graphFiles, log.lines);
-    if (plan.Refused()) return;
-    const WriteStatus written = WriteFileAtomically(LocalPath(path), CrLfText(plan.lines));
+    const AppendOutcome appended = AppendDataList(LocalPath(path), log.graphFiles, log.lines);
     wait.Restore();
-    if (!written) {
-        ReportWriteFailure(path, written.reason);
-        return;
-    }
+    // A file that cannot be read, or has no data frame, is left as it is without a word; one
+    // too large to read, or one that cannot be replaced, is said so.
+    if (appended.result == AppendResult::TooLarge || appended.result == AppendResult::WriteFailed)
+        ReportWriteFailure(path, appended.reason);
+    if (appended.result != AppendResult::Appended) return;
     log.MeasurementsSaved = true;
     Changed();
 }

@@ -92,6 +92,21 @@ class ProgressLine {
     std::thread thread_;
 };
 
+// A name as a message shows it: line breaks written as \r and \n.
+std::string Shown(const std::string& name) {
+    std::string out;
+    for (const char c : name) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return out;
+}
+
+// An output name with a line break is refused, as such input names are: no file gets one.
+bool LineBreakRefused(const std::string& name) {
+    if (name.find_first_of("\r\n") == std::string::npos) return false;
+    std::fprintf(stderr, "kaldex-convert: %s: cannot be written (a line break in the name)\n",
+                 Shown(name).c_str());
+    return true;
+}
+
 std::string NameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -178,6 +193,7 @@ int main(int argc, char** argv) {
     if (paths.empty()) return Usage("no FILE given");
     if (each && toFile) return Usage("-o and --each do not go together");
     if (!dir.empty() && !each) return Usage("-d goes with --each");
+    if (LineBreakRefused(output) || LineBreakRefused(dir)) return 2;
 
     kaldex::RemoveTemporaryFilesOnSignals();
     const bool progressShown = !quiet && ::isatty(STDERR_FILENO);

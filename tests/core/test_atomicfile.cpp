@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "core/atomicfile.h"
+#include "tests/core/otheruser.h"
 
 using namespace kaldex;
 namespace fs = std::filesystem;
@@ -76,6 +80,82 @@ TEST_F(AtomicWriteTest, SignalsRemoveTheTemporaryFile) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
         EXPECT_TRUE(Names().empty());
     }
+}
+
+// Writers on several threads keep making temporary files while a signal's clean-up runs: none
+// may be made after it, nor escape it while being made.
+TEST_F(AtomicWriteTest, SignalsAmongBusyWritersLeaveNoTemporaryFile) {
+    for (int run = 0; run < 12; ++run) {
+        SCOPED_TRACE(run);
+        const int sig = run % 2 ? SIGINT : SIGTERM;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveTemporaryFilesOnSignals();
+            std::vector<std::thread> writers;
+            for (int w = 0; w < 6; ++w)
+                writers.emplace_back([this, w] {
+                    for (unsigned k = 0;; ++k)
+                        WriteFileAtomically(
+                            P("out" + std::to_string(w) + "_" + std::to_string(k % 16)), "row\r\n");
+                });
+            for (;;) ::pause();
+        }
+        // Into the thick of it: after the first outputs, at a moment that varies.
+        for (int i = 0; i < 2000 && Names().size() < 8; ++i) ::usleep(1000);
+        ::usleep(static_cast<useconds_t>(1000 * (run % 7)));
+        ::kill(child, sig);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        for (const std::string& name : Names()) ASSERT_EQ(name.rfind("out", 0), 0u) << name;
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+}
+
+// A file the user may not write is not replaced though its folder is writable, as a shell's
+// redirection would not: the write fails with the system's reason and the file stays.
+TEST_F(AtomicWriteTest, RefusesAnExistingFileTheUserMayNotWrite) {
+    using kaldex::testing::kOtherUser;
+    const bool root = ::geteuid() == 0;
+    fs::permissions(dir_, fs::perms::all);
+    ASSERT_TRUE(WriteFileAtomically(P("readonly"), "read-only"));
+    ASSERT_TRUE(WriteFileAtomically(P("writable"), "writable"));
+    if (root) {
+        // The user's own files, and one of root's (0644).
+        for (const char* own : {"readonly", "writable"})
+            ASSERT_EQ(::chown(P(own).c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_TRUE(WriteFileAtomically(P("roots"), "root's"));
+        fs::permissions(P("roots"), fs::perms::owner_read | fs::perms::owner_write |
+                                        fs::perms::group_read | fs::perms::others_read);
+    }
+    fs::permissions(P("readonly"),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::create_symlink("readonly", P("link"));
+    std::vector<std::string> refused{"readonly", "link"};
+    if (root) refused.push_back("roots");
+
+    const int wrong = kaldex::testing::AsOrdinaryUser([&] {
+        int bits = 0;
+        for (std::size_t i = 0; i < refused.size(); ++i) {
+            const WriteStatus s = WriteFileAtomically(P(refused[i]), "replaced");
+            if (s.ok || s.reason != std::strerror(EACCES)) bits |= 1 << i;
+        }
+        if (!WriteFileAtomically(P("writable"), "replaced")) bits |= 8;
+        return bits;
+    });
+    EXPECT_EQ(wrong, 0) << "bit i: refused[i] was replaced or refused for another reason; "
+                           "bit 3: a writable file was refused";
+    EXPECT_EQ(Read("readonly"), "read-only");
+    EXPECT_EQ(Read("writable"), "replaced");
+    if (root) {
+        EXPECT_EQ(Read("roots"), "root's");
+        struct stat st;
+        ASSERT_EQ(::stat(P("roots").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+    }
+    EXPECT_EQ(Names().size(), root ? 4u : 3u) << "a temporary file was left behind";
 }
 
 TEST_F(AtomicWriteTest, ReplacingKeepsLinksModeAndOwner) {

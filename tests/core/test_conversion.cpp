@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "core/atomicfile.h"
 #include "core/conversion.h"
@@ -387,6 +390,78 @@ TEST_F(ConvertToolTest, RefusesInputsItCannotWriteOrMustNotRead) {
                                                  "stderr.txt"}));
     EXPECT_EQ(Text(a).substr(0, 17), "\\*Force file list");
     EXPECT_EQ(ConvertFiles(Request({nl})).error->code, ReadErrorCode::CannotOpen);
+}
+
+// An output name with a line break is refused as an input name with one is: nothing written.
+TEST_F(ConvertToolTest, RefusesOutputNamesWithALineBreak) {
+    const std::string a = Curve("a.001", 128);
+    const std::string folder = "d\nx";
+    fs::create_directory(P(folder));
+    const struct {
+        const char* what;
+        std::string args, shown;
+    } cases[] = {
+        {"-o", "-o \"$(printf '" + dir_.string() + "/o\\nx.csv')\" " + P(a), "o\\nx.csv"},
+        {"-o with CR", "-o \"$(printf '" + dir_.string() + "/o\\rx.csv')\" " + P(a), "o\\rx.csv"},
+        {"-d", "--each -d \"$(printf '" + dir_.string() + "/d\\nx')\" " + P(a), "d\\nx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string err;
+        EXPECT_EQ(Run(c.args, &err), 2);
+        EXPECT_NE(err.find(c.shown + ": cannot be written (a line break in the name)"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a.001", folder, "stderr.txt"}));
+        EXPECT_TRUE(Names(P(folder)).empty());
+    }
+}
+
+// An existing output the user may not write is refused with the system's reason, though its
+// folder is writable: with -o and with --each.
+TEST_F(ConvertToolTest, RefusesAnOutputTheUserMayNotWrite) {
+    const std::string a = Curve("a.001", 128);
+    fs::permissions(dir_, fs::perms::all);
+    // As root every file is writable: run as an unprivileged user, owning the outputs.
+    const bool root = ::geteuid() == 0;
+    const std::string as = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    if (root && std::system("command -v setpriv > /dev/null") != 0)
+        GTEST_SKIP() << "setpriv is needed to test a read-only file as root";
+    for (const char* out : {"keep.csv", "a.001.csv"}) {
+        ASSERT_TRUE(WriteFileAtomically(P(out), "kept"));
+        if (root) {
+            ASSERT_EQ(::chown(P(out).c_str(), 65534, 65534), 0);
+        }
+        fs::permissions(P(out),
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    const std::string denied = std::strerror(EACCES);
+    std::string err;
+    EXPECT_EQ(Run("-o " + P("keep.csv") + " " + P(a), &err, as), 2);
+    EXPECT_NE(err.find(P("keep.csv") + ": cannot be written (" + denied + ")"), std::string::npos)
+        << err;
+    EXPECT_EQ(Run("--each " + P(a), &err, as), 2);
+    EXPECT_NE(err.find(P("a.001.csv") + ": cannot be written (" + denied + ")"), std::string::npos)
+        << err;
+    EXPECT_EQ(Text("keep.csv"), "kept");
+    EXPECT_EQ(Text("a.001.csv"), "kept");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a.001", "a.001.csv", "keep.csv", "stderr.txt"}));
+}
+
+// A force file past the read limit: the message gives the file's size and the limit.
+TEST_F(ConvertToolTest, AFileLargerThanTheReadLimitIsNamedWithBothSizes) {
+    {
+        std::ofstream big(P("huge.001"), std::ios::binary);
+        big << "\\*Force file list\r" << std::string(17u << 20, 'x');
+    }
+    std::string err;
+    EXPECT_EQ(Run("-o " + P("out.csv") + " " + P("huge.001"), &err), 2);
+    EXPECT_NE(err.find(P("huge.001") + ": the header does not end within the first 16777216 "
+                                       "bytes, the most read of a file; the file has 17825810 "
+                                       "bytes"),
+              std::string::npos)
+        << err;
+    EXPECT_FALSE(FileExists(P("out.csv")));
 }
 
 TEST_F(ConvertToolTest, FolderLineHasNoDotParts) {

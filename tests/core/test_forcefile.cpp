@@ -219,6 +219,14 @@ TEST(ForceFileReader, Errors) {
          Overlay(TraceChoice::Retract, false), ReadErrorCode::TooManySamples, "at most 1024"},
         {"short file", [](ForceFileLayout& s) { s.truncateBy = 1; }, Browse(),
          ReadErrorCode::FileTooShort, "10239 bytes"},
+        // A hex scale's leading number would be a silent 0.
+        {"y arg in hex", [](ForceFileLayout& s) { s.yArgValue = "\\Y value: 0x10"; }, Browse(),
+         ReadErrorCode::BadNumber, "\"\\Y arg:\" is not a number: \" 0x10\""},
+        {"attenuation in hex", [](ForceFileLayout& s) { s.attenuation = "0x10"; },
+         Overlay(TraceChoice::Retract, false), ReadErrorCode::BadNumber,
+         "\"\\Input attenuation mode:\" is not a number"},
+        {"feedback in hex", [](ForceFileLayout& s) { s.feedbackValue = "\\F: -0X2"; }, Browse(),
+         ReadErrorCode::BadNumber, "\"\\Feedback type:\" is not a number: \" -0X2\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,6 +272,11 @@ TEST(ForceFileReader, ReadsFromDiskAndReportsUnreadableFiles) {
     const ReadResult huge = ReadForceFile((dir / "huge.001").string(), Browse());
     ASSERT_EQ(huge.status, ReadStatus::Error);
     EXPECT_EQ(huge.error.code, ReadErrorCode::HeaderTruncated);
+    // Both the file's size (18 + 17 MiB) and the limit.
+    EXPECT_NE(huge.error.Describe().find("within the first 16777216 bytes"), std::string::npos)
+        << huge.error.Describe();
+    EXPECT_NE(huge.error.Describe().find("the file has 17825810 bytes"), std::string::npos)
+        << huge.error.Describe();
 
     const ReadResult missing = ReadForceFile((dir / "absent.001").string(), Browse());
     ASSERT_EQ(missing.status, ReadStatus::Error);

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/forcefile.h"
+#include "core/forcefile_detail.h"
 #include "core/forcefile_writer.h"
+#include "tests/core/peakmemory.h"
 
 using namespace kaldex;
 
@@ -265,6 +267,12 @@ TEST(NewerLayout, Errors) {
              l.channels.push_back(Channel("Height Sensor", 8));
          },
          ReadErrorCode::NoDeflectionChannel, "\"Z sensor\", \"Height Sensor\""},
+        {"no deflection among many channels",
+         [](NewerForceFileLayout& l) {
+             l.channels[0].name = "C0";
+             for (int k = 1; k < 25; ++k) l.channels.push_back(Channel("C" + std::to_string(k), 8));
+         },
+         ReadErrorCode::NoDeflectionChannel, "\"C18\", \"C19\" and 5 more"},
         {"no z scale", [](NewerForceFileLayout& l) { l.channels[0].zScale.clear(); },
          ReadErrorCode::MissingKey, "Z scale"},
         {"z scale without hard scale",
@@ -281,6 +289,19 @@ TEST(NewerLayout, Errors) {
          ReadErrorCode::BadParameter, "hard value"},
         {"no z sensitivity", [](NewerForceFileLayout& l) { l.zSens.clear(); },
          ReadErrorCode::MissingKey, "\\@Sens. Zsens"},
+        // Numbers that are not decimal would read as the digits before the letter.
+        {"sensitivity in hex", [](NewerForceFileLayout& l) { l.deflSens = "V 0x10 nm/V"; },
+         ReadErrorCode::BadNumber, "\"\\@Sens. DeflSens\" is not a number: \"0x10\""},
+        {"hard scale in hex",
+         [](NewerForceFileLayout& l) {
+             l.channels[0].zScale = "V [Sens. DeflSens] (0x10 V/LSB) 2.5 V";
+         },
+         ReadErrorCode::BadNumber, "\"\\@4:Z scale:\" is not a number: \"0x10\""},
+        {"ramp in hex",
+         [](NewerForceFileLayout& l) { l.ramp = "V [Sens. Zsens] (0.0004511699 V/LSB) 0x10 V"; },
+         ReadErrorCode::BadNumber, "\"\\@4:Ramp size Zsweep:\" is not a number: \"0x10\""},
+        {"z sensitivity with two points", [](NewerForceFileLayout& l) { l.zSens = "V 1.5.2 nm/V"; },
+         ReadErrorCode::BadNumber, "\"\\@Sens. Zsens\" is not a number: \"1.5.2\""},
         {"hard scale beyond single precision",
          [](NewerForceFileLayout& l) {
              l.channels[0].zScale = "V [Sens. DeflSens] (1e40 V/LSB) 1 V";
@@ -376,4 +397,82 @@ TEST(NewerLayout, RealFilesReadWithSensibleValues) {
         }
         EXPECT_NE(r.curve.header.find("\\*File list end"), std::string::npos);
     }
+}
+
+// A soft scale is found by its name among many others; the first line of a name counts.
+TEST(NewerLayout, SoftScalesFoundByNameAmongManyDistinctOnes) {
+    NewerForceFileLayout l = Layout();
+    l.headerLength = 0;
+    for (int k = 0; k < 20000; ++k)
+        l.extraLines.push_back("\\@Sens. S" + std::to_string(k) + ": V " + std::to_string(k + 1) +
+                               " nm/V");
+    l.extraLines.push_back("\\@Sens. S19998: V 1 nm/V");
+    // Before the writer's own "\@Sens. Zsens" line, so this one counts.
+    l.extraLines.push_back("\\@Sens. Zsens: V 7 nm/V");
+    l.channels[0].zScale = "V [Sens. S19998] (0.5 V/LSB) 2.5 V";
+    l.channels[0].extend.assign(8, 4);
+    const ReadResult r = Parse(l, FullCurveReadOptions());
+    ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+    EXPECT_FLOAT_EQ(r.curve.extend[0], static_cast<float>(4 * 0.5 * 19999));
+    EXPECT_DOUBLE_EQ(r.curve.travel, 10.0 * 7);
+
+    // A tag naming none of them is missing, and said so by its name.
+    l.channels[0].zScale = "V [Sens. S20000] (0.5 V/LSB) 2.5 V";
+    const ReadResult missing = Parse(l, FullCurveReadOptions());
+    ASSERT_EQ(missing.status, ReadStatus::Error);
+    EXPECT_EQ(missing.error.code, ReadErrorCode::MissingKey);
+    EXPECT_NE(missing.error.Describe().find("\\@Sens. S20000"), std::string::npos);
+}
+
+// Empty channel sections cost the reading no memory of their own.
+TEST(NewerLayout, ManyEmptyChannelSectionsReadInLittleMemory) {
+    NewerForceFileLayout l = Layout();
+    l.headerLength = 0;
+    l.extraLines.assign(200000, "\\*Ciao force image list");
+    l.channels[0].extend.assign(8, 2);
+    std::string bytes = NewerForceFileBytes(l);
+    l.extraLines = {};
+    ReadResult r;
+    const auto growth = kaldex::testing::PeakGrowth(
+        [&] { r = ParseForceFile(bytes, "sections.000", FullCurveReadOptions()); });
+    ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+    EXPECT_FLOAT_EQ(r.curve.extend[0], static_cast<float>(2 * kNmPerCount));
+    if (!growth) GTEST_SKIP() << "the peak resident size cannot be measured here";
+    // 200,000 sections in 5 MB of header; the reading itself needs a few kilobytes.
+    EXPECT_LT(*growth, 4 << 20) << *growth << " bytes";
+}
+
+// Data past the bytes a read takes: the message gives the file's size and the limit, not the
+// limit as the size.
+TEST(NewerLayout, DataPastTheReadLimitIsReportedWithBothSizes) {
+    const auto dir = std::filesystem::temp_directory_path() / "kaldex_newer_limit_test";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "long.000").string();
+    NewerForceFileLayout l = Layout(4096, 4096);
+    l.headerLength = 0;
+    const std::string bytes = NewerForceFileBytes(l);
+    ASSERT_TRUE(WriteNewerForceFile(path, l));
+    const std::string size = std::to_string(bytes.size());
+
+    const ReadResult r = detail::ReadForceFileChunked(path, BrowseReadOptions(), 1024, 8192);
+    ASSERT_EQ(r.status, ReadStatus::Error);
+    EXPECT_EQ(r.error.code, ReadErrorCode::FileTooShort);
+    EXPECT_EQ(r.error.Describe(), path + ": the file has " + size +
+                                      " bytes, more than the 8192 bytes read of a file, and its "
+                                      "data ends at byte " +
+                                      size);
+    // A file too short for its data says so with its own size, however much was read.
+    l.truncateBy = 1;
+    ASSERT_TRUE(WriteNewerForceFile(path, l));
+    const ReadResult cut = detail::ReadForceFileChunked(path, BrowseReadOptions(), 1024, 8192);
+    ASSERT_EQ(cut.status, ReadStatus::Error);
+    EXPECT_EQ(cut.error.Describe(), path + ": the data size calculated from the header is " + size +
+                                        " bytes, but the file has " +
+                                        std::to_string(bytes.size() - 1) + " bytes");
+    // Within the limit, the whole file reads.
+    l.truncateBy = 0;
+    ASSERT_TRUE(WriteNewerForceFile(path, l));
+    EXPECT_EQ(detail::ReadForceFileChunked(path, BrowseReadOptions(), 1024, 1 << 20).status,
+              ReadStatus::Read);
+    std::filesystem::remove_all(dir);
 }

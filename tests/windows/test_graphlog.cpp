@@ -301,6 +301,26 @@ TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
     EXPECT_EQ(dialogs.shown.size(), shownBefore + 1) << "only the append question";
     EXPECT_FALSE(data.log.MeasurementsSaved);
 
+    // A line longer than Append reads: said so, with the file and the reason; the file stays.
+    const QString longLine = TempPath(QStringLiteral("longline.txt"));
+    const QByteArray longText = QByteArray(70000, 'x') + "\r\n*Data\r\n*End of data list\r\n";
+    {
+        QFile f(longLine);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(longText);
+    }
+    dialogs.fileNames.push_back(longLine);
+    Find<QAction>(logWindow, "mnuAppend")->trigger();
+    EXPECT_TRUE(dialogs.Texts().back().contains(longLine));
+    EXPECT_TRUE(dialogs.shown.back().detail.contains(QStringLiteral("line 1 is longer than")))
+        << dialogs.shown.back().detail.toStdString();
+    {
+        QFile f(longLine);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), longText);
+    }
+    EXPECT_FALSE(data.log.MeasurementsSaved);
+
     // A missing file, or No, does nothing.
     dialogs.fileNames.push_back(TempPath(QStringLiteral("missing.txt")));
     Find<QAction>(logWindow, "mnuAppend")->trigger();
