@@ -26,6 +26,7 @@
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/datalistsave.h"
+#include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
 #include "widgets/toolhost.h"
 #include "widgets/twips.h"
@@ -84,6 +85,7 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, QWidget* parent)
     CreateControls();
     CreateMenus();
     CreatePopup();
+    ui::KeepMenuShortcuts(this);
     ui::SetFixedClientTwipSize(this, 10485, 4245, menuBar());
 
     host_ = new ui::ToolHost(plot_);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/panelplot.h"
+#include "core/pointrange.h"
 
 namespace kaldex {
 
@@ -21,12 +21,20 @@ PlotStatus PlanAnalysisCurve(const LoadedCurve& loaded, AnalysisPlot& out) {
     plot.x.assign(curve.positions.begin(), curve.positions.begin() + n);
     plot.retract.assign(curve.retract.begin(), curve.retract.begin() + n);
     plot.extend.assign(curve.extend.begin(), curve.extend.begin() + n);
-    // Only the retraction sets the view; the extension may run off its edges.
+    // The retraction's first and last points set the view as the rule has it; the edges then
+    // move out where a point of either trace would lie beyond them.
     const float minY = *std::min_element(plot.retract.begin(), plot.retract.end());
-    const PanelRanges r = PanelRangesFrom(plot.x.front(), plot.x.back(), plot.retract.front(), minY,
-                                          plot.retract.back());
-    plot.extents = PlotEdges{r.minX, r.maxY, r.maxX, r.minY};
-    plot.zeroDeflectionLevel = r.zeroLevel;
+    PlotEdges rule;
+    rule.left = static_cast<double>(plot.x.front()) * 1.2;
+    rule.right = static_cast<double>(plot.x.back()) * 1.2;
+    rule.top = WidenTop(plot.retract.front());
+    rule.bottom = WidenBottom(minY);
+    PointBounds drawn;
+    drawn.AddX(plot.x);
+    drawn.AddY(plot.retract);
+    drawn.AddY(plot.extend);
+    plot.extents = SpanFlatEdges(HoldPoints(rule, drawn));
+    plot.zeroDeflectionLevel = plot.retract.back();
     out = std::move(plot);
     return PlotStatus::Ok;
 }

@@ -28,11 +28,12 @@ struct AnalysisPlot {
     int PointCount() const { return static_cast<int>(x.size()); }
 };
 
-/// Plots one curve of a set: N = the curve's point count; extents from the retraction only (x
-/// ends x 1.2, top x 1.2, bottom x 1.2 below 0 else x 0.5, a flat range widened to a unit
-/// span); the zero deflection level at the retraction's last point. NoForceCurve for a file that
-/// is not a force curve, BadCell when a trace holds fewer than N points; out changes only when
-/// the result is Ok.
+/// Plots one curve of a set: N = the curve's point count; extents from the retraction (x ends
+/// x 1.2, top x 1.2, bottom x 1.2 below 0 else x 0.5), each edge moved out where a point of
+/// either trace lies beyond it (HoldPoints), a flat range widened to a unit span; the zero
+/// deflection level at the retraction's last point. NoForceCurve for a file that is not a force
+/// curve, BadCell when a trace holds fewer than N points; out changes only when the result is
+/// Ok.
 PlotStatus PlanAnalysisCurve(const LoadedCurve& curve, AnalysisPlot& out);
 
 /// An indentation: nothing when the tangent never meets the zero deflection level.

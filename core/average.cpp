@@ -1,6 +1,9 @@
 #include "core/average.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/measure.h"
 
 namespace kaldex {
 
@@ -15,15 +18,13 @@ std::vector<int> ForceCurveColumns(const CurveGrid& table, int curveCount) {
     return cols;
 }
 
-std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<int>& columns,
-                                      int pointCount) {
-    if (columns.empty() || pointCount < 1) return {};
-    for (int c : columns)
-        if (c < 0 || c >= static_cast<int>(plot.PlotX.size()) ||
-            c >= static_cast<int>(plot.PlotY.size()) ||
-            pointCount >= static_cast<int>(plot.PlotX[c].size()) ||
-            pointCount >= static_cast<int>(plot.PlotY[c].size()))
-            return {};
+std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<int>& columns) {
+    if (columns.empty()) return {};
+    std::vector<int> counts;
+    for (int c : columns) counts.push_back(PlotColumnPointCount(plot, c));
+    // Rows past a curve's end read 0 in the tables: only the rows all curves hold are averaged.
+    const int pointCount = *std::min_element(counts.begin(), counts.end());
+    if (pointCount < 1) return {};
     const float n = static_cast<float>(columns.size());
     AverageCurve avg;
     avg.meanX.resize(pointCount);
@@ -45,7 +46,14 @@ std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<i
         avg.meanY[k - 1] = sy / n;
         avg.deviation[k - 1] = std::sqrt(static_cast<double>(q) / static_cast<double>(n));
     }
+    for (int count : counts) avg.pointsLeftOut += count - pointCount;
     return avg;
+}
+
+std::string AverageLeftOutText(int pointsLeftOut) {
+    if (pointsLeftOut <= 0) return {};
+    return std::to_string(pointsLeftOut) + (pointsLeftOut == 1 ? " point" : " points") +
+           " of longer curves left out";
 }
 
 void StoreAverage(PlotState& plot, int curveCount, const AverageCurve& avg) {

@@ -113,6 +113,8 @@ struct AverageCurve {
     std::vector<float> meanX, meanY;
     /// Population standard deviation (divisor n) of the piezo positions about meanX.
     std::vector<double> deviation;
+    /// Points of longer curves beyond the rows every curve holds, which the average leaves out.
+    int pointsLeftOut = 0;
     bool operator==(const AverageCurve&) const = default;
 };
 

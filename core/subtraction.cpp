@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/measure.h"
 #include "core/panelplot.h"
+#include "core/pointrange.h"
 
 namespace kaldex {
 
@@ -24,15 +26,12 @@ CurveChoice ChooseTwoCurves(const std::vector<bool>& selected) {
     return c;
 }
 
-SubtractionSlot SlotFromPlot(const PlotState& plot, int col, int pointCount, std::string name,
-                             bool hasPoints) {
+SubtractionSlot SlotFromPlot(const PlotState& plot, int col, std::string name, bool hasPoints) {
     SubtractionSlot s;
     s.name = std::move(name);
-    const bool inTables = col >= 0 && col < static_cast<int>(plot.PlotX.size()) &&
-                          col < static_cast<int>(plot.PlotY.size()) && pointCount >= 1 &&
-                          pointCount < static_cast<int>(plot.PlotX[col].size()) &&
-                          pointCount < static_cast<int>(plot.PlotY[col].size());
-    if (!hasPoints || !inTables) return s;
+    // Rows past the column's own end read 0 and are none of its points.
+    const int pointCount = PlotColumnPointCount(plot, col);
+    if (!hasPoints || pointCount < 1) return s;
     s.x.assign(plot.PlotX[col].begin() + 1, plot.PlotX[col].begin() + pointCount + 1);
     s.y.assign(plot.PlotY[col].begin() + 1, plot.PlotY[col].begin() + pointCount + 1);
     return s;
@@ -45,13 +44,22 @@ void SwapSlots(SubtractionTable& table) {
 SubtractionResult Subtract(const SubtractionTable& table, double f) {
     const SubtractionSlot& a = table.slot1;
     const SubtractionSlot& b = table.slot2;
-    const std::size_t n = std::min({a.x.size(), a.y.size(), b.x.size(), b.y.size()});
+    const std::size_t rows1 = std::min(a.x.size(), a.y.size());
+    const std::size_t rows2 = std::min(b.x.size(), b.y.size());
+    const std::size_t n = std::min(rows1, rows2);
     SubtractionResult r;
     r.x.assign(b.x.begin(), b.x.begin() + n);
     r.y.resize(n);
     for (std::size_t k = 0; k < n; ++k)
         r.y[k] = static_cast<double>(a.y[k]) - f * static_cast<double>(b.y[k]);
+    if (n > 0) r.pointsLeftOut = static_cast<int>(std::max(rows1, rows2) - n);
     return r;
+}
+
+std::string LeftOutText(int pointsLeftOut) {
+    if (pointsLeftOut <= 0) return {};
+    return std::to_string(pointsLeftOut) + (pointsLeftOut == 1 ? " point" : " points") +
+           " of the longer curve left out";
 }
 
 namespace {
@@ -59,19 +67,23 @@ namespace {
 template <typename Y>
 std::optional<SubtractionPanel> PanelFrom(const std::vector<float>& x, const std::vector<Y>& y) {
     if (x.empty() || y.empty()) return {};
-    const double bottom = *std::min_element(y.begin(), y.end());
-    PlotEdges e;
-    e.left = static_cast<double>(x.front()) * 1.2;
-    e.right = static_cast<double>(x.back()) * 1.2;
-    e.top = static_cast<double>(y.front()) * 1.2;
-    e.bottom = WidenBottom(bottom);
+    PlotEdges rule;
+    rule.left = static_cast<double>(x.front()) * 1.2;
+    rule.right = static_cast<double>(x.back()) * 1.2;
+    rule.top = static_cast<double>(y.front()) * 1.2;
+    rule.bottom = WidenBottom(*std::min_element(y.begin(), y.end()));
+    PointBounds points;
+    points.AddX(x);
+    points.AddY(y);
+    const PlotEdges held = HoldPoints(rule, points);
     SubtractionPanel p;
-    p.edges = SpanFlatEdges(e);
+    p.edges = SpanFlatEdges(held);
     p.setpointLine = p.edges.bottom < 0;
-    p.minYText = RangeLabel(p.edges.bottom);
-    p.maxYText = RangeLabel(p.edges.top);
-    p.minXText = RangeLabel(p.edges.left);
-    p.maxXText = RangeLabel(p.edges.right);
+    // A flat axis is drawn on a unit span but labelled by the value it really has.
+    p.minYText = RangeLabel(held.bottom);
+    p.maxYText = RangeLabel(held.top);
+    p.minXText = RangeLabel(held.left);
+    p.maxXText = RangeLabel(held.right);
     return p;
 }
 
@@ -98,25 +110,14 @@ std::string FactorText(int scrollValue) {
     return FormatPicture(static_cast<float>(scrollValue) / 1000.0f, "#.###");
 }
 
-double FactorValue(std::string_view text) {
-    return LeadingNumber(text);
+double ScrollFactor(int scrollValue) {
+    return scrollValue / 1000.0;
 }
 
-FactorEdit EditFactor(std::string_view text) {
-    FactorEdit edit;
+std::optional<int> TypedScroll(std::string_view text) {
     const std::optional<double> v = StrictNumber(text);
-    if (!v) return edit;
-    if (*v > 1) {
-        edit.action = FactorEdit::Action::ReplaceText;
-        edit.text = "1";
-    } else if (*v < -1) {
-        edit.action = FactorEdit::Action::ReplaceText;
-        edit.text = "-1";
-    } else {
-        edit.action = FactorEdit::Action::SetScroll;
-        edit.scroll = static_cast<int>(RoundHalfEven(*v * 1000));
-    }
-    return edit;
+    if (!v) return {};
+    return static_cast<int>(RoundHalfEven(std::clamp(*v, -1.0, 1.0) * 1000));
 }
 
 DataList SubtractionFile(const Date& date, std::string_view name1, std::string_view name2,

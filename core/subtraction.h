@@ -29,10 +29,10 @@ struct CurveChoice {
 /// Which rows of the listing (selected[i] for row i) the subtraction takes.
 CurveChoice ChooseTwoCurves(const std::vector<bool>& selected);
 
-/// Rows 1..pointCount of column col of the point tables, named `name`. A file that is not a
-/// force curve (hasPoints false), or a column outside the tables, gives a slot without points.
-SubtractionSlot SlotFromPlot(const PlotState& plot, int col, int pointCount, std::string name,
-                             bool hasPoints);
+/// The points of column col of the point tables, rows 1 to the column's own point count
+/// (PlotColumnPointCount), named `name`. A file that is not a force curve (hasPoints false), or a
+/// column outside the tables, gives a slot without points.
+SubtractionSlot SlotFromPlot(const PlotState& plot, int col, std::string name, bool hasPoints);
 
 /// Exchanges the two slots whole (names and points).
 void SwapSlots(SubtractionTable& table);
@@ -41,10 +41,15 @@ void SwapSlots(SubtractionTable& table);
 struct SubtractionResult {
     std::vector<float> x;
     std::vector<double> y;
+    /// Points of the longer curve beyond the rows both curves hold.
+    int pointsLeftOut = 0;
 };
-/// Slot 1 minus f times slot 2, point by point by row. A slot without points gives a result
-/// without points; otherwise the rows both slots hold.
+/// Slot 1 minus f times slot 2, point by point by row, over the rows both slots hold. A slot
+/// without points gives a result without points (and nothing left out).
 SubtractionResult Subtract(const SubtractionTable& table, double f);
+/// What the window says of the points a subtraction left out: "256 points of the longer curve
+/// left out"; empty when it left out none.
+std::string LeftOutText(int pointsLeftOut);
 
 /// The scale of one panel and its labels.
 struct SubtractionPanel {
@@ -55,7 +60,8 @@ struct SubtractionPanel {
     std::string minYText, maxYText, minXText, maxXText;
 };
 /// Ranges of a panel from its points: left x(1) x 1.2, right x(N) x 1.2, top y(1) x 1.2,
-/// bottom the least y x 1.2 when below 0 else x 0.5; a flat range widened to a unit span.
+/// bottom the least y x 1.2 when below 0 else x 0.5; an edge that misses a point moves out to
+/// hold it (HoldPoints); a flat range widened to a unit span, its labels the value itself.
 /// Nothing for a slot without points: its panel stays empty.
 std::optional<SubtractionPanel> PanelOf(const std::vector<float>& x, const std::vector<float>& y);
 std::optional<SubtractionPanel> PanelOf(const std::vector<float>& x, const std::vector<double>& y);
@@ -72,23 +78,14 @@ inline constexpr int kScrollLargeStep = 100;
 int ScrollBy(int value, int delta);
 
 /// txtFactor for a scroll value: value / 1000 with the picture "#.###" (1000 -> "1.",
-/// 500 -> ".5", -250 -> "-.25", 0 -> ".").
+/// 500 -> ".5", -250 -> "-.25", 0 -> "."): the text's normal form.
 std::string FactorText(int scrollValue);
-/// The factor a text gives: its leading number (".5" and "1." read; empty or other text 0).
-double FactorValue(std::string_view text);
-
-/// What a change of txtFactor's text does to the factor.
-struct FactorEdit {
-    enum class Action {
-        None,         // empty or not a number: the scroll bar stays
-        SetScroll,    // |value| <= 1: the scroll bar takes `scroll`
-        ReplaceText,  // beyond 1 or -1: the text becomes `text` ("1" or "-1")
-    };
-    Action action = Action::None;
-    int scroll = 0;
-    std::string text;
-};
-FactorEdit EditFactor(std::string_view text);
+/// The factor of a scroll value: value / 1000.
+double ScrollFactor(int scrollValue);
+/// The scroll value a typed text asks for: its value x 1000 rounded half to even, held to the
+/// bar's range (2 asks for the top, -5 for the bottom). Nothing while the text is not a number
+/// ("", "-", ".", "0.5x"): the bar stays where it is.
+std::optional<int> TypedScroll(std::string_view text);
 
 /// A saved result: "Subtraction Result Data File", "Date : " + date, "File1 : " + name1,
 /// "File2 : " + name2, "Scaling Factor : " + factorText, then the heading and one row

@@ -546,7 +546,7 @@ void CompositeGraph::OnAverage() {
     // Files that are not force curves hold no points: they are left out of the mean.
     const std::vector<int> columns = ForceCurveColumns(d.store.CurveTable, d.store.CurveCount);
     if (!AverageApplies(static_cast<int>(columns.size()))) return;
-    const std::optional<AverageCurve> avg = AverageOf(d.plot, columns, d.store.PointCount);
+    const std::optional<AverageCurve> avg = AverageOf(d.plot, columns);
     if (!avg) return;
     d.average = *avg;
     StoreAverage(d.plot, d.store.CurveCount, d.average);

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include "reports/reportcommands.h"
 #include "widgets/controls.h"
 #include "widgets/datalistsave.h"
+#include "widgets/menushortcuts.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -35,6 +37,10 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
     Command1 = ui::Named(new QPushButton(QStringLiteral("O.K."), client), "Command1");
     Command1->setFont(ui::SansFont(12, true, true));
     ui::Place(Command1, 1560, 2280, 975, 375);
+    // Beside O.K.: what the average left out of curves of different lengths.
+    lblPointsLeftOut = ui::NewLabel(client, "lblPointsLeftOut", QString(), 120, 2145, 1425, 585);
+    lblPointsLeftOut->setWordWrap(true);
+    lblPointsLeftOut->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     QMenu* mnuFile = ui::Named(menuBar()->addMenu(QStringLiteral("&File")), "mnuFile");
     mnuExport = ui::NamedAction(mnuFile, QStringLiteral("Export Statistics to &File"), "mnuExport",
@@ -62,6 +68,7 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
     connect(mnuExit, &QAction::triggered, this, &QWidget::hide);
     connect(mnuCopy, &QAction::triggered, this, &StatisticsWindow::OnCopy);
     connect(mnuExport, &QAction::triggered, this, &StatisticsWindow::OnExport);
+    ui::KeepMenuShortcuts(this);
 }
 
 void StatisticsWindow::ShowStatistics() {
@@ -72,6 +79,7 @@ void StatisticsWindow::ShowStatistics() {
             lstStatistics->addItem(QString::fromStdString(row));
         listed_ = avg;
     }
+    lblPointsLeftOut->setText(QString::fromStdString(AverageLeftOutText(avg.pointsLeftOut)));
     ui::ShowModal(this);
 }
 

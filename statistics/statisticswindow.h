@@ -10,6 +10,7 @@
 #include "services/appcontext.h"
 
 class QAction;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -35,6 +36,7 @@ class StatisticsWindow : public QMainWindow {
 
     QListWidget* lstStatistics = nullptr;
     QPushButton* Command1 = nullptr;
+    QLabel* lblPointsLeftOut = nullptr;
     QAction* mnuExport = nullptr;
     QAction* mnuExit = nullptr;
     QAction* mnuCopy = nullptr;

@@ -57,8 +57,7 @@ void CurveListingDialog::OnOK() {
 
     ProgramData& d = ctx_.data;
     const auto slot = [&](int row) {
-        return SlotFromPlot(d.plot, row, d.store.PointCount,
-                            lstDataList->item(row)->text().toStdString(),
+        return SlotFromPlot(d.plot, row, lstDataList->item(row)->text().toStdString(),
                             !d.store.CurveTable.IsNotForceCurve(row));
     };
     d.subtraction = SubtractionTable{slot(choice.first), slot(choice.second)};

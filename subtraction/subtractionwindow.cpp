@@ -24,6 +24,7 @@
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/datalistsave.h"
+#include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
 #include "widgets/toolhost.h"
 #include "widgets/twips.h"
@@ -134,14 +135,19 @@ void SubtractionWindow::CreateControls() {
     swapGround->setStyleSheet(
         QStringLiteral("background-color: #a0a0a0; border-radius: 6px; border: 1px solid grey;"));
     ui::Place(swapGround, 1560, 2040, 375, 735);
-    Image2 =
+    swapUp_ =
         ui::Named(new ui::ClickImage(IconPicture(Icon::Up, 375, 360), false, client), "Image2");
-    ui::Place(Image2, 1560, 2040, 375, 360);
-    Image1 =
+    ui::Place(swapUp_, 1560, 2040, 375, 360);
+    swapDown_ =
         ui::Named(new ui::ClickImage(IconPicture(Icon::Down, 375, 360), false, client), "Image1");
-    ui::Place(Image1, 1560, 2400, 375, 360);
-    connect(Image1, &ui::ClickImage::Clicked, this, &SubtractionWindow::OnSwap);
-    connect(Image2, &ui::ClickImage::Clicked, this, &SubtractionWindow::OnSwap);
+    ui::Place(swapDown_, 1560, 2400, 375, 360);
+    connect(swapDown_, &ui::ClickImage::Clicked, this, &SubtractionWindow::OnSwap);
+    connect(swapUp_, &ui::ClickImage::Clicked, this, &SubtractionWindow::OnSwap);
+
+    // Below the factor: what the result left out of curves of different lengths.
+    lblPointsLeftOut = ui::NewLabel(client, "lblPointsLeftOut", QString(), 120, 4440, 1800, 1200);
+    lblPointsLeftOut->setWordWrap(true);
+    lblPointsLeftOut->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void SubtractionWindow::CreatePanel(int i) {
@@ -154,15 +160,15 @@ void SubtractionWindow::CreatePanel(int i) {
     panel->SetForeColor(Qt::black);
     panel->SetDrawMode(ui::PictureBox::DrawMode::Invert);
     panel->setFont(ui::SansFont(8.25, true));
-    Picture1[i] = panel;
+    panels_[i] = panel;
 
     lblCurve[i] = ui::NewLabel(panel, Indexed("lblCurve", i), QString(), 60, 30, 4000, 255);
     lblCurve[i]->setFont(ui::SansFont(8.25, true));
     lblCurve[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Line1[i] = new ui::LineOverlay(panel);
-    Line1[i]->setObjectName(Indexed("Line1", i));
-    Line1[i]->SetColour(ui::BgrColor(ui::kBlue));
-    Line1[i]->hide();
+    markers_[i] = new ui::LineOverlay(panel);
+    markers_[i]->setObjectName(Indexed("Line1", i));
+    markers_[i]->SetColour(ui::BgrColor(ui::kBlue));
+    markers_[i]->hide();
     lblShift[i] = ui::NewLabel(panel, Indexed("lblShift", i));
     lblShift[i]->setAlignment(Qt::AlignCenter);
     lblShift[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -184,21 +190,21 @@ void SubtractionWindow::CreatePanel(int i) {
 
     cursorTools_[i] = std::make_unique<PanelCursorTool>();
     coordinateTools_[i] = std::make_unique<PanelCoordinatesTool>(lblXpos[i], lblYpos[i]);
-    shiftTools_[i] = std::make_unique<PanelShiftTool>(panel, Line1[i], lblShift[i]);
+    shiftTools_[i] = std::make_unique<PanelShiftTool>(panel, markers_[i], lblShift[i]);
     hosts_[i] = new ui::ToolHost(panel);
     hosts_[i]->Activate(cursorTools_[i].get());
 }
 
 void SubtractionWindow::CreateToolBar() {
-    Picture3 = ui::Named(new QWidget(centralWidget()), "Picture3");
-    ui::SetBackground(Picture3, ui::kGrey);
-    ui::Place(Picture3, 120, 120, 1815, 1695);
-    Picture3->setMouseTracking(true);
-    Picture3->installEventFilter(this);
+    toolBar_ = ui::Named(new QWidget(centralWidget()), "Picture3");
+    ui::SetBackground(toolBar_, ui::kGrey);
+    ui::Place(toolBar_, 120, 120, 1815, 1695);
+    toolBar_->setMouseTracking(true);
+    toolBar_->installEventFilter(this);
 
     const auto icon = [this](const char* name, Icon picture, int top, Tool tool) {
         auto* image =
-            ui::Named(new ui::ClickImage(IconPicture(picture, 345, 345), true, Picture3), name);
+            ui::Named(new ui::ClickImage(IconPicture(picture, 345, 345), true, toolBar_), name);
         ui::Place(image, 120, top, 375, 375);
         image->setMouseTracking(true);
         image->installEventFilter(this);
@@ -209,23 +215,23 @@ void SubtractionWindow::CreateToolBar() {
     imgCoordinate = icon("imgCoordinate", Icon::Cross, 480, Tool::Coordinates);
     imgShifter = icon("imgShifter", Icon::Shift, 840, Tool::HorizontalShift);
 
-    shpIndicator = ui::Named(new QFrame(Picture3), "shpIndicator");
+    shpIndicator = ui::Named(new QFrame(toolBar_), "shpIndicator");
     shpIndicator->setStyleSheet(QStringLiteral("border: 2px solid red; background: transparent;"));
     shpIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui::Place(shpIndicator, 120, 120, 375, 375);
     shpIndicator->hide();
 
-    lblToolTip = ui::NewLabel(Picture3, "lblToolTip");
+    lblToolTip = ui::NewLabel(toolBar_, "lblToolTip");
     lblToolTip->setStyleSheet(
         QStringLiteral("background-color: #ffff80; border: 1px solid black; padding: 1px;"));
     // The tip lies over its icon; clicks still reach the icon.
     lblToolTip->setAttribute(Qt::WA_TransparentForMouseEvents);
     lblToolTip->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kToolTipMs);
-    connect(Timer1, &QTimer::timeout, this, &SubtractionWindow::ShowToolTip);
+    toolTipTimer_ = new QTimer(this);
+    toolTipTimer_->setObjectName(QStringLiteral("Timer1"));
+    toolTipTimer_->setInterval(kToolTipMs);
+    connect(toolTipTimer_, &QTimer::timeout, this, &SubtractionWindow::ShowToolTip);
 }
 
 void SubtractionWindow::CreateFactor() {
@@ -234,20 +240,21 @@ void SubtractionWindow::CreateFactor() {
     auto* box = ui::Named(new QWidget(client), "Picture2");
     ui::Place(box, 1080, 3120, 855, 1095);
     // Qt's bar grows downwards: its value is minus the program's (1000 at the top).
-    VScroll1 = ui::Named(new QScrollBar(Qt::Vertical, box), "VScroll1");
-    VScroll1->setRange(-kScrollTop, -kScrollBottom);
-    VScroll1->setSingleStep(kScrollSmallStep);
-    VScroll1->setPageStep(kScrollLargeStep);
-    VScroll1->setValue(-kScrollTop);
-    ui::Place(VScroll1, 480, 0, 255, 975);
+    factorBar_ = ui::Named(new QScrollBar(Qt::Vertical, box), "VScroll1");
+    factorBar_->setRange(-kScrollTop, -kScrollBottom);
+    factorBar_->setSingleStep(kScrollSmallStep);
+    factorBar_->setPageStep(kScrollLargeStep);
+    factorBar_->setValue(-kScrollTop);
+    ui::Place(factorBar_, 480, 0, 255, 975);
     txtFactor = ui::Named(new QLineEdit(box), "txtFactor");
     txtFactor->setAlignment(Qt::AlignCenter);
     ui::Place(txtFactor, 0, 360, 495, 285);
     txtFactor->installEventFilter(this);
     ui::NewLabel(box, "Label3", QStringLiteral(" 1.0"), 0, 0);
     ui::NewLabel(box, "Label4", QStringLiteral("-1.0"), 0, 720);
-    connect(VScroll1, &QScrollBar::valueChanged, this, &SubtractionWindow::OnScrollChanged);
-    connect(txtFactor, &QLineEdit::textChanged, this, &SubtractionWindow::OnFactorTextChanged);
+    connect(factorBar_, &QScrollBar::valueChanged, this, &SubtractionWindow::OnScrollChanged);
+    // Only the user's edits: the program's own texts are normal forms of the bar's value.
+    connect(txtFactor, &QLineEdit::textEdited, this, &SubtractionWindow::OnFactorEdited);
 }
 
 void SubtractionWindow::CreateMenus() {
@@ -274,24 +281,36 @@ void SubtractionWindow::CreateMenus() {
                                                 QStringLiteral("Select a WordPad file to open"));
     // The report holds the result panel, the graph this window is for.
     connect(create, &QAction::triggered, this,
-            [this] { reports_->Create(Picture1[3]->Image(), ctx_.data.store.CurveComments); });
+            [this] { reports_->Create(panels_[3]->Image(), ctx_.data.store.CurveComments); });
     connect(editExisting, &QAction::triggered, this, [this] { reports_->EditExisting(); });
     for (int i = 0; i < 3; ++i)
         connect(copies[i], &QAction::triggered, this,
-                [this, i] { ReportCommands::Copy(*Picture1[i + 1]); });
+                [this, i] { ReportCommands::Copy(*panels_[i + 1]); });
     connect(help, &QAction::triggered, this,
             [this] { ctx_.windows.ShowHelp(help::HelpTopic::Subtraction); });
 
     connect(mnuSaveResult, &QAction::triggered, this, &SubtractionWindow::OnSaveResult);
     connect(mnuExit, &QAction::triggered, this, &QWidget::hide);
+    ui::KeepMenuShortcuts(this);
 }
 
 // ---- Showing and activation
 
 void SubtractionWindow::Open() {
     activateOnReturn_ = false;
+    ClearReadouts();
     Activation();
     ui::ShowModal(this);
+}
+
+void SubtractionWindow::ClearReadouts() {
+    for (int i = 1; i <= 3; ++i) {
+        lblXpos[i]->clear();
+        lblYpos[i]->clear();
+        markers_[i]->hide();
+        lblShift[i]->clear();
+        lblShift[i]->hide();
+    }
 }
 
 void SubtractionWindow::Activation() {
@@ -299,13 +318,12 @@ void SubtractionWindow::Activation() {
     lblCurve[1]->setText(QString::fromStdString(t.slot1.name));
     lblCurve[2]->setText(QString::fromStdString(t.slot2.name));
     lblCurve[3]->setText(QStringLiteral("Result"));
-    SetScrollValue(kScrollTop);
-    // A bar already at the top leaves the text as it was; the factor is 1 all the same.
-    const QString one = QString::fromStdString(FactorText(kScrollTop));
-    if (txtFactor->text() != one) {
-        const QSignalBlocker quiet(txtFactor);
-        txtFactor->setText(one);
+    {
+        // The result is drawn once below, with both panels.
+        const QSignalBlocker quiet(factorBar_);
+        SetScrollValue(kScrollTop);
     }
+    ShowFactorInNormalForm();
     ChooseTool(Tool::Cursor);
     DrawSubtractionInputs();
     DrawSubtractionResult();
@@ -328,7 +346,7 @@ bool SubtractionWindow::event(QEvent* e) {
 
 template <typename Y>
 bool SubtractionWindow::DrawPanel(int i, const std::vector<float>& x, const std::vector<Y>& y) {
-    ui::PictureBox& pic = *Picture1[i];
+    ui::PictureBox& pic = *panels_[i];
     pic.Cls();
     const std::optional<SubtractionPanel> panel = PanelOf(x, y);
     if (!panel) {
@@ -368,9 +386,11 @@ void SubtractionWindow::DrawSubtractionInputs() {
 }
 
 void SubtractionWindow::DrawSubtractionResult() {
-    result_ = Subtract(ctx_.data.subtraction, FactorValue(txtFactor->text().toStdString()));
+    resultScroll_ = ScrollValue();
+    result_ = Subtract(ctx_.data.subtraction, ScrollFactor(resultScroll_));
+    lblPointsLeftOut->setText(QString::fromStdString(LeftOutText(result_.pointsLeftOut)));
     if (!DrawPanel(3, result_.x, result_.y)) {
-        Picture1[3]->Cls();
+        panels_[3]->Cls();
         ctx_.dialogs.Message(this, kSubtractionError);
     }
 }
@@ -378,40 +398,41 @@ void SubtractionWindow::DrawSubtractionResult() {
 // ---- The factor
 
 int SubtractionWindow::ScrollValue() const {
-    return -VScroll1->value();
+    return -factorBar_->value();
 }
 
 void SubtractionWindow::SetScrollValue(int v) {
-    VScroll1->setValue(-v);
+    factorBar_->setValue(-v);
 }
 
 void SubtractionWindow::OnScrollChanged() {
-    txtFactor->setText(QString::fromStdString(FactorText(ScrollValue())));
+    ShowFactorInNormalForm();
     DrawSubtractionResult();
 }
 
-void SubtractionWindow::OnFactorTextChanged() {
-    const FactorEdit edit = EditFactor(txtFactor->text().toStdString());
-    switch (edit.action) {
-        case FactorEdit::Action::None:
-            return;
-        case FactorEdit::Action::SetScroll:
-            if (edit.scroll != ScrollValue()) SetScrollValue(edit.scroll);
-            break;
-        case FactorEdit::Action::ReplaceText:
-            txtFactor->setText(QString::fromStdString(edit.text));
-            break;
+void SubtractionWindow::OnFactorEdited(const QString& text) {
+    const std::optional<int> scroll = TypedScroll(text.toStdString());
+    if (!scroll) return;
+    {
+        // The bar follows the text; its own change would rewrite the text under the user.
+        const QSignalBlocker quiet(factorBar_);
+        SetScrollValue(*scroll);
     }
     DrawSubtractionResult();
+}
+
+void SubtractionWindow::ShowFactorInNormalForm() {
+    const QString normal = QString::fromStdString(FactorText(ScrollValue()));
+    if (txtFactor->text() != normal) txtFactor->setText(normal);
 }
 
 // ---- Swap, tools, tool tips
 
 void SubtractionWindow::OnSwap() {
-    SwapSlots(ctx_.data.subtraction);
-    const QString first = lblCurve[1]->text();
-    lblCurve[1]->setText(lblCurve[2]->text());
-    lblCurve[2]->setText(first);
+    SubtractionTable& t = ctx_.data.subtraction;
+    SwapSlots(t);
+    lblCurve[1]->setText(QString::fromStdString(t.slot1.name));
+    lblCurve[2]->setText(QString::fromStdString(t.slot2.name));
     DrawSubtractionInputs();
     DrawSubtractionResult();
 }
@@ -440,7 +461,7 @@ bool SubtractionWindow::OverIcon(const QPoint& inBar) const {
 
 void SubtractionWindow::Hover(int tool) {
     hoveredTool_ = tool;
-    if (!Timer1->isActive()) Timer1->start();
+    if (!toolTipTimer_->isActive()) toolTipTimer_->start();
 }
 
 void SubtractionWindow::ShowToolTip() {
@@ -457,17 +478,21 @@ void SubtractionWindow::ShowToolTip() {
 bool SubtractionWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == txtFactor && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ShowFactorInNormalForm();
+            return true;
+        }
     }
+    if (watched == txtFactor && e->type() == QEvent::FocusOut) ShowFactorInNormalForm();
     if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
         if (watched == imgCursor) Hover(1);
         if (watched == imgCoordinate) Hover(2);
         if (watched == imgShifter) Hover(3);
         // A move over an icon reaches the bar too, as the icon leaves it unhandled.
-        if (watched == Picture3 && e->type() == QEvent::MouseMove &&
+        if (watched == toolBar_ && e->type() == QEvent::MouseMove &&
             !OverIcon(static_cast<QMouseEvent*>(e)->position().toPoint())) {
             lblToolTip->hide();
-            Timer1->stop();
+            toolTipTimer_->stop();
         }
     }
     return QMainWindow::eventFilter(watched, e);
@@ -476,9 +501,9 @@ bool SubtractionWindow::eventFilter(QObject* watched, QEvent* e) {
 // ---- Save
 
 void SubtractionWindow::OnSaveResult() {
-    const DataList file = SubtractionFile(
-        ctx_.data.CurrentDate(), lblCurve[1]->text().toStdString(),
-        lblCurve[2]->text().toStdString(), txtFactor->text().toStdString(), result_);
+    const SubtractionTable& t = ctx_.data.subtraction;
+    const DataList file = SubtractionFile(ctx_.data.CurrentDate(), t.slot1.name, t.slot2.name,
+                                          FactorText(resultScroll_), result_);
     ui::SaveDataListAs(this, ctx_.dialogs, lastSaveName_, file);
 }
 

@@ -44,7 +44,8 @@ class SubtractionWindow : public QMainWindow {
 
     /// Panels 1 and 2 from the two slots.
     void DrawSubtractionInputs();
-    /// The result from the slots and the factor's text, drawn in panel 3.
+    /// The result from the slots and the scroll bar's factor, drawn in panel 3; says how many
+    /// points of the longer curve it left out.
     void DrawSubtractionResult();
 
     /// The scroll bar's value in the program's sense: 1000 at the top, -1000 at the bottom.
@@ -68,7 +69,12 @@ class SubtractionWindow : public QMainWindow {
     bool DrawPanel(int i, const std::vector<float>& x, const std::vector<Y>& y);
     void SetScrollValue(int v);
     void OnScrollChanged();
-    void OnFactorTextChanged();
+    /// A text typed into txtFactor moves the bar when it is a number; the text stays as typed.
+    void OnFactorEdited(const QString& text);
+    /// txtFactor shows the bar's factor in its normal form (after Enter, or on leaving the box).
+    void ShowFactorInNormalForm();
+    /// Empty coordinate readouts and no shift markers: the start of a new pair.
+    void ClearReadouts();
     void OnSwap();
     void ChooseTool(Tool tool);
     void Hover(int tool);
@@ -82,31 +88,34 @@ class SubtractionWindow : public QMainWindow {
     /// Tool icon under the pointer: 1 Cursor, 2 Coordinates, 3 Horizontal shift; 0 none.
     int hoveredTool_ = 0;
     SubtractionResult result_;
+    /// The scroll value result_ was computed with: its factor is the one a saved result names.
+    int resultScroll_ = kScrollTop;
     /// The name the save dialog starts from.
     QString lastSaveName_;
     /// Becoming active again after another window of the program starts the window afresh;
     /// coming back from its own message boxes and file dialogs does not.
     bool activateOnReturn_ = false;
 
-    // Index 0 unused: panels 1, 2 and 3 as the layout numbers them.
-    std::array<ui::PictureBox*, 4> Picture1{};
+    // Index 0 unused: panels 1, 2 and 3 as the layout numbers them (top, middle, result).
+    std::array<ui::PictureBox*, 4> panels_{};
     std::array<QLabel*, 4> lblCurve{}, lblMaxY{}, lblMinY{}, lblMinX{}, lblMaxX{};
     std::array<QLabel*, 4> lblXpos{}, lblYpos{}, lblShift{};
-    std::array<ui::LineOverlay*, 4> Line1{};
+    std::array<ui::LineOverlay*, 4> markers_{};
     std::array<ui::ToolHost*, 4> hosts_{};
     std::array<std::unique_ptr<ui::PointerTool>, 4> cursorTools_, coordinateTools_, shiftTools_;
 
-    QWidget* Picture3 = nullptr;
+    QWidget* toolBar_ = nullptr;
     ui::ClickImage* imgCursor = nullptr;
     ui::ClickImage* imgCoordinate = nullptr;
     ui::ClickImage* imgShifter = nullptr;
     QFrame* shpIndicator = nullptr;
     QLabel* lblToolTip = nullptr;
-    QTimer* Timer1 = nullptr;
-    QScrollBar* VScroll1 = nullptr;
+    QTimer* toolTipTimer_ = nullptr;
+    QScrollBar* factorBar_ = nullptr;
     QLineEdit* txtFactor = nullptr;
-    ui::ClickImage* Image1 = nullptr;
-    ui::ClickImage* Image2 = nullptr;
+    ui::ClickImage* swapDown_ = nullptr;
+    ui::ClickImage* swapUp_ = nullptr;
+    QLabel* lblPointsLeftOut = nullptr;
 
     QAction* mnuSaveResult = nullptr;
     std::unique_ptr<ReportCommands> reports_;

@@ -46,20 +46,47 @@ TEST(AnalysisCurve, EachCurveHasItsOwnPointCountAndTraces) {
     }
 }
 
-TEST(AnalysisCurve, ExtentsFromTheRetractionTrace) {
+TEST(AnalysisCurve, ExtentsFromTheRetractionHoldBothTraces) {
     // 128 points from 10 nm in 2 nm steps; retraction 40 down to -5, extension 3 above it,
-    // except that one point dips to -50 (outside the retraction's range).
-    LoadedCurve c = TwoTraceCurve(128, 10, 2, 40, 1, -5, 3, "/data/c.001");
-    c.curve.extend[59] = -50;
+    // except that one point dips to -50. The rule gives left 12, right 316.8, top 48, bottom
+    // -6; the first x and the dip lie beyond it, so those edges go a tenth of the span (254 in
+    // x, 93 in y) beyond them.
+    LoadedCurve dip = TwoTraceCurve(128, 10, 2, 40, 1, -5, 3, "/data/c.001");
+    dip.curve.extend[59] = -50;
+    // A cell curve: every deflection negative, the retraction from -401 down to -476 nm, the
+    // extension 2 above. Top -401 x 1.2 = -481.2 lies below every point: it goes to -399 plus
+    // a tenth of 77.
+    const LoadedCurve cell = TwoTraceCurve(896, 0, 1, -401, 1, -476, 2, "/data/cell.001");
+    const struct {
+        const char* name;
+        LoadedCurve curve;
+        double left, top, right, bottom, zero;
+    } cases[] = {
+        {"a dip of the extension", dip, 10 - 25.4, 48, 316.8, -50 - 9.3, -5},
+        {"all deflections negative", cell, 0, -399 + 7.7, 895 * 1.2, -476 * 1.2, -476},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnalysisPlot plot;
+        ASSERT_EQ(PlanAnalysisCurve(c.curve, plot), PlotStatus::Ok);
+        EXPECT_EQ(plot.name, c.curve.path);
+        EXPECT_NEAR(plot.extents.left, c.left, 1e-4);
+        EXPECT_NEAR(plot.extents.top, c.top, 1e-4);
+        EXPECT_NEAR(plot.extents.right, c.right, 1e-3);
+        EXPECT_NEAR(plot.extents.bottom, c.bottom, 1e-4);
+        EXPECT_EQ(plot.zeroDeflectionLevel, c.zero);
+        for (int j = 0; j < plot.PointCount(); ++j) {
+            EXPECT_LE(plot.extents.left, plot.x[j]);
+            EXPECT_GE(plot.extents.right, plot.x[j]);
+            for (const float y : {plot.retract[j], plot.extend[j]}) {
+                EXPECT_LE(plot.extents.bottom, y) << j;
+                EXPECT_GE(plot.extents.top, y) << j;
+            }
+        }
+    }
     AnalysisPlot plot;
-    ASSERT_EQ(PlanAnalysisCurve(c, plot), PlotStatus::Ok);
+    ASSERT_EQ(PlanAnalysisCurve(dip, plot), PlotStatus::Ok);
     EXPECT_EQ(plot.PointCount(), 128);
-    EXPECT_EQ(plot.name, "/data/c.001");
-    EXPECT_NEAR(plot.extents.left, 12, 1e-5);      // 10 x 1.2
-    EXPECT_NEAR(plot.extents.right, 316.8, 1e-4);  // 264 x 1.2
-    EXPECT_NEAR(plot.extents.top, 48, 1e-5);
-    EXPECT_NEAR(plot.extents.bottom, -6, 1e-5);
-    EXPECT_EQ(plot.zeroDeflectionLevel, -5);
     EXPECT_EQ(plot.x.back(), 264);
     EXPECT_EQ(plot.retract.front(), 40);
     EXPECT_EQ(plot.extend.front(), 43);

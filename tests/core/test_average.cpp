@@ -1,6 +1,7 @@
 // Average curve arithmetic: means, deviation with divisor n, skipped files, statistics texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,14 +11,15 @@
 namespace kaldex {
 namespace {
 
-// An overlay of `xs.size()` columns with rows 1..n: column c has x = xs[c] + k, y = ys[c] + k
-// at row k; an empty entry of `skipped` marks a file that is not a force curve (all zeros).
+// An overlay of `xs.size()` columns with rows 1..n (or lengths[c] where given): column c has
+// x = xs[c] + k, y = ys[c] + k at row k; an empty entry of `skipped` marks a file that is not a
+// force curve (all zeros).
 struct Overlay {
     CurveGrid table;
     PlotState plot;
 };
 Overlay OverlayOf(const std::vector<float>& xs, const std::vector<float>& ys, int n,
-                  const std::vector<bool>& skipped = {}) {
+                  const std::vector<bool>& skipped = {}, const std::vector<int>& lengths = {}) {
     Overlay o;
     const int count = static_cast<int>(xs.size());
     o.table.Size(count - 1);
@@ -27,7 +29,8 @@ Overlay OverlayOf(const std::vector<float>& xs, const std::vector<float>& ys, in
             o.table.SetCell(0, c, "*");
             continue;
         }
-        for (int k = 1; k <= n; ++k) {
+        const int rows = c < static_cast<int>(lengths.size()) ? lengths[c] : n;
+        for (int k = 1; k <= rows; ++k) {
             o.plot.PlotX[c][k] = xs[c] + static_cast<float>(k);
             o.plot.PlotY[c][k] = ys[c] + static_cast<float>(k);
             o.table.SetPoint(k, c, o.plot.PlotX[c][k], o.plot.PlotY[c][k]);
@@ -59,9 +62,10 @@ TEST(Average, MeansAndDeviationWithDivisorN) {
         SCOPED_TRACE(c.name);
         const Overlay o = OverlayOf(c.xs, c.ys, 128, c.skipped);
         const int count = static_cast<int>(c.xs.size());
-        const auto avg = AverageOf(o.plot, ForceCurveColumns(o.table, count), 128);
+        const auto avg = AverageOf(o.plot, ForceCurveColumns(o.table, count));
         ASSERT_TRUE(avg);
         ASSERT_EQ(avg->meanX.size(), 128u);
+        EXPECT_EQ(avg->pointsLeftOut, 0);
         EXPECT_EQ(avg->meanX[0], c.meanX);
         EXPECT_EQ(avg->meanY[0], c.meanY);
         EXPECT_DOUBLE_EQ(avg->deviation[0], c.deviation);
@@ -79,10 +83,32 @@ TEST(Average, WhenThereIsNothingToAverage) {
     EXPECT_FALSE(AverageApplies(1));
     EXPECT_TRUE(AverageApplies(2));
     const Overlay o = OverlayOf({1, 2}, {1, 2}, 128);
-    EXPECT_FALSE(AverageOf(o.plot, {}, 128));
-    EXPECT_FALSE(AverageOf(o.plot, {0, 7}, 128)) << "column beyond the tables";
-    EXPECT_FALSE(AverageOf(o.plot, {0, 1}, 2000)) << "rows beyond the tables";
-    EXPECT_FALSE(AverageOf(o.plot, {0, 1}, 0));
+    EXPECT_FALSE(AverageOf(o.plot, {}));
+    EXPECT_FALSE(AverageOf(o.plot, {0, 7})) << "column beyond the tables";
+}
+
+TEST(Average, CurvesOfDifferentLengthsAverageTheRowsAllHold) {
+    // 128, 256 and 512 points; the tables read 0 past each curve's end.
+    const Overlay o = OverlayOf({0, 10, 20}, {0, 30, 60}, 0, {}, {128, 256, 512});
+    const auto avg = AverageOf(o.plot, {0, 1, 2});
+    ASSERT_TRUE(avg);
+    ASSERT_EQ(avg->meanX.size(), 128u);
+    ASSERT_EQ(avg->meanY.size(), 128u);
+    ASSERT_EQ(avg->deviation.size(), 128u);
+    // Row 128: x 128, 138, 148; y 128, 158, 188.
+    EXPECT_EQ(avg->meanX[127], 138);
+    EXPECT_EQ(avg->meanY[127], 158);
+    EXPECT_NEAR(avg->deviation[127], std::sqrt(200.0 / 3), 1e-5);
+    EXPECT_EQ(avg->pointsLeftOut, (256 - 128) + (512 - 128));
+    EXPECT_EQ(StatisticsRows(*avg).size(), 129u);
+
+    const struct {
+        int leftOut;
+        const char* text;
+    } texts[] = {{0, ""},
+                 {1, "1 point of longer curves left out"},
+                 {512, "512 points of longer curves left out"}};
+    for (const auto& t : texts) EXPECT_EQ(AverageLeftOutText(t.leftOut), t.text);
 }
 
 TEST(Statistics, RowsRightAlignedInSevenCharacters) {
@@ -115,7 +141,7 @@ TEST(Statistics, RowsRightAlignedInSevenCharacters) {
 
 TEST(Statistics, ExportOfA256PointAverageOfThreeCurves) {
     const Overlay o = OverlayOf({0, 1, 2}, {5, 6, 7}, 256);
-    const auto avg = AverageOf(o.plot, ForceCurveColumns(o.table, 3), 256);
+    const auto avg = AverageOf(o.plot, ForceCurveColumns(o.table, 3));
     ASSERT_TRUE(avg);
     const DataList file = StatisticsFile(Date{}, {"a", "b", "c", "Average"}, *avg);
     EXPECT_EQ(file.header.size(), 7u);

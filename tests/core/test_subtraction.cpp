@@ -1,6 +1,9 @@
 // Subtraction arithmetic: slots, the scaled difference, panel ranges, the factor, the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,11 +12,11 @@
 namespace kaldex {
 namespace {
 
-// An overlay's point tables: curve 0 falls 40, 30, 20, 10; curve 1 falls 20, 16, 12, 8 on
+// Point tables of four rows: curve 0 falls 40, 30, 20, 10; curve 1 falls 20, 16, 12, 8 on
 // piezo positions 5 nm further on; column 2 is a file that is not a force curve.
 PlotState TwoCurves() {
     PlotState p;
-    p.SizeTables(kLastRow, 4);
+    p.SizeTables(4, 4);
     const float y0[] = {40, 30, 20, 10}, y1[] = {20, 16, 12, 8};
     for (int k = 1; k <= 4; ++k) {
         p.PlotX[0][k] = 10.0f * k;
@@ -25,8 +28,8 @@ PlotState TwoCurves() {
 }
 
 SubtractionTable Chosen(const PlotState& p, int first, int second) {
-    return {SlotFromPlot(p, first, 4, "c" + std::to_string(first), true),
-            SlotFromPlot(p, second, 4, "c" + std::to_string(second), true)};
+    return {SlotFromPlot(p, first, "c" + std::to_string(first), true),
+            SlotFromPlot(p, second, "c" + std::to_string(second), true)};
 }
 
 TEST(Subtraction, ExactlyTwoRowsAreChosen) {
@@ -79,17 +82,64 @@ TEST(Subtraction, SelfSubtractionIsFlatAndAMissingCurveEmpty) {
     ASSERT_TRUE(panel) << "a flat result is shown, not refused";
     EXPECT_EQ(panel->edges.top, 0.5);
     EXPECT_EQ(panel->edges.bottom, -0.5);
-    EXPECT_EQ(panel->maxYText, ".5");
-    EXPECT_EQ(panel->minYText, "-.5");
+    // Drawn on a unit span, labelled by the deflection the result has: 0.
+    EXPECT_EQ(panel->maxYText, ".");
+    EXPECT_EQ(panel->minYText, ".");
 
-    const SubtractionSlot star = SlotFromPlot(p, 2, 4, "Not a force curve file", false);
+    const SubtractionSlot star = SlotFromPlot(p, 2, "Not a force curve file", false);
     EXPECT_EQ(star.name, "Not a force curve file");
     EXPECT_TRUE(star.x.empty());
     EXPECT_FALSE(PanelOf(star.x, star.y)) << "empty panel";
-    const SubtractionResult r = Subtract({SlotFromPlot(p, 0, 4, "c0", true), star}, 0.5);
+    const SubtractionResult r = Subtract({SlotFromPlot(p, 0, "c0", true), star}, 0.5);
     EXPECT_TRUE(r.x.empty());
     EXPECT_FALSE(PanelOf(r.x, r.y));
-    EXPECT_TRUE(SlotFromPlot(p, 9, 4, "c9", true).x.empty()) << "column beyond the tables";
+    EXPECT_TRUE(SlotFromPlot(p, 9, "c9", true).x.empty()) << "column beyond the tables";
+}
+
+TEST(Subtraction, CurvesOfDifferentLengthsMeetOnTheRowsBothHold) {
+    // An overlay of a 128-point and a 256-point curve: the tables read 0 past the first's end.
+    PlotState overlay;
+    overlay.SizeTables(kLastRow, 3);
+    for (int k = 1; k <= 256; ++k) {
+        if (k <= 128) {
+            overlay.PlotX[0][k] = static_cast<float>(k);
+            overlay.PlotY[0][k] = 100 - static_cast<float>(k) / 2;
+        }
+        overlay.PlotX[1][k] = static_cast<float>(k) / 2;
+        overlay.PlotY[1][k] = 50;
+    }
+    const SubtractionTable chosen{SlotFromPlot(overlay, 0, "a", true),
+                                  SlotFromPlot(overlay, 1, "b", true)};
+    EXPECT_EQ(chosen.slot1.x.size(), 128u);
+    EXPECT_EQ(chosen.slot2.y.size(), 256u);
+    const SubtractionResult fromTables = Subtract(chosen, 1);
+    ASSERT_EQ(fromTables.y.size(), 128u);
+    EXPECT_EQ(fromTables.pointsLeftOut, 128);
+    EXPECT_EQ(fromTables.x.back(), 64);
+    EXPECT_EQ(fromTables.y.back(), 100 - 64 - 50);
+
+    SubtractionTable t;
+    t.slot1 = {"short", {1, 2, 3}, {10, 20, 30}};
+    t.slot2 = {"long", {5, 6, 7, 8, 9}, {1, 2, 3, 4, 5}};
+    for (int swapped = 0; swapped < 2; ++swapped) {
+        const SubtractionResult r = Subtract(t, 1);
+        ASSERT_EQ(r.x.size(), 3u) << swapped;
+        ASSERT_EQ(r.y.size(), 3u) << swapped;
+        EXPECT_EQ(r.pointsLeftOut, 2) << swapped;
+        EXPECT_EQ(r.x[2], t.slot2.x[2]);
+        EXPECT_EQ(r.y[2], static_cast<double>(t.slot1.y[2]) - t.slot2.y[2]);
+        SwapSlots(t);
+    }
+    t.slot2 = {"Not a force curve file", {}, {}};
+    EXPECT_EQ(Subtract(t, 1).pointsLeftOut, 0) << "nothing subtracted, nothing left out";
+
+    const struct {
+        int leftOut;
+        const char* text;
+    } texts[] = {{0, ""},
+                 {1, "1 point of the longer curve left out"},
+                 {256, "256 points of the longer curve left out"}};
+    for (const auto& c : texts) EXPECT_EQ(LeftOutText(c.leftOut), c.text);
 }
 
 TEST(Subtraction, SwapTwiceRestoresTheSlots) {
@@ -105,64 +155,82 @@ TEST(Subtraction, SwapTwiceRestoresTheSlots) {
     EXPECT_EQ(t.slot2, before.slot2);
 }
 
-TEST(Subtraction, PanelRangesAndLabels) {
+TEST(Subtraction, PanelRangesHoldEveryPoint) {
+    // The rule (x ends and the first deflection x 1.2, the least deflection x 1.2 or x 0.5)
+    // where it holds the points; an edge that misses one goes a tenth of the span beyond it.
+    // Edges left, top, right, bottom; labels lblMinY, lblMaxY, lblMinX, lblMaxX.
     const struct {
         const char* name;
         std::vector<float> x, y;
-        double left, top, right, bottom;
+        PlotEdges edges;
         bool setpoint;
-        const char *minY, *maxY, *minX, *maxX;
+        std::array<const char*, 4> labels;
     } cases[] = {
-        {"all positive: bottom halved",
+        {"rule holds all but the first x: left 10 - 30 / 10",
          {10, 20, 40},
          {40, 25, 10},
-         12,
-         48,
-         48,
-         5,
+         {7, 48, 48, 5},
          false,
-         "5.",
-         "48.",
-         "12.",
-         "48."},
-        {"negative dip: bottom x 1.2",
+         {"5.", "48.", "7.", "48."}},
+        {"negative dip: the rule as it is",
          {-10, 0, 10},
          {5, -5, 1},
-         -12,
-         6,
-         12,
-         -6,
+         {-12, 6, 12, -6},
          true,
-         "-6.",
-         "6.",
-         "-12.",
-         "12."},
-        {"one piezo position: unit x span",
-         {3, 3},
-         {1, 2},
-         3.1,
-         1.2,
-         4.1,
-         0.5,
+         {"-6.", "6.", "-12.", "12."}},
+        {"all deflections negative: top above the highest",
+         {0, 50, 100},
+         {-401.6f, -476, -430},
+         {0, -401.6 + 74.4 / 10, 120, -476 * 1.2},
+         true,
+         {"-571.2", "-394.16", ".", "120."}},
+        {"rising deflection: top above the last point",
+         {10, 20},
+         {1, 10},
+         {9, 10.9, 24, 0.5},
          false,
-         ".5",
-         "1.2",
-         "3.1",
-         "4.1"},
+         {".5", "10.9", "9.", "24."}},
+        {"piezo running downwards: right below the least x",
+         {40, 20, 10},
+         {40, 25, 10},
+         {48, 48, 7, 5},
+         false,
+         {"5.", "48.", "48.", "7."}},
+        {"one piezo position at 5: left a tenth of 5 below it",
+         {5, 5},
+         {1, 2},
+         {4.5, 2.1, 6, 0.5},
+         false,
+         {".5", "2.1", "4.5", "6."}},
+        {"one piezo position at 0: unit x span labelled 0",
+         {0, 0},
+         {1, 2},
+         {-0.5, 2.1, 0.5, 0.5},
+         false,
+         {".5", "2.1", ".", "."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto p = PanelOf(c.x, c.y);
         ASSERT_TRUE(p);
-        EXPECT_NEAR(p->edges.left, c.left, 1e-5);
-        EXPECT_NEAR(p->edges.top, c.top, 1e-5);
-        EXPECT_NEAR(p->edges.right, c.right, 1e-5);
-        EXPECT_NEAR(p->edges.bottom, c.bottom, 1e-5);
+        EXPECT_NEAR(p->edges.left, c.edges.left, 1e-4);
+        EXPECT_NEAR(p->edges.top, c.edges.top, 1e-4);
+        EXPECT_NEAR(p->edges.right, c.edges.right, 1e-4);
+        EXPECT_NEAR(p->edges.bottom, c.edges.bottom, 1e-4);
         EXPECT_EQ(p->setpointLine, c.setpoint);
-        EXPECT_EQ(p->minYText, c.minY);
-        EXPECT_EQ(p->maxYText, c.maxY);
-        EXPECT_EQ(p->minXText, c.minX);
-        EXPECT_EQ(p->maxXText, c.maxX);
+        EXPECT_EQ(p->minYText, c.labels[0]);
+        EXPECT_EQ(p->maxYText, c.labels[1]);
+        EXPECT_EQ(p->minXText, c.labels[2]);
+        EXPECT_EQ(p->maxXText, c.labels[3]);
+        // Every point lies within the edges, whichever way the x axis runs.
+        const double low = std::min(p->edges.left, p->edges.right);
+        const double high = std::max(p->edges.left, p->edges.right);
+        for (std::size_t k = 0; k < c.x.size(); ++k) {
+            EXPECT_LE(low, c.x[k]);
+            EXPECT_GE(high, c.x[k]);
+            EXPECT_LE(p->edges.bottom, c.y[k]);
+            EXPECT_GE(p->edges.top, c.y[k]);
+        }
     }
 }
 
@@ -179,48 +247,25 @@ TEST(Factor, ScrollValuesShownAsText) {
     EXPECT_EQ(ScrollBy(-950, -kScrollLargeStep), kScrollBottom);
     EXPECT_EQ(ScrollBy(0, kScrollLargeStep), 100);
     // One small step down from the top subtracts 0.99 times the middle curve.
-    EXPECT_DOUBLE_EQ(FactorValue(FactorText(ScrollBy(kScrollTop, -kScrollSmallStep))), 0.99);
+    EXPECT_EQ(ScrollFactor(ScrollBy(kScrollTop, -kScrollSmallStep)), 0.99);
+    // The factor is the very number its text shows, at every step of the bar.
+    for (int v = kScrollBottom; v <= kScrollTop; ++v)
+        ASSERT_EQ(ScrollFactor(v), LeadingNumber(FactorText(v))) << v;
 }
 
-TEST(Factor, TypedTextMovesTheScrollBarOrIsClamped) {
-    using A = FactorEdit::Action;
+TEST(Factor, TypedTextAsksForAScrollValueHeldToTheBar) {
     const struct {
         const char* typed;
-        A action;
-        int scroll;
-        const char* text;
+        std::optional<int> scroll;
     } cases[] = {
-        {"2", A::ReplaceText, 0, "1"},
-        {"-5", A::ReplaceText, 0, "-1"},
-        {"1", A::SetScroll, 1000, ""},
-        {"-1", A::SetScroll, -1000, ""},
-        {".5", A::SetScroll, 500, ""},
-        {"-.25", A::SetScroll, -250, ""},
-        {"0.0125", A::SetScroll, 12, ""},
-        {"1.", A::SetScroll, 1000, ""},
-        {"", A::None, 0, ""},
-        {"abc", A::None, 0, ""},
-        {".", A::None, 0, ""},
-        {"-", A::None, 0, ""},
-        {"0.5x", A::None, 0, ""},
+        {"2", 1000},           {"-5", -1000},          {"1.5", 1000},
+        {"1", 1000},           {"-1", -1000},          {".5", 500},
+        {"0.5", 500},          {"-.25", -250},         {"0.0125", 12},
+        {"1.", 1000},          {" .5 ", 500},          {"", std::nullopt},
+        {"abc", std::nullopt}, {".", std::nullopt},    {"-", std::nullopt},
+        {"-.", std::nullopt},  {"0.5x", std::nullopt},
     };
-    for (const auto& c : cases) {
-        const FactorEdit e = EditFactor(c.typed);
-        EXPECT_EQ(e.action, c.action) << c.typed;
-        EXPECT_EQ(e.scroll, c.scroll) << c.typed;
-        EXPECT_EQ(e.text, c.text) << c.typed;
-    }
-    // Typed 2 becomes "1", which sets the scroll bar to its top and the text to "1.".
-    const FactorEdit clamped = EditFactor(EditFactor("2").text);
-    EXPECT_EQ(clamped.scroll, kScrollTop);
-    EXPECT_EQ(FactorText(clamped.scroll), "1.");
-    EXPECT_EQ(FactorText(EditFactor(EditFactor("-5").text).scroll), "-1.");
-
-    const struct {
-        const char* text;
-        double value;
-    } lenient[] = {{".5", 0.5}, {"1.", 1}, {"", 0}, {"abc", 0}, {"-.25x", -0.25}};
-    for (const auto& c : lenient) EXPECT_EQ(FactorValue(c.text), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(TypedScroll(c.typed), c.scroll) << c.typed;
 }
 
 TEST(Subtraction, SavedResultHasSevenLinesThenRowsThenTheEnd) {

@@ -270,6 +270,19 @@ TEST_F(AnalysisWindowTest, AnalyseSelectedHandsOverBothTracesAndPlotsCurveZero) 
     EXPECT_EQ(MenuCaptions(), QStringList{"Select curve to analyse"});
 }
 
+TEST_F(AnalysisWindowTest, ACurveWithEveryDeflectionNegativeIsDrawnWhole) {
+    // A cell curve: the retraction from -250 down to -300 nm, the extension 2 nm above it. Its
+    // first deflection x 1.2 lies below every point.
+    Analyse({{"cell.001", Falling(128, -250, -300)}});
+    ASSERT_TRUE(window->Plotted());
+    const ForceCurve& c = set.curves[0].curve;
+    for (const auto* trace : {&c.retract, &c.extend}) {
+        const auto [inside, black] = BlackPoints(c.positions, *trace);
+        EXPECT_EQ(inside, 128) << "every point within the picture";
+        EXPECT_EQ(black, inside);
+    }
+}
+
 TEST_F(AnalysisWindowTest, AnEmptySetShowsTheWindowWithNothingLoaded) {
     WriteSpec("a.001", Falling(128, 70, 0));
     WriteSpec("b.001", Falling(128, 70, 0));

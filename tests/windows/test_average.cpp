@@ -4,9 +4,11 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <cmath>
 
 #include "core/plotting.h"
@@ -189,6 +191,55 @@ TEST_F(AverageTest, StatisticsFollowALaterAverage) {
     Action("mnuStatistics")->trigger();
     EXPECT_EQ(StatisticsRows()[1], " 100.00,  15.00,   0.00");
     EXPECT_EQ(StatisticsRows().size(), 129);
+}
+
+TEST_F(AverageTest, CurvesOfDifferentLengthsAverageTheRowsAllHoldAndSaySo) {
+    // The longer curve last, so that the overlay's point count is its 256.
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteCurve(QStringLiteral("b.001"), 256, 2);
+    Overlay({"a.001", "b.001"});
+    Action("mnuAverage")->trigger();
+    ASSERT_TRUE(data.graph.AverageShown);
+    ASSERT_EQ(data.average.meanY.size(), 128u);
+    for (int k = 1; k <= 128; ++k)
+        EXPECT_FLOAT_EQ(data.average.meanY[k - 1],
+                        (data.plot.PlotY[0][k] + data.plot.PlotY[1][k]) / 2)
+            << k;
+
+    Action("mnuStatistics")->trigger();
+    EXPECT_EQ(StatisticsRows().size(), 1 + 128);
+    auto* leftOut = Find<QLabel>(Statistics(), "lblPointsLeftOut");
+    EXPECT_EQ(leftOut->text(), "128 points of longer curves left out");
+    EXPECT_TRUE(leftOut->isVisible());
+    EXPECT_LE(leftOut->heightForWidth(leftOut->width()), leftOut->height()) << "not cut off";
+    Find<QAction>(Statistics(), "mnuExit")->trigger();
+
+    // Curves of one length: nothing left out, nothing said.
+    WriteCurve(QStringLiteral("c.001"), 128, 3);
+    Overlay({"a.001", "c.001"});
+    Action("mnuAverage")->trigger();
+    Action("mnuStatistics")->trigger();
+    EXPECT_TRUE(leftOut->text().isEmpty());
+    Find<QAction>(Statistics(), "mnuExit")->trigger();
+}
+
+TEST_F(AverageTest, StatisticsShortcutsWorkWhileTheListHasTheFocus) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteCurve(QStringLiteral("b.001"), 128, 2);
+    Overlay({"a.001", "b.001"});
+    Action("mnuAverage")->trigger();
+    Action("mnuStatistics")->trigger();
+    Statistics()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Statistics()));
+    auto* list = Find<QListWidget>(Statistics(), "lstStatistics");
+    list->setFocus();
+    list->setCurrentRow(3);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), StatisticsRows().join("\r\n") + "\r\n")
+        << "every row, not the current one";
+    QTest::keyClick(list, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(Statistics()->isVisible());
 }
 
 }  // namespace

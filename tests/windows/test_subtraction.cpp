@@ -33,6 +33,9 @@ struct Curve {
 // Four points each; "c" equals "a".
 const Curve kA{{10, 20, 30, 40}, {40, 30, 20, 0.1f}};
 const Curve kB{{12.3f, 22, 32, 42}, {8, 6, 4, 2}};
+// Cell curves: every deflection negative, the first one the highest.
+const Curve kCell1{{0, 50, 100, 150}, {-401.6f, -476, -450, -430}};
+const Curve kCell2{{0, 50, 100, 150}, {-380, -470, -420, -400}};
 
 class SubtractionTest : public AppFixture {
   protected:
@@ -50,7 +53,8 @@ class SubtractionTest : public AppFixture {
         if (notForce >= 0) data.store.CurveTable.SetCell(0, notForce, "*");
         data.store.CurveCount = n;
         data.store.PointCount = 4;
-        data.plot.SizeTables(1024, n + 1);
+        // Tables that end at row 4, so that each column holds its four points and no more.
+        data.plot.SizeTables(4, n + 1);
         data.plot.ZeroDeflectionLevel = 0;
         data.set.names.clear();
         for (int c = 0; c < n; ++c) {
@@ -88,6 +92,23 @@ class SubtractionTest : public AppFixture {
     ui::PictureBox* Panel(int i) const {
         return Find<ui::PictureBox>(window, ("Picture1" + std::to_string(i)).c_str());
     }
+    /// Points of a curve whose pixel in the panel (or one next to it) is black.
+    int PointsDrawn(int panel, const std::vector<float>& x, const std::vector<double>& y) const {
+        const QImage& image = Panel(panel)->Image();
+        int drawn = 0;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            const QPoint p = Panel(panel)->ToPixel(x[k], y[k]).toPoint();
+            bool black = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint q(p.x() + dx, p.y() + dy);
+                    black = black || (image.rect().contains(q) && image.pixelColor(q) == Qt::black);
+                }
+            drawn += black;
+        }
+        return drawn;
+    }
+    static std::vector<double> Wide(const std::vector<float>& y) { return {y.begin(), y.end()}; }
     static int BlackPixels(const QImage& image) {
         int black = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -151,10 +172,11 @@ TEST_F(SubtractionTest, FactorZeroAndOneOnKnownCurves) {
         EXPECT_GT(BlackPixels(Panel(3)->Image()), 0);
     }
     Type(QStringLiteral("0"));
-    // Curve 1's deflections: top 40 x 1.2, bottom 0.1 halved; x of curve 2 x 1.2.
+    // Curve 1's deflections: top 40 x 1.2, bottom 0.1 halved; x of curve 2 x 1.2, except
+    // that 12.3 x 1.2 would leave out the first point: 12.3 less a tenth of the span 29.7.
     EXPECT_EQ(Text("lblMaxY3"), "48.");
     EXPECT_EQ(Text("lblMinY3"), ".05");
-    EXPECT_EQ(Text("lblMinX3"), "14.76");
+    EXPECT_EQ(Text("lblMinX3"), "9.33");
     EXPECT_EQ(Text("lblMaxX3"), "50.4");
     EXPECT_EQ(Text("lblMaxX1"), "48.");
     EXPECT_EQ(Text("lblMinY2"), "1.");
@@ -163,23 +185,93 @@ TEST_F(SubtractionTest, FactorZeroAndOneOnKnownCurves) {
 
 TEST_F(SubtractionTest, TypedFactorsAreClampedAndTheScrollBarFollows) {
     Open();
+    // The text stays as typed; the factor and the bar are held to 1 and -1; Enter shows the
+    // factor in its normal form (and goes no further).
     Type(QStringLiteral("2"));
-    EXPECT_EQ(Factor()->text(), "1");
+    EXPECT_EQ(Factor()->text(), "2");
     EXPECT_EQ(Bar()->value(), Bar()->minimum()) << "1 at the top";
     EXPECT_EQ(window->Result().y, Expected(kA, kB, 1));
+    QTest::keyClick(Factor(), Qt::Key_Return);
+    EXPECT_EQ(Factor()->text(), "1.");
 
     Type(QStringLiteral("-5"));
-    EXPECT_EQ(Factor()->text(), "-1.");
+    EXPECT_EQ(Factor()->text(), "-5");
     EXPECT_EQ(Bar()->value(), Bar()->maximum()) << "-1 at the bottom";
     EXPECT_EQ(window->ScrollValue(), -1000);
     EXPECT_EQ(window->Result().y, Expected(kA, kB, -1));
-
-    // Enter is swallowed; a text that is not a number leaves the bar where it is.
     QTest::keyClick(Factor(), Qt::Key_Return);
     EXPECT_EQ(Factor()->text(), "-1.");
+
+    // A text that is not a number leaves the bar and the result where they are.
     Type(QStringLiteral("x"));
     EXPECT_EQ(Bar()->value(), Bar()->maximum());
+    EXPECT_EQ(window->Result().y, Expected(kA, kB, -1));
+    QTest::keyClick(Factor(), Qt::Key_Return);
+    EXPECT_EQ(Factor()->text(), "-1.");
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(SubtractionTest, AFactorTypedKeyByKeyKeepsItsTextAndTheSavedFactorIsTheOneUsed) {
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    const struct {
+        const char* typed;
+        int scroll;
+        const char* normal;
+    } cases[] = {{"0.5", 500, ".5"},
+                 {"1.5", 1000, "1."},
+                 {"-0.25", -250, "-.25"},
+                 {".125", 125, ".125"},
+                 {"0.0104", 10, ".01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Factor()->setFocus();
+        Factor()->selectAll();
+        QTest::keyClicks(Factor(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(Factor()->text(), c.typed) << "never rewritten while typing";
+        EXPECT_EQ(window->ScrollValue(), c.scroll);
+        EXPECT_EQ(window->Result().y, Expected(kA, kB, c.scroll / 1000.0));
+        // Leaving the box (the box is the window's only control that takes the focus) shows
+        // the normal form.
+        Factor()->clearFocus();
+        EXPECT_EQ(Factor()->text(), c.normal);
+    }
+
+    // Saved while the box still shows a typed text, or one that is no number yet: the file
+    // names the factor its rows were computed with.
+    const QString path = QDir(destination.path()).filePath("typed.txt");
+    for (const char* typed : {"0.50", "-"}) {
+        SCOPED_TRACE(typed);
+        Type(QString::fromLatin1(typed));
+        EXPECT_EQ(Factor()->text(), typed);
+        dialogs.fileNames.push_back(path);  // the second time over the first, Yes
+        Find<QAction>(window, "mnuSaveResult")->trigger();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+        ASSERT_GE(lines.size(), 8);
+        EXPECT_EQ(lines[4], "Scaling Factor : .5");
+        EXPECT_EQ(lines[7], "12.3,36") << "40 - 0.5 x 8";
+    }
+}
+
+TEST_F(SubtractionTest, MenuShortcutsWorkWhileTheFactorBoxHasTheFocus) {
+    Open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    Factor()->setFocus();
+    ASSERT_TRUE(Factor()->hasFocus());
+    Factor()->selectAll();
+
+    QTest::keyClick(Factor(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u) << "Edit Existing asks for a document";
+    EXPECT_EQ(dialogs.fileRequests[0].title, "Select a WordPad file to open");
+    EXPECT_EQ(Factor()->text(), "1.");
+
+    QTest::keyClick(Factor(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible()) << "Exit to Overlay";
+    EXPECT_EQ(Factor()->text(), "1.") << "not cut";
 }
 
 TEST_F(SubtractionTest, ScrollBarShowsItsValueAsTheFactorText) {
@@ -227,11 +319,29 @@ TEST_F(SubtractionTest, SwapTwiceRestoresEverything) {
     EXPECT_EQ(Factor()->text(), ".5");
 }
 
+TEST_F(SubtractionTest, CellCurvesWithEveryDeflectionNegativeAreDrawn) {
+    ShowSet({kCell1, kCell2});
+    Choose({0, 1});
+    ASSERT_TRUE(window->isVisible());
+    Type(QStringLiteral("0"));
+    EXPECT_EQ(PointsDrawn(1, kCell1.x, Wide(kCell1.y)), 4);
+    EXPECT_EQ(PointsDrawn(2, kCell2.x, Wide(kCell2.y)), 4);
+    EXPECT_EQ(PointsDrawn(3, window->Result().x, window->Result().y), 4) << "curve 1 again";
+    // Top: the highest point -401.6 plus a tenth of the span 74.4; bottom -476 x 1.2.
+    EXPECT_EQ(Text("lblMaxY1"), "-394.16");
+    EXPECT_EQ(Text("lblMinY1"), "-571.2");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(SubtractionTest, SelfSubtractionIsFlatAndACurvelessSlotAnEmptyPanel) {
     Open(0, 2);
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
     EXPECT_EQ(window->Result().y, std::vector<double>(4, 0.0));
     EXPECT_GT(BlackPixels(Panel(3)->Image()), 0) << "the flat result is drawn";
+    // On a unit span, but both range labels say what the result is: 0.
+    EXPECT_EQ(Text("lblMaxY3"), ".");
+    EXPECT_EQ(Text("lblMinY3"), ".");
+    EXPECT_EQ(Text("lblMaxY1"), "48.") << "the other panels as they are";
 
     window->hide();
     ShowSet({kA, kB, kA}, 1);
@@ -243,6 +353,38 @@ TEST_F(SubtractionTest, SelfSubtractionIsFlatAndACurvelessSlotAnEmptyPanel) {
     EXPECT_EQ(BlackPixels(Panel(3)->Image()), 0);
     EXPECT_TRUE(Text("lblMaxY2").isEmpty());
     EXPECT_GT(BlackPixels(Panel(1)->Image()), 0);
+}
+
+TEST_F(SubtractionTest, CurvesOfDifferentLengthsMeetOnTheRowsBothHold) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    WriteCurve(QStringLiteral("b.001"), 256, 2);
+    OverlayNames({"a.001", "b.001"});
+    const std::vector<float> x2(data.plot.PlotX[1].begin() + 1, data.plot.PlotX[1].begin() + 129);
+    Choose({0, 1});
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->Result().x, x2) << "the first 128 piezo positions of the longer curve";
+    ASSERT_EQ(window->Result().y.size(), 128u);
+    for (int k = 1; k <= 128; ++k)
+        EXPECT_EQ(window->Result().y[k - 1],
+                  static_cast<double>(data.plot.PlotY[0][k]) - data.plot.PlotY[1][k])
+            << k;
+    auto* leftOut = Find<QLabel>(window, "lblPointsLeftOut");
+    EXPECT_EQ(leftOut->text(), "128 points of the longer curve left out");
+    EXPECT_TRUE(leftOut->isVisible());
+    EXPECT_LE(leftOut->heightForWidth(leftOut->width()), leftOut->height()) << "not cut off";
+
+    const QString path = QDir(destination.path()).filePath("lengths.txt");
+    dialogs.fileNames.push_back(path);
+    Find<QAction>(window, "mnuSaveResult")->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(file.readAll()).split("\r\n").size(), 7 + 128 + 1 + 1);
+
+    // Curves of one length leave nothing out, and the label says nothing.
+    window->hide();
+    ShowSet({kA, kB});
+    Choose({0, 1});
+    EXPECT_TRUE(leftOut->text().isEmpty());
 }
 
 TEST_F(SubtractionTest, ComingBackFromAnotherWindowStartsAgainButNotFromItsOwnDialog) {
@@ -310,6 +452,30 @@ TEST_F(SubtractionTest, ToolsReadPositionsAndMarkThePanel) {
     Find<ui::ClickImage>(window, "imgCursor")->Clicked();
     EXPECT_EQ(panel->cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(window->ActiveTool(), SubtractionWindow::Tool::Cursor);
+}
+
+TEST_F(SubtractionTest, ANewPairStartsWithoutReadoutsOrMarkers) {
+    Open();
+    Find<ui::ClickImage>(window, "imgCoordinate")->Clicked();
+    QTest::mouseMove(Panel(1), QPoint(Panel(1)->width() / 4, Panel(1)->height() / 3));
+    ASSERT_FALSE(Text("lblXpos1").isEmpty());
+    ASSERT_FALSE(Text("lblYpos1").isEmpty());
+    Find<ui::ClickImage>(window, "imgShifter")->Clicked();
+    const QPoint at(Panel(2)->width() / 2, Panel(2)->height() / 2);
+    QTest::mousePress(Panel(2), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(Panel(2), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(Find<QLabel>(window, "lblShift2")->isVisible());
+
+    Find<QAction>(window, "mnuExit")->trigger();
+    Choose({1, 3});
+    ASSERT_TRUE(window->isVisible());
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        EXPECT_TRUE(Text(("lblXpos" + n).c_str()).isEmpty()) << i;
+        EXPECT_TRUE(Text(("lblYpos" + n).c_str()).isEmpty()) << i;
+        EXPECT_FALSE(Find<QLabel>(window, ("lblShift" + n).c_str())->isVisible()) << i;
+        EXPECT_FALSE(Find<ui::LineOverlay>(window, ("Line1" + n).c_str())->isVisible()) << i;
+    }
 }
 
 TEST_F(SubtractionTest, ToolTipAfterASecondOverAnIconGoneOverTheBareBar) {
