@@ -12,6 +12,10 @@ FitWindows::~FitWindows() {
     delete view_.data();
 }
 
+FitView* FitWindows::View() const {
+    return view_.data();
+}
+
 FitDialog* FitWindows::Dialog() {
     if (!dialog_) dialog_ = std::make_unique<FitDialog>();
     return dialog_.get();

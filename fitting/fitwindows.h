@@ -35,7 +35,7 @@ class FitWindows {
     FitDialog* Dialog();
     FitResultsWindow* Results();
     /// Null until a fit was shown.
-    FitView* View() const { return view_; }
+    FitView* View() const;
 
   private:
     AppContext& ctx_;
