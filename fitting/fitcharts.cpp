@@ -2,6 +2,7 @@
 
 #include <QAreaSeries>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -71,6 +72,8 @@ void ChartPanel::mouseReleaseEvent(QMouseEvent* event) {
 
 WriteStatus ChartPanel::Export(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    // The chart lays itself out from posted events: draw it as it stands now.
+    QCoreApplication::sendPostedEvents();
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     const QSize size = this->size();
@@ -198,8 +201,12 @@ void ShowHistogram(QChart* chart, const std::vector<double>& values, const QStri
     } else {
         x->setRange(h.low, h.low + h.width * static_cast<double>(h.counts.size()));
     }
-    y->setRange(0, std::max(1, most) * 1.1);
-    y->applyNiceNumbers();
+    // Whole numbers of files: at most about five ticks.
+    const int step = std::max(1, (most + 4) / 5);
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(step);
+    y->setRange(0, step * (most / step + 1));
     chart->setTitle(QStringLiteral("%1 (%2 files)").arg(quantity).arg(h.Total()));
 }
 

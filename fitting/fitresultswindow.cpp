@@ -1,6 +1,7 @@
 #include "fitting/fitresultswindow.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -84,6 +85,12 @@ FitResultsWindow::FitResultsWindow(AppContext& ctx, QWidget* parent)
 
 FitResultsWindow::~FitResultsWindow() = default;
 
+void FitResultsWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window stops the run; the rows fitted so far stay for the next showing.
+    Cancel();
+    QMainWindow::closeEvent(event);
+}
+
 void FitResultsWindow::CreateControls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
@@ -97,6 +104,7 @@ void FitResultsWindow::CreateControls() {
     tblResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblResults->setSortingEnabled(true);
     tblResults->verticalHeader()->hide();
+    tblResults->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tblResults->horizontalHeader()->setStretchLastSection(true);
 
     chtModulus = ui::Named(new ChartPanel(client), "chtModulus");
@@ -207,8 +215,10 @@ void FitResultsWindow::Finish(bool cancelled) {
     ShowHistograms();
     ShowProgress();
     if (cancelled) lblProgress->setText(lblProgress->text() + QStringLiteral(" (cancelled)"));
-    // The run is deleted from outside its own call.
-    QTimer::singleShot(0, this, [this] { run_.reset(); });
+    // The run is deleted from outside its own call, unless a new one has taken its place.
+    QTimer::singleShot(0, this, [this, finished = run_.get()] {
+        if (run_.get() == finished) run_.reset();
+    });
     emit runFinished(cancelled);
 }
 

@@ -43,6 +43,9 @@ class FitResultsWindow : public QMainWindow {
     ChartPanel* ModulusChart() const { return chtModulus; }
     ChartPanel* AdhesionChart() const { return chtAdhesion; }
 
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   signals:
     /// Every worker has stopped (all files fitted, or cancelled).
     void runFinished(bool cancelled);

@@ -24,6 +24,7 @@
 
 #include "analysis/analysiswindow.h"
 #include "appfixture.h"
+#include "browse/browsewindow.h"
 #include "core/contact_csv.h"
 #include "fitting/fitcharts.h"
 #include "fitting/fitdialog.h"
@@ -364,6 +365,31 @@ TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
     EXPECT_NEAR(*analysis->ShownFit()->youngsModulusPa / moduli[0], 1, 0.03);
     ASSERT_TRUE(hub->Fits()->View());
     EXPECT_TRUE(hub->Fits()->View()->isVisible());
+}
+
+TEST_F(FittingTest, BrowseWindowFitsTheSourceFolder) {
+    WriteSpec("a.000", ModelForceFileLayout(Polymer(1e6)));
+    WriteModel("b.000", Polymer(2e6));
+    WriteImage("c.000");
+    OpenFolders();
+    BrowseWindow* browse = hub->Browse();
+    // Nothing selected: nothing to fit.
+    Find<QAction>(browse, "mnuFitSelected")->trigger();
+    EXPECT_FALSE(Dialog()->isVisible());
+
+    Find<QAction>(browse, "mnuFitFolder")->trigger();
+    ASSERT_TRUE(Dialog()->isVisible());
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    PressOK();
+    ASSERT_TRUE(finished.wait(30000));
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    ASSERT_EQ(table->rowCount(), 3);
+    table->sortItems(FitResultsWindow::kFile, Qt::AscendingOrder);
+    // The old layout records no spring constant: its fit says so.
+    const char* statuses[] = {"no spring constant", "ok", "not a force curve"};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(table->item(row, FitResultsWindow::kStatus)->text(), statuses[row]) << row;
 }
 
 TEST_F(FittingTest, CancelStopsALongRun) {
