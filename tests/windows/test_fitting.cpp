@@ -329,6 +329,20 @@ TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
             EXPECT_EQ(f[12], "not a force curve");
         }
     }
+    // A folder that is not there: one message naming the file, nothing written.
+    const QString nowhere = destination.filePath("missing/fits.csv");
+    dialogs.fileNames.push_back(nowhere);
+    Find<QAction>(results, "mnuExportCsv")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Sorry - Error saving file");
+    EXPECT_TRUE(dialogs.shown[0].detail.startsWith(nowhere + ": "))
+        << dialogs.shown[0].detail.toStdString();
+    dialogs.fileNames.push_back(destination.filePath("missing/h.svg"));
+    Find<QAction>(results, "mnuExportModulus")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[1].detail.startsWith(destination.filePath("missing/h.svg") + ": "));
+    EXPECT_FALSE(QFile::exists(nowhere));
+
     // Copy: the same text.
     Find<QAction>(results, "mnuCopy")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), written);
