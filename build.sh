@@ -12,6 +12,8 @@ packages=(g++ clang clang-format cmake ninja-build make pkg-config libgtest-dev 
   fonts-dejavu-core fonts-liberation xvfb xauth x11-utils imagemagick poppler-utils)
 # For checking the installed tree and building the Debian package.
 packages+=(desktop-file-utils shared-mime-info dpkg-dev file)
+# Plots of the fit views, and their SVG export.
+packages+=(qt6-charts-dev qt6-svg-dev libqt6opengl6-dev)
 
 install_missing() {
   local missing=()

@@ -36,4 +36,32 @@ bool DrawAnalysisCurve(ui::PictureBox& picture, const AnalysisPlot& plot, const 
     return true;
 }
 
+void DrawFitOverlay(ui::PictureBox& picture, const AnalysisPlot& plot,
+                    const ContactGeometry& geometry, const FitResult& fit) {
+    if (!fit.fitEndNm || !fit.contactPointNm || plot.x.empty()) return;
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
+    picture.SetDrawWidth(2);
+    // Finer steps than the data's, so the bend at the contact point shows.
+    constexpr int kSteps = 400;
+    const double from = *fit.fitEndNm, span = plot.x.back() - from;
+    std::optional<double> last;
+    double lastX = from;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double x = from + span * i / kSteps;
+        const std::optional<double> y = FittedDeflectionNm(fit, geometry, x);
+        if (y && last) picture.Line(lastX, *last, x, *y, Qt::red);
+        last = y;
+        lastX = x;
+    }
+    if (const auto y0 = FittedDeflectionNm(fit, geometry, *fit.contactPointNm)) {
+        const double dx = (picture.ScaleRight() - picture.ScaleLeft()) / 60;
+        const double dy = (picture.ScaleTop() - picture.ScaleBottom()) / 30;
+        const double x0 = *fit.contactPointNm;
+        picture.Line(x0 - dx, *y0, x0 + dx, *y0, Qt::blue);
+        picture.Line(x0, *y0 - dy, x0, *y0 + dy, Qt::blue);
+    }
+    picture.SetDrawWidth(1);
+    picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+}
+
 }  // namespace kaldex

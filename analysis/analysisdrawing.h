@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/analysis.h"
+#include "core/contact.h"
 
 namespace kaldex {
 
@@ -15,5 +16,10 @@ class PictureBox;
 /// retraction and the extension in black. False (picture left clear) when the scale cannot be
 /// set.
 bool DrawAnalysisCurve(ui::PictureBox& picture, const AnalysisPlot& plot, const PlotEdges& edges);
+
+/// Draws a fit over the curve drawn: the fitted curve in red over the fit's range and the
+/// contact point as a blue cross on the baseline. Nothing for a fit without a modulus.
+void DrawFitOverlay(ui::PictureBox& picture, const AnalysisPlot& plot,
+                    const ContactGeometry& geometry, const FitResult& fit);
 
 }  // namespace kaldex

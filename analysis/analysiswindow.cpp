@@ -23,6 +23,7 @@
 #include "analysis/verticalbaselinetool.h"
 #include "analysis/zoomtool.h"
 #include "core/atomicfile.h"
+#include "core/contact_csv.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/datalistsave.h"
@@ -129,6 +130,7 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, QWidget* parent)
     connect(mnuDeleteLast, &QAction::triggered, this, &AnalysisWindow::OnDeleteLast);
     connect(mnuHelp, &QAction::triggered, this,
             [this] { ctx_.windows.ShowHelp(help::HelpTopic::Indentation); });
+    connect(mnuFit, &QAction::triggered, this, &AnalysisWindow::OnFit);
     connect(mnuCaptureIndentation, &QAction::triggered, this,
             [this] { AddCapture(IndentationCapture(readouts_.indentation)); });
     connect(mnuCaptureOffset, &QAction::triggered, this,
@@ -264,6 +266,7 @@ void AnalysisWindow::CreateMenus() {
     mnuDeleteLast = ui::NamedAction(mnuMeasurements, QStringLiteral("Delete &Last Measurement"),
                                     "mnuDeleteLast", QKeySequence(Qt::CTRL | Qt::Key_L));
 
+    mnuFit = ui::Named(bar->addAction(QStringLiteral("F&it")), "mnuFit");
     mnuHelp = ui::Named(bar->addAction(QStringLiteral("&Help")), "mnuHelp");
 }
 
@@ -304,6 +307,8 @@ bool AnalysisWindow::PlotAnalysisCurve(int c) {
         return false;
     }
     plotted_ = std::move(plot);
+    shownCurve_ = c;
+    fit_.reset();
     Redraw(plotted_->extents);
     ShowCurveName(plotted_->name);
     return true;
@@ -311,12 +316,14 @@ bool AnalysisWindow::PlotAnalysisCurve(int c) {
 
 void AnalysisWindow::Redraw(const PlotEdges& edges) {
     if (plotted_ && !DrawAnalysisCurve(*plot_, *plotted_, edges)) plotted_.reset();
+    if (plotted_ && fit_) DrawFitOverlay(*plot_, *plotted_, fitSettings_.geometry, *fit_);
     for (auto& tool : tools_) tool->PictureRedrawn();
     SpanBaselines();
 }
 
 void AnalysisWindow::ClearCurve() {
     plotted_.reset();
+    fit_.reset();
     plot_->Cls();
     for (auto& tool : tools_) tool->PictureRedrawn();
     ShowCurveName({});
@@ -540,6 +547,25 @@ void AnalysisWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
     else
         QMainWindow::closeEvent(event);
+}
+
+// ---- Contact-mechanics fit
+
+void AnalysisWindow::OnFit() {
+    if (!plotted_ || shownCurve_ < 0 || shownCurve_ >= set_.Count()) return;
+    const double k = set_.curves[static_cast<std::size_t>(shownCurve_)].curve.springConstant;
+    ctx_.windows.AskFitSettings(k, [this](const FitSettings& s) { FitShownCurve(s); });
+}
+
+bool AnalysisWindow::FitShownCurve(const FitSettings& settings) {
+    if (!plotted_ || shownCurve_ < 0 || shownCurve_ >= set_.Count()) return false;
+    const LoadedCurve& shown = set_.curves[static_cast<std::size_t>(shownCurve_)];
+    fitSettings_ = settings;
+    fit_ = FitCurve(shown.curve, settings, 0);
+    Redraw(plotted_->extents);
+    AddCapture(FitCaptureLine(settings, *fit_));
+    ctx_.windows.ShowFitDetails(this, shown.path, shown.curve, settings, *fit_);
+    return true;
 }
 
 }  // namespace kaldex

@@ -12,6 +12,7 @@
 #include "analysis/analysisview.h"
 #include "analysis/toolicons.h"
 #include "core/analysis.h"
+#include "core/contact.h"
 #include "core/curveset.h"
 #include "reports/reportcommands.h"
 #include "services/appcontext.h"
@@ -52,6 +53,12 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     const std::optional<AnalysisPlot>& Plotted() const { return plotted_; }
     /// The measurement list window, loaded with this one.
     CapturesWindow* Captures() const { return captures_.get(); }
+
+    /// Fits the curve shown with settings, draws the fit over it, shows its readouts and
+    /// residuals and captures its line. False when no curve is shown.
+    bool FitShownCurve(const FitSettings& settings);
+    /// The fit drawn over the curve shown; nothing before a fit or after another curve.
+    const std::optional<FitResult>& ShownFit() const { return fit_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +102,7 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     void OnExit();
 
     void OnCreateDocument();
+    void OnFit();
     void OnEditExisting();
 
     void AddCapture(const std::optional<std::string>& line);
@@ -115,6 +123,10 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     CurveSet set_;
     /// The curve drawn last, while one is drawn: its view, zero deflection level and traces.
     std::optional<AnalysisPlot> plotted_;
+    /// The set's curve plotted_ shows, and its fit with the settings it used.
+    int shownCurve_ = -1;
+    std::optional<FitResult> fit_;
+    FitSettings fitSettings_;
     /// The name lblCurveName shows, which a saved file names too.
     std::string curveName_;
     /// The readouts' values; they survive Exit, as the labels that show them do.
@@ -157,6 +169,7 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
     QAction* mnuDeleteAll = nullptr;
     QAction* mnuDeleteLast = nullptr;
     QAction* mnuHelp = nullptr;
+    QAction* mnuFit = nullptr;
     QMenu* mnuCapture = nullptr;
     QAction* mnuCaptureIndentation = nullptr;
     QAction* mnuCaptureOffset = nullptr;

@@ -9,6 +9,8 @@
 #include "browse/browsewindow.h"
 #include "browse/parameterlisting.h"
 #include "browse/selectedfileswindow.h"
+#include "core/curveset.h"
+#include "fitting/fitwindows.h"
 #include "graph/compositegraph.h"
 #include "help/helpwindows.h"
 #include "measurelog/measurementlogwindow.h"
@@ -54,12 +56,14 @@ void WindowHub::CreateOtherWindows() {
     measurementLog_ = std::make_unique<MeasurementLogWindow>(ctx_);
     analysis_ = std::make_unique<AnalysisWindow>(ctx_);
     help_ = std::make_unique<help::HelpWindows>();
+    fits_ = std::make_unique<FitWindows>(ctx_);
     main_->StartUp();
 }
 
 WindowHub::~WindowHub() {
     // Reverse order; each window is gone before the next is deleted, and a service asked on
     // the way finds the window missing rather than half-deleted.
+    fits_.reset();
     measurementLog_.reset();
     help_.reset();
     analysis_.reset();
@@ -161,6 +165,29 @@ void WindowHub::ShowAbout() {
 
 void WindowHub::ShowVersion() {
     if (help_) help_->ShowVersion();
+}
+
+void WindowHub::AskFitSettings(double fileSpringConstant,
+                               std::function<void(const FitSettings&)> then) {
+    if (fits_) fits_->AskSettings(fileSpringConstant, std::move(then));
+}
+
+void WindowHub::ShowFitDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
+                               const FitSettings& settings, const FitResult& result) {
+    if (fits_) fits_->ShowDetails(over, name, curve, settings, result);
+}
+
+void WindowHub::ShowFitResults(std::vector<std::string> paths) {
+    if (fits_) fits_->FitFiles(std::move(paths));
+}
+
+void WindowHub::ShowCurveFit(const std::string& path, const FitSettings& settings) {
+    if (!analysis_) return;
+    LoadRequest request;
+    request.names = {path};
+    request.options = BrowseReadOptions();
+    analysis_->AnalyseSet(LoadCurveSet(request).set);
+    analysis_->FitShownCurve(settings);
 }
 
 }  // namespace kaldex

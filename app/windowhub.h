@@ -19,6 +19,7 @@ class MeasurementLogWindow;
 class SubtractionWindow;
 class StatisticsWindow;
 class AnalysisWindow;
+class FitWindows;
 class ReportDocuments;
 namespace help {
 class HelpWindows;
@@ -80,6 +81,13 @@ class WindowHub : public WindowServices {
     void ShowHelp(help::HelpTopic topic) override;
     void ShowAbout() override;
     void ShowVersion() override;
+    void AskFitSettings(double fileSpringConstant,
+                        std::function<void(const FitSettings&)> then) override;
+    void ShowFitDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
+                        const FitSettings& settings, const FitResult& result) override;
+    void ShowFitResults(std::vector<std::string> paths) override;
+    void ShowCurveFit(const std::string& path, const FitSettings& settings) override;
+    FitWindows* Fits() const { return fits_.get(); }
 
   private:
     /// Makes set the composite set and announces it.
@@ -101,6 +109,7 @@ class WindowHub : public WindowServices {
     std::unique_ptr<MeasurementLogWindow> measurementLog_;
     std::unique_ptr<AnalysisWindow> analysis_;
     std::unique_ptr<help::HelpWindows> help_;
+    std::unique_ptr<FitWindows> fits_;
 };
 
 }  // namespace kaldex

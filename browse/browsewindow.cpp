@@ -240,6 +240,19 @@ void BrowseWindow::CreateMenus() {
     mnuBrowse = ui::Named(bar->addAction(QStringLiteral("&Selected Files")), "mnuBrowse");
     mnuBrowse->setEnabled(false);
     mnuHelp = ui::Named(bar->addAction(QStringLiteral("&Help")), "mnuHelp");
+
+    // Contact-mechanics fits of the selected set or of every file of the source folder.
+    QMenu* mnuFit = ui::Named(bar->addMenu(QStringLiteral("F&it")), "mnuFit");
+    connect(ui::NamedAction(mnuFit, QStringLiteral("Fit &Selected"), "mnuFitSelected"),
+            &QAction::triggered, this,
+            [this] { ctx_.windows.ShowFitResults(ctx_.data.selected.paths); });
+    connect(ui::NamedAction(mnuFit, QStringLiteral("Fit &Folder"), "mnuFitFolder"),
+            &QAction::triggered, this, [this] {
+                std::vector<std::string> paths;
+                for (const std::string& name : ctx_.data.source.files)
+                    paths.push_back(JoinPath(ctx_.data.source.folder, name));
+                ctx_.windows.ShowFitResults(std::move(paths));
+            });
 }
 
 // ---- Panel plot ----

@@ -128,4 +128,13 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
     return row + "\n";
 }
 
+std::string FitCaptureLine(const FitSettings& settings, const FitResult& result) {
+    std::string line = "Fit";
+    Text(line, ModelName(settings.geometry.model));
+    Number(line, result.youngsModulusPa);
+    Number(line, result.contactPointNm);
+    Text(line, StatusText(result.status));
+    return line;
+}
+
 }  // namespace kaldex

@@ -20,6 +20,10 @@ std::string FitCsvHeader();
 /// ("not a force curve", "read error"); values a fit could not measure are empty.
 std::string FitCsvRow(std::string_view file, const FitSettings& settings, const FileFit& fit);
 
+/// The analysis window's capture line of a fit: "Fit,<model>,<modulus Pa>,<contact point
+/// nm>,<status>", the numbers as in a row, empty where the fit has none; no line feed.
+std::string FitCaptureLine(const FitSettings& settings, const FitResult& result);
+
 /// A CSV field: as it is, or quoted (quotes doubled) when it holds a comma, a quote or a line
 /// break.
 std::string CsvField(std::string_view text);

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/contact.h"
 #include "core/curveset.h"
 #include "services/helptopic.h"
+
+class QWidget;
 
 namespace kaldex {
 
@@ -61,6 +64,19 @@ class WindowServices {
     virtual void ShowHelp(help::HelpTopic topic) = 0;
     virtual void ShowAbout() = 0;
     virtual void ShowVersion() = 0;
+
+    // Contact-mechanics fits.
+    /// Asks for the fit's settings, offering the file's spring constant (0: none); then runs
+    /// with them after O.K.
+    virtual void AskFitSettings(double fileSpringConstant,
+                                std::function<void(const FitSettings&)> then) = 0;
+    /// Shows a fit's readouts and residuals beside the window over.
+    virtual void ShowFitDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
+                                const FitSettings& settings, const FitResult& result) = 0;
+    /// Asks for the settings and fits the files (full paths) in the fit results window.
+    virtual void ShowFitResults(std::vector<std::string> paths) = 0;
+    /// Opens one file in the analysis window and fits it with settings.
+    virtual void ShowCurveFit(const std::string& path, const FitSettings& settings) = 0;
 };
 
 }  // namespace kaldex

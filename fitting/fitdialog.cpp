@@ -1,0 +1,224 @@
+#include "fitting/fitdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "widgets/controls.h"
+#include "widgets/windowkit.h"
+
+namespace kaldex {
+
+namespace {
+
+constexpr ContactModel kModels[] = {ContactModel::Paraboloid, ContactModel::Sphere,
+                                    ContactModel::Cone, ContactModel::Pyramid};
+const char* const kModelCaptions[] = {"Paraboloid (Hertz)", "Sphere (Sneddon)", "Cone (Sneddon)",
+                                      "Four-sided pyramid"};
+
+// The program's settings: its organisation is its name when none is set.
+QSettings Store() {
+    QString app = QCoreApplication::applicationName();
+    if (app.isEmpty()) app = QStringLiteral("KALDEX");
+    QString organisation = QCoreApplication::organizationName();
+    if (organisation.isEmpty()) organisation = app;
+    return QSettings(organisation, app);
+}
+
+QDoubleSpinBox* NewNumber(QWidget* parent, const char* name, double low, double high, int decimals,
+                          const QString& suffix, const QString& zeroText = {}) {
+    auto* box = ui::Named(new QDoubleSpinBox(parent), name);
+    box->setRange(low, high);
+    box->setDecimals(decimals);
+    box->setSuffix(suffix);
+    box->setSpecialValueText(zeroText);
+    box->setAccelerated(true);
+    return box;
+}
+
+}  // namespace
+
+FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmFit"));
+    setWindowTitle(QStringLiteral("Fit Contact Model"));
+    CreateControls();
+    connect(cboModel, &QComboBox::currentIndexChanged, this, [this] { ShowGeometryControls(); });
+    connect(cmdOK, &QPushButton::clicked, this, &FitDialog::OnOK);
+    connect(cmdCancel, &QPushButton::clicked, this, &FitDialog::reject);
+    ShowSettings(Remembered());
+}
+
+void FitDialog::CreateControls() {
+    auto* form = new QFormLayout;
+    cboModel = ui::Named(new QComboBox(this), "cboModel");
+    for (const char* caption : kModelCaptions) cboModel->addItem(QString::fromLatin1(caption));
+    form->addRow(QStringLiteral("&Model:"), cboModel);
+    txtRadius = NewNumber(this, "txtRadius", 0.1, 1e6, 1, QStringLiteral(" nm"));
+    form->addRow(QStringLiteral("Tip &radius:"), txtRadius);
+    txtHalfAngle = NewNumber(this, "txtHalfAngle", 0.1, 89.9, 1, QStringLiteral("\u00b0"));
+    form->addRow(QStringLiteral("&Half angle:"), txtHalfAngle);
+    txtPoisson = NewNumber(this, "txtPoisson", -0.99, 0.5, 3, QString());
+    txtPoisson->setSingleStep(0.01);
+    form->addRow(QStringLiteral("&Poisson's ratio:"), txtPoisson);
+    txtSpringConstant = NewNumber(this, "txtSpringConstant", 0, 1000, 4, QStringLiteral(" N/m"),
+                                  QStringLiteral("each file's"));
+    txtSpringConstant->setSingleStep(0.01);
+    lblSpringSource = ui::NewLabel(this, QStringLiteral("lblSpringSource"));
+    auto* spring = new QHBoxLayout;
+    spring->addWidget(txtSpringConstant);
+    spring->addWidget(lblSpringSource);
+    form->addRow(QStringLiteral("&Spring constant:"), spring);
+    cboTrace = ui::Named(new QComboBox(this), "cboTrace");
+    cboTrace->addItems({QStringLiteral("Extension (approach)"), QStringLiteral("Retraction")});
+    form->addRow(QStringLiteral("&Trace:"), cboTrace);
+    cboContact = ui::Named(new QComboBox(this), "cboContact");
+    cboContact->addItems({QStringLiteral("Fitted (free parameter)"),
+                          QStringLiteral("Threshold (leaves the baseline)")});
+    form->addRow(QStringLiteral("&Contact point:"), cboContact);
+    chkTilt = ui::Named(new QCheckBox(QStringLiteral("Fit the baseline's t&ilt"), this), "chkTilt");
+    form->addRow(QString(), chkTilt);
+    txtMaxIndentation = NewNumber(this, "txtMaxIndentation", 0, 1e6, 1, QStringLiteral(" nm"),
+                                  QStringLiteral("no limit"));
+    form->addRow(QStringLiteral("Max &indentation:"), txtMaxIndentation);
+    txtMaxForce = NewNumber(this, "txtMaxForce", 0, 1e6, 3, QStringLiteral(" nN"),
+                            QStringLiteral("no limit"));
+    form->addRow(QStringLiteral("Max &force:"), txtMaxForce);
+
+    cmdOK = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "cmdOK");
+    cmdOK->setDefault(true);
+    cmdCancel = ui::Named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(form);
+    all->addLayout(buttons);
+}
+
+void FitDialog::ShowGeometryControls() {
+    ContactGeometry g;
+    g.model = kModels[std::max(0, cboModel->currentIndex())];
+    txtRadius->setEnabled(g.UsesRadius());
+    txtHalfAngle->setEnabled(!g.UsesRadius());
+}
+
+void FitDialog::ShowSettings(const FitSettings& s) {
+    for (int i = 0; i < 4; ++i)
+        if (kModels[i] == s.geometry.model) cboModel->setCurrentIndex(i);
+    txtRadius->setValue(s.geometry.radiusNm);
+    txtHalfAngle->setValue(s.geometry.halfAngleDeg);
+    txtPoisson->setValue(s.geometry.poisson);
+    txtSpringConstant->setValue(s.springConstant);
+    cboTrace->setCurrentIndex(s.trace == FitTrace::Retraction ? 1 : 0);
+    cboContact->setCurrentIndex(s.contact == ContactPointMethod::Threshold ? 1 : 0);
+    chkTilt->setChecked(s.tilt);
+    txtMaxIndentation->setValue(s.maxIndentationNm);
+    txtMaxForce->setValue(s.maxForceNn);
+    ShowGeometryControls();
+}
+
+FitSettings FitDialog::Settings() const {
+    FitSettings s;
+    s.geometry.model = kModels[std::max(0, cboModel->currentIndex())];
+    s.geometry.radiusNm = txtRadius->value();
+    s.geometry.halfAngleDeg = txtHalfAngle->value();
+    s.geometry.poisson = txtPoisson->value();
+    const double k = txtSpringConstant->value();
+    // The file's own value, left as offered, stays the file's (and is recorded so).
+    s.springConstant = offered_ > 0 && std::abs(k - offered_) <= 0.5e-4 ? 0 : k;
+    s.trace = cboTrace->currentIndex() == 1 ? FitTrace::Retraction : FitTrace::Extension;
+    s.contact =
+        cboContact->currentIndex() == 1 ? ContactPointMethod::Threshold : ContactPointMethod::Fit;
+    s.tilt = chkTilt->isChecked();
+    s.maxIndentationNm = txtMaxIndentation->value();
+    s.maxForceNn = txtMaxForce->value();
+    return s;
+}
+
+void FitDialog::Ask(double fileSpringConstant, std::function<void(const FitSettings&)> then) {
+    offered_ = fileSpringConstant > 0 ? fileSpringConstant : 0;
+    then_ = std::move(then);
+    accepted_ = false;
+    FitSettings s = Remembered();
+    if (offered_ > 0) s.springConstant = offered_;
+    ShowSettings(s);
+    lblSpringSource->setText(offered_ > 0 ? QStringLiteral("(the file's: %1 N/m)").arg(offered_)
+                                          : QString());
+    ui::ShowModal(this, [this] {
+        if (!accepted_) return;
+        const FitSettings chosen = Settings();
+        if (auto then = std::move(then_)) then(chosen);
+    });
+}
+
+void FitDialog::OnOK() {
+    FitSettings s = Settings();
+    // A file's own constant is not remembered as one entered for every file.
+    if (offered_ > 0 && s.springConstant == 0) s.springConstant = Remembered().springConstant;
+    Remember(s);
+    accepted_ = true;
+    hide();
+}
+
+void FitDialog::reject() {
+    accepted_ = false;
+    hide();
+}
+
+FitSettings FitDialog::Remembered() {
+    QSettings store = Store();
+    store.beginGroup(QStringLiteral("fit"));
+    FitSettings s;
+    const auto number = [&](const char* key, double fallback) {
+        bool ok = false;
+        const double v = store.value(QLatin1String(key), fallback).toDouble(&ok);
+        return ok && std::isfinite(v) ? v : fallback;
+    };
+    if (const auto model =
+            ModelNamed(store.value(QStringLiteral("model")).toString().toStdString()))
+        s.geometry.model = *model;
+    s.geometry.radiusNm = number("radius_nm", s.geometry.radiusNm);
+    s.geometry.halfAngleDeg = number("half_angle_deg", s.geometry.halfAngleDeg);
+    s.geometry.poisson = number("poisson", s.geometry.poisson);
+    s.springConstant = number("spring_constant", 0);
+    s.trace = store.value(QStringLiteral("trace")).toString() == QLatin1String("retraction")
+                  ? FitTrace::Retraction
+                  : FitTrace::Extension;
+    s.contact = store.value(QStringLiteral("contact")).toString() == QLatin1String("threshold")
+                    ? ContactPointMethod::Threshold
+                    : ContactPointMethod::Fit;
+    s.tilt = store.value(QStringLiteral("tilt"), true).toBool();
+    s.maxIndentationNm = number("max_indentation_nm", 0);
+    s.maxForceNn = number("max_force_nn", 0);
+    return s;
+}
+
+void FitDialog::Remember(const FitSettings& s) {
+    QSettings store = Store();
+    store.beginGroup(QStringLiteral("fit"));
+    store.setValue(QStringLiteral("model"), QString::fromLatin1(ModelName(s.geometry.model)));
+    store.setValue(QStringLiteral("radius_nm"), s.geometry.radiusNm);
+    store.setValue(QStringLiteral("half_angle_deg"), s.geometry.halfAngleDeg);
+    store.setValue(QStringLiteral("poisson"), s.geometry.poisson);
+    store.setValue(QStringLiteral("spring_constant"), s.springConstant);
+    store.setValue(QStringLiteral("trace"), s.trace == FitTrace::Retraction
+                                                ? QStringLiteral("retraction")
+                                                : QStringLiteral("extension"));
+    store.setValue(QStringLiteral("contact"), s.contact == ContactPointMethod::Threshold
+                                                  ? QStringLiteral("threshold")
+                                                  : QStringLiteral("fit"));
+    store.setValue(QStringLiteral("tilt"), s.tilt);
+    store.setValue(QStringLiteral("max_indentation_nm"), s.maxIndentationNm);
+    store.setValue(QStringLiteral("max_force_nn"), s.maxForceNn);
+}
+
+}  // namespace kaldex

@@ -1,0 +1,65 @@
+// The fit's settings: contact model and geometry, Poisson's ratio, spring constant, trace,
+// contact point method, baseline tilt and range. Remembered between runs of the program.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "core/contact.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QPushButton;
+
+namespace kaldex {
+
+class FitDialog : public QDialog {
+    Q_OBJECT
+  public:
+    explicit FitDialog(QWidget* parent = nullptr);
+
+    /// Shows the dialog modally with the remembered settings. A file's spring constant (N/m,
+    /// 0: none, or many files) is offered in its box; then runs with the settings once O.K. is
+    /// pressed, after they are remembered. Cancel runs nothing.
+    void Ask(double fileSpringConstant, std::function<void(const FitSettings&)> then);
+
+    /// The settings the controls show. The spring constant is 0 (each file's own) when the box
+    /// shows 0 or the file's own value.
+    FitSettings Settings() const;
+    /// Shows settings in the controls.
+    void ShowSettings(const FitSettings& settings);
+
+    /// The settings remembered from the last O.K. (defaults before the first).
+    static FitSettings Remembered();
+
+  public slots:
+    void reject() override;
+
+  private:
+    void CreateControls();
+    void ShowGeometryControls();
+    void OnOK();
+    static void Remember(const FitSettings& settings);
+
+    double offered_ = 0;
+    bool accepted_ = false;
+    std::function<void(const FitSettings&)> then_;
+
+    QComboBox* cboModel = nullptr;
+    QDoubleSpinBox* txtRadius = nullptr;
+    QDoubleSpinBox* txtHalfAngle = nullptr;
+    QDoubleSpinBox* txtPoisson = nullptr;
+    QDoubleSpinBox* txtSpringConstant = nullptr;
+    QLabel* lblSpringSource = nullptr;
+    QComboBox* cboTrace = nullptr;
+    QComboBox* cboContact = nullptr;
+    QCheckBox* chkTilt = nullptr;
+    QDoubleSpinBox* txtMaxIndentation = nullptr;
+    QDoubleSpinBox* txtMaxForce = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+};
+
+}  // namespace kaldex

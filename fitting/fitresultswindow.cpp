@@ -1,0 +1,277 @@
+#include "fitting/fitresultswindow.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+#include <limits>
+
+#include "core/contact_csv.h"
+#include "core/fitreport.h"
+#include "fitting/fitcharts.h"
+#include "fitting/fitrun.h"
+#include "fitting/fitview.h"
+#include "widgets/controls.h"
+#include "widgets/dialogs.h"
+
+namespace kaldex {
+
+namespace {
+
+const QString kSaveError = QStringLiteral("Sorry - Error saving file");
+constexpr int kIndexRole = Qt::UserRole;
+constexpr int kSortRole = Qt::UserRole + 1;
+
+// A cell that sorts by its number; in ascending order cells without one come after every
+// number, among themselves by their text.
+class NumberItem : public QTableWidgetItem {
+  public:
+    NumberItem(const QString& text, std::optional<double> v) : QTableWidgetItem(text) {
+        if (v && std::isfinite(*v)) setData(kSortRole, *v);
+        setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    bool operator<(const QTableWidgetItem& other) const override {
+        const QVariant a = data(kSortRole), b = other.data(kSortRole);
+        if (a.isValid() && b.isValid()) return a.toDouble() < b.toDouble();
+        if (a.isValid() != b.isValid()) return a.isValid();
+        return text() < other.text();
+    }
+};
+
+QString StatusOf(const FileFit& fit) {
+    if (fit.read == ReadStatus::NotForceCurve) return QStringLiteral("not a force curve");
+    if (fit.read == ReadStatus::Error) return QStringLiteral("read error");
+    return QString::fromLatin1(StatusText(fit.fit.status));
+}
+
+}  // namespace
+
+FitResultsWindow::FitResultsWindow(AppContext& ctx, QWidget* parent)
+    : QMainWindow(parent), ctx_(ctx) {
+    setObjectName(QStringLiteral("frmFitResults"));
+    setWindowTitle(QStringLiteral("Fit Results"));
+    CreateControls();
+    CreateMenus();
+    resize(980, 640);
+    histogramTimer_ = new QTimer(this);
+    histogramTimer_->setSingleShot(true);
+    histogramTimer_->setInterval(300);
+    connect(histogramTimer_, &QTimer::timeout, this, &FitResultsWindow::ShowHistograms);
+    connect(cmdCancel, &QPushButton::clicked, this, &FitResultsWindow::Cancel);
+    connect(tblResults, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { OnOpenRow(row); });
+    connect(mnuExportCsv, &QAction::triggered, this, &FitResultsWindow::OnExportCsv);
+    connect(mnuCopy, &QAction::triggered, this, &FitResultsWindow::OnCopy);
+    connect(mnuExportModulus, &QAction::triggered, this, [this] {
+        chtModulus->ExportAsked(ctx_.dialogs, QStringLiteral("modulus histogram.png"));
+    });
+    connect(mnuExportAdhesion, &QAction::triggered, this, [this] {
+        chtAdhesion->ExportAsked(ctx_.dialogs, QStringLiteral("adhesion histogram.png"));
+    });
+    connect(mnuClose, &QAction::triggered, this, &QWidget::close);
+}
+
+FitResultsWindow::~FitResultsWindow() = default;
+
+void FitResultsWindow::closeEvent(QCloseEvent* event) {
+    // Closing the window stops the run; the rows fitted so far stay for the next showing.
+    Cancel();
+    QMainWindow::closeEvent(event);
+}
+
+void FitResultsWindow::CreateControls() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    tblResults = ui::Named(new QTableWidget(0, 7, client), "tblResults");
+    tblResults->setHorizontalHeaderLabels(
+        {QStringLiteral("File"), QStringLiteral("Young's modulus"),
+         QStringLiteral("Contact point (nm)"), QStringLiteral("Max indentation (nm)"),
+         QStringLiteral("Pull-off force (nN)"), QStringLiteral("Work of adhesion (aJ)"),
+         QStringLiteral("Status")});
+    tblResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblResults->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblResults->setSortingEnabled(true);
+    tblResults->verticalHeader()->hide();
+    tblResults->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tblResults->horizontalHeader()->setStretchLastSection(true);
+
+    chtModulus = ui::Named(new ChartPanel(client), "chtModulus");
+    chtAdhesion = ui::Named(new ChartPanel(client), "chtAdhesion");
+    for (ChartPanel* chart : {chtModulus, chtAdhesion}) chart->setMinimumSize(300, 200);
+    ShowHistogram(chtModulus->chart(), {}, QStringLiteral("Young's modulus"), QStringLiteral("Pa"));
+    ShowHistogram(chtAdhesion->chart(), {}, QStringLiteral("Work of adhesion"),
+                  QStringLiteral("J"));
+
+    prgFit = ui::Named(new QProgressBar(client), "prgFit");
+    lblProgress = ui::NewLabel(client, QStringLiteral("lblProgress"));
+    cmdCancel = ui::Named(new QPushButton(QStringLiteral("Cancel"), client), "cmdCancel");
+    cmdCancel->setEnabled(false);
+
+    auto* charts = new QHBoxLayout;
+    charts->addWidget(chtModulus);
+    charts->addWidget(chtAdhesion);
+    auto* progress = new QHBoxLayout;
+    progress->addWidget(prgFit, 1);
+    progress->addWidget(lblProgress);
+    progress->addWidget(cmdCancel);
+    auto* all = new QVBoxLayout(client);
+    all->addWidget(tblResults, 3);
+    all->addLayout(charts, 2);
+    all->addLayout(progress);
+}
+
+void FitResultsWindow::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* mnuFile = ui::Named(bar->addMenu(QStringLiteral("&File")), "mnuFile");
+    mnuExportCsv = ui::NamedAction(mnuFile, QStringLiteral("&Export CSV..."), "mnuExportCsv",
+                                   QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuExportModulus = ui::NamedAction(mnuFile, QStringLiteral("Export &Modulus Histogram..."),
+                                       "mnuExportModulus");
+    mnuExportAdhesion = ui::NamedAction(mnuFile, QStringLiteral("Export &Adhesion Histogram..."),
+                                        "mnuExportAdhesion");
+    mnuFile->addSeparator();
+    mnuClose = ui::NamedAction(mnuFile, QStringLiteral("&Close"), "mnuClose");
+    QMenu* mnuEdit = ui::Named(bar->addMenu(QStringLiteral("&Edit")), "mnuEdit");
+    mnuCopy = ui::NamedAction(mnuEdit, QStringLiteral("&Copy Results to Clipboard"), "mnuCopy",
+                              QKeySequence(Qt::CTRL | Qt::Key_C));
+}
+
+void FitResultsWindow::Run(std::vector<std::string> paths, const FitSettings& settings) {
+    run_.reset();
+    paths_ = std::move(paths);
+    settings_ = settings;
+    fits_.assign(paths_.size(), std::nullopt);
+    done_ = 0;
+    tblResults->setRowCount(0);
+    prgFit->setRange(0, static_cast<int>(paths_.size()));
+    cmdCancel->setEnabled(true);
+    ShowProgress();
+    ShowHistograms();
+    run_ = std::make_unique<FitRun>(
+        paths_, settings_, [this](int i, const FileFit& fit) { AddRow(i, fit); },
+        [this](bool cancelled) { Finish(cancelled); });
+    run_->Start();
+    show();
+    raise();
+    activateWindow();
+}
+
+void FitResultsWindow::Cancel() {
+    if (run_) run_->Cancel();
+    cmdCancel->setEnabled(false);
+}
+
+void FitResultsWindow::AddRow(int index, const FileFit& fit) {
+    if (index < 0 || index >= static_cast<int>(fits_.size())) return;
+    fits_[static_cast<std::size_t>(index)] = fit;
+    ++done_;
+    const FitResult& r = fit.fit;
+    const bool read = fit.read == ReadStatus::Read;
+    const auto value = [&](std::optional<double> v) { return read ? v : std::nullopt; };
+
+    // Sorting would move the row while it is filled.
+    tblResults->setSortingEnabled(false);
+    const int row = tblResults->rowCount();
+    tblResults->insertRow(row);
+    const QString path = QString::fromStdString(paths_[static_cast<std::size_t>(index)]);
+    auto* file = new QTableWidgetItem(QFileInfo(path).fileName());
+    file->setToolTip(path);
+    file->setData(kIndexRole, index);
+    tblResults->setItem(row, kFile, file);
+    tblResults->setItem(
+        row, kModulus,
+        new NumberItem(QString::fromStdString(MetricText(value(r.youngsModulusPa), "Pa")),
+                       value(r.youngsModulusPa)));
+    const auto fixed = [&](int column, std::optional<double> v) {
+        tblResults->setItem(row, column,
+                            new NumberItem(v ? QString::number(*v, 'f', 2) : QString(), v));
+    };
+    fixed(kContact, value(r.contactPointNm));
+    fixed(kIndentation, value(r.maxIndentationNm));
+    fixed(kPullOff, value(r.pullOffForceNn));
+    fixed(kAdhesion, value(r.adhesionWorkAj));
+    tblResults->setItem(row, kStatus, new QTableWidgetItem(StatusOf(fit)));
+    tblResults->setSortingEnabled(true);
+
+    ShowProgress();
+    if (!histogramTimer_->isActive()) histogramTimer_->start();
+}
+
+void FitResultsWindow::Finish(bool cancelled) {
+    cmdCancel->setEnabled(false);
+    histogramTimer_->stop();
+    ShowHistograms();
+    ShowProgress();
+    if (cancelled) lblProgress->setText(lblProgress->text() + QStringLiteral(" (cancelled)"));
+    // The run is deleted from outside its own call, unless a new one has taken its place.
+    QTimer::singleShot(0, this, [this, finished = run_.get()] {
+        if (run_.get() == finished) run_.reset();
+    });
+    emit runFinished(cancelled);
+}
+
+void FitResultsWindow::ShowProgress() {
+    prgFit->setValue(done_);
+    lblProgress->setText(
+        QStringLiteral("%1 of %2 files").arg(done_).arg(static_cast<int>(paths_.size())));
+}
+
+void FitResultsWindow::ShowHistograms() {
+    std::vector<double> moduli, adhesion;
+    for (const auto& fit : fits_) {
+        if (!fit || fit->read != ReadStatus::Read) continue;
+        if (fit->fit.youngsModulusPa) moduli.push_back(*fit->fit.youngsModulusPa);
+        // aJ are 1e-18 J: the axis takes its prefix from the values in J.
+        if (fit->fit.adhesionWorkAj) adhesion.push_back(*fit->fit.adhesionWorkAj * 1e-18);
+    }
+    ShowHistogram(chtModulus->chart(), moduli, QStringLiteral("Young's modulus"),
+                  QStringLiteral("Pa"));
+    ShowHistogram(chtAdhesion->chart(), adhesion, QStringLiteral("Work of adhesion"),
+                  QStringLiteral("J"));
+}
+
+std::string FitResultsWindow::CsvText() const {
+    std::string text = FitCsvHeader();
+    for (std::size_t i = 0; i < fits_.size(); ++i)
+        if (fits_[i]) text += FitCsvRow(paths_[i], settings_, *fits_[i]);
+    return text;
+}
+
+void FitResultsWindow::OnExportCsv() {
+    const QString path =
+        ctx_.dialogs.SaveFileName(this, QStringLiteral("Export Fit Results"),
+                                  exportName_.isEmpty() ? QStringLiteral("fits.csv") : exportName_,
+                                  QStringLiteral("CSV (*.csv)|*.csv|All Files (*.*)|*.*"));
+    if (path.isEmpty()) return;
+    exportName_ = path;
+    const WriteStatus done = WriteFileAtomically(QFile::encodeName(path).toStdString(), CsvText());
+    if (!done)
+        ctx_.dialogs.Message(this, kSaveError,
+                             path + QStringLiteral(": ") + QString::fromStdString(done.reason));
+}
+
+void FitResultsWindow::OnCopy() {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(CsvText()));
+}
+
+void FitResultsWindow::OnOpenRow(int row) {
+    const QTableWidgetItem* file = tblResults->item(row, kFile);
+    if (!file) return;
+    const int index = file->data(kIndexRole).toInt();
+    if (index < 0 || index >= static_cast<int>(paths_.size())) return;
+    ctx_.windows.ShowCurveFit(paths_[static_cast<std::size_t>(index)], settings_);
+}
+
+}  // namespace kaldex

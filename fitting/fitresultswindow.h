@@ -1,0 +1,88 @@
+// The fits of many files: one sortable row per file, histograms of the modulus and of the work
+// of adhesion, CSV export and copy, progress and Cancel while the files are fitted.
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/contact.h"
+#include "services/appcontext.h"
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QTimer;
+
+namespace kaldex {
+
+class ChartPanel;
+class FitRun;
+
+class FitResultsWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    enum Column { kFile, kModulus, kContact, kIndentation, kPullOff, kAdhesion, kStatus };
+
+    explicit FitResultsWindow(AppContext& ctx, QWidget* parent = nullptr);
+    ~FitResultsWindow() override;
+
+    /// Empties the table and fits paths with settings on worker threads, showing each row as
+    /// its fit arrives and the window at once.
+    void Run(std::vector<std::string> paths, const FitSettings& settings);
+    bool Running() const { return run_ != nullptr; }
+    /// Stops taking new files; the rows fitted so far stay.
+    void Cancel();
+    /// The CSV text of the rows fitted so far, in the order the files were given: what
+    /// kaldex-fit writes for them.
+    std::string CsvText() const;
+
+    ChartPanel* ModulusChart() const { return chtModulus; }
+    ChartPanel* AdhesionChart() const { return chtAdhesion; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  signals:
+    /// Every worker has stopped (all files fitted, or cancelled).
+    void runFinished(bool cancelled);
+
+  private:
+    void CreateControls();
+    void CreateMenus();
+    void AddRow(int index, const FileFit& fit);
+    void Finish(bool cancelled);
+    void ShowProgress();
+    void ShowHistograms();
+    void OnExportCsv();
+    void OnCopy();
+    void OnOpenRow(int row);
+
+    AppContext& ctx_;
+    std::vector<std::string> paths_;
+    FitSettings settings_;
+    /// Per file, once fitted.
+    std::vector<std::optional<FileFit>> fits_;
+    int done_ = 0;
+    std::unique_ptr<FitRun> run_;
+    /// Draws the histograms again a moment after rows arrive, not for every row.
+    QTimer* histogramTimer_ = nullptr;
+    QString exportName_;
+
+    QTableWidget* tblResults = nullptr;
+    ChartPanel* chtModulus = nullptr;
+    ChartPanel* chtAdhesion = nullptr;
+    QProgressBar* prgFit = nullptr;
+    QLabel* lblProgress = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QAction* mnuExportCsv = nullptr;
+    QAction* mnuExportModulus = nullptr;
+    QAction* mnuExportAdhesion = nullptr;
+    QAction* mnuClose = nullptr;
+    QAction* mnuCopy = nullptr;
+};
+
+}  // namespace kaldex

@@ -1,0 +1,54 @@
+#include "fitting/fitwindows.h"
+
+#include "fitting/fitdialog.h"
+#include "fitting/fitresultswindow.h"
+#include "fitting/fitview.h"
+
+namespace kaldex {
+
+FitWindows::FitWindows(AppContext& ctx) : ctx_(ctx) {}
+
+FitWindows::~FitWindows() {
+    delete view_.data();
+}
+
+FitView* FitWindows::View() const {
+    return view_.data();
+}
+
+FitDialog* FitWindows::Dialog() {
+    if (!dialog_) dialog_ = std::make_unique<FitDialog>();
+    return dialog_.get();
+}
+
+FitResultsWindow* FitWindows::Results() {
+    if (!results_) results_ = std::make_unique<FitResultsWindow>(ctx_);
+    return results_.get();
+}
+
+void FitWindows::AskSettings(double fileSpringConstant,
+                             std::function<void(const FitSettings&)> then) {
+    Dialog()->Ask(fileSpringConstant, std::move(then));
+}
+
+void FitWindows::ShowDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
+                             const FitSettings& settings, const FitResult& result) {
+    // A child window of the one fitted stays usable while that one is modal.
+    if (view_ && view_->parentWidget() != over) delete view_.data();
+    if (!view_) {
+        view_ = new FitView(ctx_, over);
+        if (over) view_->move(over->frameGeometry().topRight());
+    }
+    view_->ShowFit(name, curve, settings, result);
+    view_->show();
+    view_->raise();
+}
+
+void FitWindows::FitFiles(std::vector<std::string> paths) {
+    if (paths.empty()) return;
+    Dialog()->Ask(0, [this, paths = std::move(paths)](const FitSettings& settings) {
+        Results()->Run(paths, settings);
+    });
+}
+
+}  // namespace kaldex

@@ -1,0 +1,433 @@
+// Contact-mechanics fits in the program: the settings dialog, the fit drawn in the analysis
+// window with its readouts and residuals, and the results window of many files (rows, sorting,
+// CSV export and copy, histograms, opening a row, cancelling a long run).
+#include <QAction>
+#include <QAreaSeries>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <cmath>
+
+#include "analysis/analysiswindow.h"
+#include "appfixture.h"
+#include "browse/browsewindow.h"
+#include "core/contact_csv.h"
+#include "fitting/fitcharts.h"
+#include "fitting/fitdialog.h"
+#include "fitting/fitresultswindow.h"
+#include "fitting/fitview.h"
+#include "fitting/fitwindows.h"
+#include "widgets/picturebox.h"
+
+namespace kaldex {
+namespace {
+
+// A sharp tip on a polymer: the paraboloid of radius 20 nm, cantilever 0.1 N/m, contact at
+// 250 nm of a 600 nm travel.
+ModelCurve Polymer(double modulusPa, unsigned seed = 1) {
+    ModelCurve m;
+    m.geometry.model = ContactModel::Paraboloid;
+    m.geometry.radiusNm = 20;
+    m.geometry.poisson = 0.5;
+    m.modulusPa = modulusPa;
+    m.springConstant = 0.1;
+    m.travelNm = 600;
+    m.contactNm = 250;
+    m.baselineNm = -5;
+    m.noiseNm = 0.2;
+    m.seed = seed;
+    return m;
+}
+
+// The header row kaldex-fit writes, spelled out.
+constexpr const char* kHeader =
+    "file,model,youngs_modulus_pa,contact_point_nm,max_indentation_nm,max_force_nn,"
+    "rms_residual_nn,points,pull_off_force_nn,adhesion_work_aj,spring_constant_n_per_m,"
+    "sensitivity_nm_per_v,status,trace,contact_method,radius_nm,half_angle_deg,poisson,"
+    "fit_end_nm,max_indentation_limit_nm,max_force_limit_nn,baseline_offset_nm,baseline_tilt,"
+    "spring_constant_source,sensitivity_source\n";
+
+QStringList Fields(const QString& line) {
+    return line.split(QLatin1Char(','));
+}
+
+class FittingTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        // The settings go to a test folder, emptied for each test.
+        QStandardPaths::setTestModeEnabled(true);
+        Store().clear();
+        AppFixture::SetUp();
+        hub->CreateOtherWindows();
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+        AppFixture::TearDown();
+        Store().clear();
+    }
+    static QSettings Store() {
+        const QString app = QCoreApplication::applicationName();
+        return QSettings(QCoreApplication::organizationName().isEmpty()
+                             ? app
+                             : QCoreApplication::organizationName(),
+                         app);
+    }
+    std::string WriteModel(const QString& name, const ModelCurve& m) {
+        const std::string path = SourcePath(name);
+        EXPECT_TRUE(WriteNewerForceFile(path, ModelNewerLayout(m, 4)));
+        return path;
+    }
+    FitDialog* Dialog() { return hub->Fits()->Dialog(); }
+    void PressOK() { Find<QPushButton>(Dialog(), "cmdOK")->click(); }
+};
+
+TEST_F(FittingTest, DialogRemembersItsSettingsAndOffersTheFilesSpringConstant) {
+    std::optional<FitSettings> got;
+    const auto keep = [&](const FitSettings& s) { got = s; };
+
+    // First use: the defaults, the file's constant offered.
+    Dialog()->Ask(0.07, keep);
+    ASSERT_TRUE(Dialog()->isVisible());
+    auto* model = Find<QComboBox>(Dialog(), "cboModel");
+    auto* spring = Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant");
+    EXPECT_EQ(model->currentText(), "Paraboloid (Hertz)");
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtPoisson")->value(), 0.5);
+    EXPECT_DOUBLE_EQ(spring->value(), 0.07);
+    EXPECT_TRUE(Find<QCheckBox>(Dialog(), "chkTilt")->isChecked());
+    EXPECT_FALSE(Find<QDoubleSpinBox>(Dialog(), "txtHalfAngle")->isEnabled());
+
+    model->setCurrentIndex(2);  // cone
+    EXPECT_TRUE(Find<QDoubleSpinBox>(Dialog(), "txtHalfAngle")->isEnabled());
+    EXPECT_FALSE(Find<QDoubleSpinBox>(Dialog(), "txtRadius")->isEnabled());
+    Find<QDoubleSpinBox>(Dialog(), "txtHalfAngle")->setValue(35);
+    Find<QDoubleSpinBox>(Dialog(), "txtPoisson")->setValue(0.3);
+    Find<QComboBox>(Dialog(), "cboTrace")->setCurrentIndex(1);
+    Find<QComboBox>(Dialog(), "cboContact")->setCurrentIndex(1);
+    Find<QCheckBox>(Dialog(), "chkTilt")->setChecked(false);
+    Find<QDoubleSpinBox>(Dialog(), "txtMaxIndentation")->setValue(50);
+    Find<QDoubleSpinBox>(Dialog(), "txtMaxForce")->setValue(2);
+    PressOK();
+    EXPECT_FALSE(Dialog()->isVisible());
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->geometry.model, ContactModel::Cone);
+    EXPECT_DOUBLE_EQ(got->geometry.halfAngleDeg, 35);
+    EXPECT_DOUBLE_EQ(got->geometry.poisson, 0.3);
+    EXPECT_EQ(got->springConstant, 0) << "the file's own constant, left as offered";
+    EXPECT_EQ(got->trace, FitTrace::Retraction);
+    EXPECT_EQ(got->contact, ContactPointMethod::Threshold);
+    EXPECT_FALSE(got->tilt);
+    EXPECT_DOUBLE_EQ(got->maxIndentationNm, 50);
+    EXPECT_DOUBLE_EQ(got->maxForceNn, 2);
+
+    // A new dialog, as in the program's next run: the same choices; a constant entered for
+    // every file is remembered, a file's own is not.
+    hub.reset();
+    hub = std::make_unique<WindowHub>(data, dialogs, &reports);
+    got.reset();
+    Dialog()->Ask(0, keep);
+    EXPECT_EQ(Find<QComboBox>(Dialog(), "cboModel")->currentText(), "Cone (Sneddon)");
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtHalfAngle")->value(), 35);
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtPoisson")->value(), 0.3);
+    EXPECT_EQ(Find<QComboBox>(Dialog(), "cboTrace")->currentIndex(), 1);
+    EXPECT_EQ(Find<QComboBox>(Dialog(), "cboContact")->currentIndex(), 1);
+    EXPECT_FALSE(Find<QCheckBox>(Dialog(), "chkTilt")->isChecked());
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtMaxIndentation")->value(), 50);
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtMaxForce")->value(), 2);
+    spring = Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant");
+    EXPECT_EQ(spring->value(), 0);
+    EXPECT_EQ(spring->text(), "each file's");
+    spring->setValue(0.2);
+    PressOK();
+    ASSERT_TRUE(got);
+    EXPECT_DOUBLE_EQ(got->springConstant, 0.2);
+
+    // Cancel runs nothing and remembers nothing.
+    got.reset();
+    Dialog()->Ask(0, keep);
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant")->value(), 0.2);
+    Find<QDoubleSpinBox>(Dialog(), "txtPoisson")->setValue(0.1);
+    Find<QPushButton>(Dialog(), "cmdCancel")->click();
+    EXPECT_FALSE(got);
+    EXPECT_DOUBLE_EQ(FitDialog::Remembered().geometry.poisson, 0.3);
+}
+
+TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
+    const ModelCurve m = Polymer(1e6);
+    const std::string path = WriteModel("polymer.000", m);
+    AnalysisWindow* analysis = hub->Analysis();
+    LoadRequest request;
+    request.names = {path};
+    request.options = BrowseReadOptions();
+    const CurveSet set = LoadCurveSet(request).set;
+    ASSERT_EQ(set.Count(), 1);
+    analysis->AnalyseSet(set);
+    ASSERT_TRUE(analysis->Plotted());
+
+    Find<QAction>(analysis, "mnuFit")->trigger();
+    ASSERT_TRUE(Dialog()->isVisible());
+    // The file records its spring constant: offered.
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant")->value(), 0.1);
+    PressOK();
+
+    const std::optional<FitResult>& fit = analysis->ShownFit();
+    ASSERT_TRUE(fit);
+    ASSERT_EQ(fit->status, FitStatus::Ok);
+    ASSERT_TRUE(fit->youngsModulusPa);
+    EXPECT_NEAR(*fit->youngsModulusPa / 1e6, 1, 0.03);
+
+    // The red fitted curve lies on the model's curve: at contact points between the fit's
+    // surface end and the contact point, a red pixel within 3 pixels of the model's
+    // deflection (the model's, from the curve's own formula, not the fit's).
+    const auto* picture = Find<ui::PictureBox>(analysis, "Picture1");
+    const QImage image = picture->Image();
+    const ForceCurve& curve = set.curves[0].curve;
+    const double step = (curve.positions[1] - curve.positions[0]);
+    int checked = 0;
+    for (std::size_t i = 0; i < curve.positions.size(); i += 7) {
+        const double x = curve.positions[i];
+        const double past = m.contactNm - step * static_cast<double>(i + 1);
+        if (past < 20 || x < *fit->fitEndNm) continue;
+        const double y = m.baselineNm + ModelDeflectionNm(m.geometry, m.modulusPa, 0.1, past);
+        const QPointF p = picture->ToPixel(x, y);
+        bool red = false;
+        for (int dy = -3; dy <= 3 && !red; ++dy)
+            for (int dx = -1; dx <= 1 && !red; ++dx) {
+                const QPoint at(static_cast<int>(std::lround(p.x())) + dx,
+                                static_cast<int>(std::lround(p.y())) + dy);
+                red = image.rect().contains(at) && image.pixelColor(at) == QColor(Qt::red);
+            }
+        EXPECT_TRUE(red) << "no fitted curve near position " << x;
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    // The contact point's blue cross at the model's contact point.
+    const double x0 = curve.positions[0] + (m.contactNm - step);
+    const QPointF c = picture->ToPixel(x0, m.baselineNm);
+    int blue = 0;
+    for (int dx = -6; dx <= 6; ++dx)
+        for (int dy = -6; dy <= 6; ++dy) {
+            const QPoint at(static_cast<int>(c.x()) + dx, static_cast<int>(c.y()) + dy);
+            blue += image.rect().contains(at) && image.pixelColor(at) == QColor(Qt::blue);
+        }
+    EXPECT_GT(blue, 5);
+
+    // The readouts and the residual strip beside the window.
+    FitView* view = hub->Fits()->View();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(Find<QLabel>(view, "lblFitStatus")->text(), "ok");
+    // Four digits with the prefix of the value: "1.003 MPa" or "999.2 kPa".
+    const QStringList modulus = Find<QLabel>(view, "lblModulus")->text().split(QLatin1Char(' '));
+    ASSERT_EQ(modulus.size(), 2);
+    const double factor = modulus[1] == "MPa" ? 1e6 : modulus[1] == "kPa" ? 1e3 : 0;
+    EXPECT_NEAR(modulus[0].toDouble() * factor / 1e6, 1, 0.03) << modulus.join(' ').toStdString();
+    EXPECT_LE(modulus[0].size(), 5);
+    const QString contact = Find<QLabel>(view, "lblContactPoint")->text();
+    ASSERT_TRUE(contact.endsWith(" nm"));
+    EXPECT_NEAR(contact.chopped(3).toDouble(), x0, 3);
+    EXPECT_EQ(Find<QLabel>(view, "lblSpring")->text(), "0.1 N/m (the file's)");
+    const auto series = view->Residuals()->chart()->series();
+    int residuals = 0;
+    for (QAbstractSeries* s : series)
+        if (auto* scatter = qobject_cast<QScatterSeries*>(s)) {
+            residuals = scatter->count();
+            // 0.2 nm of deflection noise at 0.1 N/m: residuals of about 0.02 nN.
+            for (const QPointF& p : scatter->points()) EXPECT_LT(std::abs(p.y()), 0.2);
+        }
+    EXPECT_GT(residuals, 100);
+
+    // The capture: model, modulus in Pa, contact point in nm, status.
+    const std::string line = data.captures.Lines().back();
+    const QStringList fields = Fields(QString::fromStdString(line));
+    ASSERT_EQ(fields.size(), 5) << line;
+    EXPECT_EQ(fields[0], "Fit");
+    EXPECT_EQ(fields[1], "paraboloid");
+    EXPECT_NEAR(fields[2].toDouble() / 1e6, 1, 0.03);
+    EXPECT_NEAR(fields[3].toDouble(), x0, 3);
+    EXPECT_EQ(fields[4], "ok");
+
+    // Another curve forgets the fit.
+    analysis->PlotAnalysisCurve(0);
+    EXPECT_FALSE(analysis->ShownFit());
+}
+
+TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
+    const double moduli[] = {2e6, 0.5e6, 1e6};
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i)
+        paths.push_back(
+            WriteModel(QStringLiteral("curve%1.000").arg(i), Polymer(moduli[i], i + 1)));
+    WriteImage("image.000");
+    paths.push_back(SourcePath("image.000"));
+
+    hub->ShowFitResults(paths);
+    ASSERT_TRUE(Dialog()->isVisible());
+    EXPECT_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant")->text(), "each file's");
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    PressOK();
+    ASSERT_TRUE(results->isVisible());
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_FALSE(finished.front().front().toBool());
+
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    ASSERT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(Find<QLabel>(results, "lblProgress")->text(), "4 of 4 files");
+    EXPECT_EQ(Find<QProgressBar>(results, "prgFit")->value(), 4);
+    // Sorted by modulus: 0.5, 1, 2 MPa, then the file that has none.
+    table->sortItems(FitResultsWindow::kModulus, Qt::AscendingOrder);
+    const char* order[] = {"curve1.000", "curve2.000", "curve0.000", "image.000"};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(table->item(row, FitResultsWindow::kFile)->text(), order[row]) << row;
+    EXPECT_EQ(table->item(3, FitResultsWindow::kStatus)->text(), "not a force curve");
+    EXPECT_EQ(table->item(0, FitResultsWindow::kStatus)->text(), "ok");
+    EXPECT_TRUE(table->item(3, FitResultsWindow::kModulus)->text().isEmpty());
+    // Turned round, the file without a modulus comes first.
+    table->sortItems(FitResultsWindow::kModulus, Qt::DescendingOrder);
+    EXPECT_EQ(table->item(0, FitResultsWindow::kFile)->text(), "image.000");
+    EXPECT_EQ(table->item(1, FitResultsWindow::kFile)->text(), "curve0.000");
+
+    // The export: kaldex-fit's text for these files, in the order given.
+    const QString csv = destination.filePath("fits.csv");
+    dialogs.fileNames.push_back(csv);
+    Find<QAction>(results, "mnuExportCsv")->trigger();
+    std::string written;
+    ASSERT_TRUE(ReadWholeFile(csv.toStdString(), written));
+    FitSettings settings;  // the dialog's defaults, as this test left them
+    std::string expected = FitCsvHeader();
+    for (const std::string& p : paths)
+        expected += FitCsvRow(p, settings, FitForceFile(p, settings));
+    EXPECT_EQ(written, expected);
+    const QStringList lines = QString::fromStdString(written).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6);  // header, four rows, the end
+    EXPECT_EQ(lines[0] + QLatin1Char('\n'), QString::fromLatin1(kHeader));
+    for (int i = 0; i < 4; ++i) {
+        const QStringList f = Fields(lines[i + 1]);
+        ASSERT_EQ(f.size(), 25) << i;
+        EXPECT_EQ(f[0].toStdString(), paths[i]);
+        if (i < 3) {
+            EXPECT_EQ(f[1], "paraboloid");
+            EXPECT_NEAR(f[2].toDouble() / moduli[i], 1, 0.03) << i;
+            EXPECT_EQ(f[12], "ok");
+            EXPECT_EQ(f[10], "0.1");
+        } else {
+            EXPECT_EQ(f[1], "");
+            EXPECT_EQ(f[12], "not a force curve");
+        }
+    }
+    // A folder that is not there: one message naming the file, nothing written.
+    const QString nowhere = destination.filePath("missing/fits.csv");
+    dialogs.fileNames.push_back(nowhere);
+    Find<QAction>(results, "mnuExportCsv")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Sorry - Error saving file");
+    EXPECT_TRUE(dialogs.shown[0].detail.startsWith(nowhere + ": "))
+        << dialogs.shown[0].detail.toStdString();
+    dialogs.fileNames.push_back(destination.filePath("missing/h.svg"));
+    Find<QAction>(results, "mnuExportModulus")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[1].detail.startsWith(destination.filePath("missing/h.svg") + ": "));
+    EXPECT_FALSE(QFile::exists(nowhere));
+
+    // Copy: the same text.
+    Find<QAction>(results, "mnuCopy")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), written);
+
+    // The histograms count the files with a value.
+    EXPECT_EQ(results->ModulusChart()->chart()->title(), "Young's modulus (3 files)");
+    EXPECT_EQ(results->AdhesionChart()->chart()->title(), "Work of adhesion (3 files)");
+    ASSERT_EQ(results->ModulusChart()->chart()->series().size(), 1);
+    EXPECT_TRUE(qobject_cast<QAreaSeries*>(results->ModulusChart()->chart()->series()[0]));
+    // Exported as PNG, SVG and PDF.
+    const struct {
+        const char* name;
+        QByteArray start;
+    } formats[] = {{"h.png", "\x89PNG"}, {"h.svg", "<?xml"}, {"h.pdf", "%PDF"}};
+    for (const auto& f : formats) {
+        const QString out = destination.filePath(QString::fromLatin1(f.name));
+        ASSERT_TRUE(results->ModulusChart()->Export(out)) << f.name;
+        QFile file(out);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().startsWith(f.start)) << f.name;
+    }
+
+    // A double click opens the row's curve and its fit in the analysis window.
+    const int row = 1;  // curve0.000, the stiffest
+    const QRect cell = table->visualItemRect(table->item(row, FitResultsWindow::kFile));
+    // A double click follows a click, as the item view expects.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    AnalysisWindow* analysis = hub->Analysis();
+    ASSERT_TRUE(analysis->isVisible());
+    ASSERT_TRUE(analysis->Plotted());
+    EXPECT_EQ(analysis->Plotted()->name, paths[0]);
+    ASSERT_TRUE(analysis->ShownFit() && analysis->ShownFit()->youngsModulusPa);
+    EXPECT_NEAR(*analysis->ShownFit()->youngsModulusPa / moduli[0], 1, 0.03);
+    ASSERT_TRUE(hub->Fits()->View());
+    EXPECT_TRUE(hub->Fits()->View()->isVisible());
+}
+
+TEST_F(FittingTest, BrowseWindowFitsTheSourceFolder) {
+    WriteSpec("a.000", ModelForceFileLayout(Polymer(1e6)));
+    WriteModel("b.000", Polymer(2e6));
+    WriteImage("c.000");
+    OpenFolders();
+    BrowseWindow* browse = hub->Browse();
+    // Nothing selected: nothing to fit.
+    Find<QAction>(browse, "mnuFitSelected")->trigger();
+    EXPECT_FALSE(Dialog()->isVisible());
+
+    Find<QAction>(browse, "mnuFitFolder")->trigger();
+    ASSERT_TRUE(Dialog()->isVisible());
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    PressOK();
+    ASSERT_TRUE(finished.wait(30000));
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    ASSERT_EQ(table->rowCount(), 3);
+    table->sortItems(FitResultsWindow::kFile, Qt::AscendingOrder);
+    // The old layout records no spring constant: its fit says so.
+    const char* statuses[] = {"no spring constant", "ok", "not a force curve"};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(table->item(row, FitResultsWindow::kStatus)->text(), statuses[row]) << row;
+}
+
+TEST_F(FittingTest, CancelStopsALongRun) {
+    const std::string path = WriteModel("polymer.000", Polymer(1e6));
+    const std::vector<std::string> paths(20000, path);
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    results->Run(paths, FitSettings{});
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    // The window takes rows while the workers fit.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() > 0; }, 30000));
+    auto* cancel = Find<QPushButton>(results, "cmdCancel");
+    ASSERT_TRUE(cancel->isEnabled());
+    cancel->click();
+    EXPECT_FALSE(cancel->isEnabled());
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_TRUE(finished.front().front().toBool());
+    EXPECT_LT(table->rowCount(), 20000);
+    EXPECT_TRUE(Find<QLabel>(results, "lblProgress")->text().endsWith(" (cancelled)"));
+    // Every row fitted is in the export, in order.
+    const QStringList lines =
+        QString::fromStdString(results->CsvText()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), table->rowCount() + 1);
+}
+
+}  // namespace
+}  // namespace kaldex
