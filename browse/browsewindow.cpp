@@ -245,7 +245,7 @@ void BrowseWindow::CreateMenus() {
     QMenu* mnuFit = ui::Named(bar->addMenu(QStringLiteral("F&it")), "mnuFit");
     connect(ui::NamedAction(mnuFit, QStringLiteral("Fit &Selected"), "mnuFitSelected"),
             &QAction::triggered, this,
-            [this] { ctx_.windows.ShowFitResults(ctx_.data.selected.paths); });
+            [this] { ctx_.windows.ShowFitResults(ctx_.data.selected.Paths()); });
     connect(ui::NamedAction(mnuFit, QStringLiteral("Fit &Folder"), "mnuFitFolder"),
             &QAction::triggered, this, [this] {
                 std::vector<std::string> paths;
