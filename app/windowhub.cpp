@@ -87,6 +87,19 @@ bool WindowHub::PlotFullCurve() {
     return graph_ && graph_->PlotFullCurve();
 }
 
+const PlotState& WindowHub::GraphPlot() const {
+    static const PlotState kNothingDrawn;
+    return graph_ ? graph_->State().plot : kNothingDrawn;
+}
+
+std::vector<std::string> WindowHub::GraphFiles() const {
+    return graph_ ? graph_->ListedFiles() : std::vector<std::string>{};
+}
+
+std::vector<std::string> WindowHub::MeasurementFileHeading() const {
+    return graph_ ? graph_->MeasurementFileHeading() : std::vector<std::string>{};
+}
+
 void WindowHub::AskForceConstant(std::function<void()> then) {
     if (forceConstant_) forceConstant_->Ask(std::move(then));
 }

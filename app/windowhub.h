@@ -64,6 +64,9 @@ class WindowHub : public WindowServices {
     void PrepareGraph(bool fullCurve) override;
     bool PlotOverlay() override;
     bool PlotFullCurve() override;
+    const PlotState& GraphPlot() const override;
+    std::vector<std::string> GraphFiles() const override;
+    std::vector<std::string> MeasurementFileHeading() const override;
     void AskForceConstant(std::function<void()> then) override;
     void AskComment(std::function<void()> then) override;
     void ShowParameterListing(const QString& fileLabel, const QString& headerText) override;

@@ -23,7 +23,6 @@ std::vector<std::string> ListedNames(const ProgramData& data) {
 void ProgramData::Reset() {
     store = CurveStore{};
     plot = PlotState{};
-    graph = GraphFlags{};
     browse = BrowseState{};
     set = CurrentSet{};
     selected = SelectedSet{};

@@ -127,9 +127,7 @@ void MeasurementLogWindow::ReportWriteFailure(const QString& path, const std::st
 void MeasurementLogWindow::Save() {
     const ProgramData& d = ctx_.data;
     const MeasurementLog& log = d.log;
-    const std::vector<std::string> heading =
-        SaveHeading(KindOf(d.graph.IntegrateMode, d.graph.FullCurveShown), d.graph.PullOffOption,
-                    d.graph.SlopeOption, d.store.ForceConstantEntered, log.selectedFile);
+    const std::vector<std::string> heading = ctx_.windows.MeasurementFileHeading();
     const ui::DataListSave save = ui::SaveDataListAs(
         this, ctx_.dialogs, lastFileName_,
         MeasurementLogFile(d.CurrentDate(), d.set.folder, log.graphFiles, heading, log.lines),

@@ -4,7 +4,10 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "core/programdata.h"
 #include "services/helptopic.h"
 
 namespace kaldex {
@@ -22,6 +25,14 @@ class WindowServices {
     virtual bool PlotOverlay() = 0;
     /// Draws the current set's single full curve and shows the graph; false on a drawing error.
     virtual bool PlotFullCurve() = 0;
+    /// What the graph drew last (extents, reference levels, point tables): the windows it
+    /// opens read its curves here. Empty before it drew.
+    virtual const PlotState& GraphPlot() const = 0;
+    /// The graph's file list as it shows it, the average's row included.
+    virtual std::vector<std::string> GraphFiles() const = 0;
+    /// The heading lines a saved measurement log takes for the graph's measurement, options
+    /// and units.
+    virtual std::vector<std::string> MeasurementFileHeading() const = 0;
 
     // Small dialogs.
     /// Asks for the force constant; then runs once the dialog is left (O.K. or Cancel).

@@ -85,10 +85,9 @@ void StatisticsWindow::OnCopy() {
 
 void StatisticsWindow::OnExport() {
     // The graph's file list: the composite set's names, then the average's row.
-    std::vector<std::string> graphFiles = ctx_.data.set.names;
-    if (ctx_.data.graph.AverageShown) graphFiles.emplace_back("Average");
-    ui::SaveDataListAs(this, ctx_.dialogs, lastExportName_,
-                       StatisticsFile(ctx_.data.CurrentDate(), graphFiles, ctx_.data.average));
+    ui::SaveDataListAs(
+        this, ctx_.dialogs, lastExportName_,
+        StatisticsFile(ctx_.data.CurrentDate(), ctx_.windows.GraphFiles(), ctx_.data.average));
 }
 
 }  // namespace kaldex

@@ -56,8 +56,9 @@ void CurveListingDialog::OnOK() {
     if (choice.outcome != CurveChoice::Outcome::Chosen) return;
 
     ProgramData& d = ctx_.data;
+    const PlotState& graphPlot = ctx_.windows.GraphPlot();
     const auto slot = [&](int row) {
-        return SlotFromPlot(d.plot, row, d.store.PointCount,
+        return SlotFromPlot(graphPlot, row, d.store.PointCount,
                             lstDataList->item(row)->text().toStdString(),
                             !d.store.CurveTable.IsNotForceCurve(row));
     };

@@ -82,14 +82,41 @@ TEST(GraphDispatch, EveryRowPicksItsTool) {
     }
 }
 
-TEST(GraphDispatch, FlagsComeFromTheGraphState) {
-    GraphFlags g;
-    g.CursorMode = false;
-    EXPECT_EQ(GraphModeBits(g), 0u);
-    g.IntegrateMode = g.BaselineMode = g.CursorMode = g.FullCurveShown = true;
-    EXPECT_EQ(GraphModeBits(g), I | B | C | F);
-    g.IntegrateMode = g.FullCurveShown = false;
-    EXPECT_EQ(GraphModeBits(g), B | C);
+TEST(GraphDispatch, FlagsAndThePointerToolComeFromTheGraphMode) {
+    NamedTool lineBox("lineBox"), endpoints("endpoints"), baseline("baseline"),
+        offset("relativeOffset"), coordinates("coordinates"), popup("popup");
+    const auto table =
+        GraphDispatch(GraphTools{&lineBox, &endpoints, &baseline, &offset, &coordinates, &popup});
+    using T = GraphTool;
+    using M = GraphMeasure;
+    using A = IntegrationAdjust;
+    const struct {
+        T tool;
+        M measure;
+        A adjust;
+        bool full;
+        unsigned bits;
+        const char* pressed;  // the tool whose pointer shape the picture shows
+    } cases[] = {
+        {T::Cursor, M::Linear, A::Endpoints, false, C, "coordinates"},
+        {T::Cursor, M::None, A::Baseline, false, C, "coordinates"},  // after leaving the graph
+        {T::Line, M::Linear, A::Endpoints, false, 0, "lineBox"},
+        {T::Box, M::Linear, A::Endpoints, true, F, "lineBox"},
+        {T::Cursor, M::Integrate, A::Endpoints, false, I, "endpoints"},
+        {T::Line, M::Integrate, A::Baseline, false, I | B, "baseline"},
+        {T::Cursor, M::RelativeOffset, A::Endpoints, true, B | F, "relativeOffset"},
+    };
+    for (const auto& c : cases) {
+        GraphMode m;
+        m.tool = c.tool;
+        m.measure = c.measure;
+        m.adjust = c.adjust;
+        m.fullCurve = c.full;
+        EXPECT_EQ(GraphModeBits(m), c.bits) << c.pressed;
+        auto* tool = static_cast<NamedTool*>(PressedTool(table, GraphModeBits(m)));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->name, c.pressed);
+    }
 }
 
 }  // namespace
