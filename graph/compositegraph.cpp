@@ -309,6 +309,7 @@ void CompositeGraph::PrepareCompositeGraph(bool fullCurve) {
     m.zoomed = false;
     m.zoomOffered = false;
     m.fullCurve = fullCurve;
+    m.setShown = true;
     // The picture is about to be drawn anew: nothing of the last set's figures stays.
     lineBoxTool_->ForgetFigure();
     marks_->Hide();

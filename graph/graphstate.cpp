@@ -28,7 +28,7 @@ GraphModeView ViewOf(const GraphMode& m) {
     v.lineEnabled = !m.Integrating() && !m.fullCurve;
     v.boxEnabled = v.lineEnabled && !m.zoomed;
     v.integrateEnabled = !m.fullCurve;
-    v.relativeOffsetEnabled = m.fullCurve;
+    v.relativeOffsetEnabled = m.fullCurve || !m.setShown;
     v.adjustEnabled = m.Integrating();
     v.zoomEnabled = m.zoomOffered;
     v.zoomCaption = m.zoomed ? "&Full" : "&Zoom";

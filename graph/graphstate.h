@@ -24,6 +24,8 @@ struct GraphMode {
     /// The measurement label reads "Line measure" (Linear chosen in the popup, or the graph
     /// left) rather than "Linear" (a new set).
     bool lineMeasureCaption = false;
+    /// A set was shown: until then the items keep their design states.
+    bool setShown = false;
     /// One full curve is shown, not an overlay.
     bool fullCurve = false;
     /// "Force units" is selected.

@@ -680,13 +680,13 @@ TEST_F(BrowseWindowTest, OverlaySelectedDrawsTheSetInListOrder) {
     for (int r : {1, 64, 128}) EXPECT_EQ(data.store.CurveTable.Cell(r, 0), a[r - 1]) << r;
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 0)) << "the first trace only";
     EXPECT_FALSE(data.store.ForceConstantEntered);
-    EXPECT_FALSE(data.graph.FullCurveShown);
+    EXPECT_FALSE(hub->Graph()->State().mode.fullCurve);
     // Browse curves are retraction traces even though the main window shows "Full": they are
     // drawn as read, with a neutral piezo position.
     float x = 0, y = 0;
     ASSERT_TRUE(data.store.CurveTable.Split(1, 0, x, y));
-    EXPECT_EQ(data.plot.PlotY[0][1], y);
-    EXPECT_NE(data.plot.NeutralPiezoPosition, 0.0);
+    EXPECT_EQ(hub->Graph()->State().plot.PlotY[0][1], y);
+    EXPECT_NE(hub->Graph()->State().plot.NeutralPiezoPosition, 0.0);
 }
 
 TEST_F(BrowseWindowTest, OverlayAllHandsOverThePagesPanels) {

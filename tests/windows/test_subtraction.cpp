@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/panelplot.h"
+#include "graph/compositegraph.h"
 #include "reports/reportcommands.h"
 #include "statistics/statisticswindow.h"
 #include "subtraction/curvelistingdialog.h"
@@ -50,15 +51,15 @@ class SubtractionTest : public AppFixture {
         if (notForce >= 0) data.store.CurveTable.SetCell(0, notForce, "*");
         data.store.CurveCount = n;
         data.store.PointCount = 4;
-        data.plot.SizeTables(1024, n + 1);
-        data.plot.ZeroDeflectionLevel = 0;
+        hub->Graph()->State().plot.SizeTables(1024, n + 1);
+        hub->Graph()->State().plot.ZeroDeflectionLevel = 0;
         data.set.names.clear();
         for (int c = 0; c < n; ++c) {
             data.set.names.push_back(std::string(1, static_cast<char>('a' + c)) + ".001");
             if (c == notForce) continue;
             for (int k = 1; k <= 4; ++k) {
-                data.plot.PlotX[c][k] = curves[c].x[k - 1];
-                data.plot.PlotY[c][k] = curves[c].y[k - 1];
+                hub->Graph()->State().plot.PlotX[c][k] = curves[c].x[k - 1];
+                hub->Graph()->State().plot.PlotY[c][k] = curves[c].y[k - 1];
             }
         }
         emit hub->Notify().compositeSetShown();
