@@ -72,10 +72,6 @@ struct MeasurementLog {
     std::vector<std::string> lines;
     /// False once a line is logged that has not been saved.
     bool MeasurementsSaved = true;
-    /// The graph's file list as it shows it, and its selected entry ("" when none): a saved
-    /// log names them.
-    std::vector<std::string> graphFiles;
-    std::string selectedFile;
 };
 
 /// The main window's source folder and its files, in the order its file list shows them.

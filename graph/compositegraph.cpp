@@ -131,8 +131,6 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     connect(mnuCurveSubtract, &QAction::triggered, this, &CompositeGraph::OnCurveSubtract);
     connect(lstGraphFiles, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { OnHighlight(lstGraphFiles->row(item)); });
-    connect(lstGraphFiles, &QListWidget::currentTextChanged, this,
-            [this](const QString& text) { ctx_.data.log.selectedFile = text.toStdString(); });
     connect(mnuAverage, &QAction::triggered, this, &CompositeGraph::OnAverage);
     connect(mnuStatistics, &QAction::triggered, this, [this] { ctx_.windows.ShowStatistics(); });
     connect(mnuPrint, &QAction::triggered, this, &CompositeGraph::OnPrint);
@@ -338,11 +336,8 @@ bool CompositeGraph::PlotOverlay() {
 bool CompositeGraph::PlotFullCurve() {
     if (!DrawFullCurve(*plot_, ctx_.data.store, state_.plot)) return false;
     const auto& names = ctx_.data.set.names;
-    const QString name = names.empty() ? QString() : QString::fromStdString(names.front());
-    lstGraphFiles->clear();
-    lstGraphFiles->addItem(name + QStringLiteral("-Ret"));
-    lstGraphFiles->addItem(name + QStringLiteral("-Ext"));
-    NoteGraphFiles();
+    const std::string name = names.empty() ? std::string() : names.front();
+    ShowFiles({name + "-Ret", name + "-Ext"});
     // The full curve's comment is today's date, announced to every comment label.
     const Date today = ctx_.data.CurrentDate();
     ctx_.data.store.CurveComments = ShortDateText(today);
@@ -352,38 +347,31 @@ bool CompositeGraph::PlotFullCurve() {
 }
 
 void CompositeGraph::FillFileLists() {
-    lstGraphFiles->clear();
     measurementOptions_->Accept();
     RemoveCurveEntries();
-    for (const std::string& name : ctx_.data.set.names)
-        lstGraphFiles->addItem(QString::fromStdString(name));
-    NoteGraphFiles();
-    for (const std::string& listed : ListedNames(ctx_.data))
-        AddCurveEntry(QString::fromStdString(listed));
+    ShowFiles(ctx_.data.set.names);
+    for (const std::string& listed : ListedNames(ctx_.data)) AddCurveEntry(listed);
     emit ctx_.notifier.compositeSetShown();
 }
 
-void CompositeGraph::NoteGraphFiles() {
-    MeasurementLog& log = ctx_.data.log;
-    log.graphFiles = ListedFiles();
-    const QListWidgetItem* selected = lstGraphFiles->currentItem();
-    log.selectedFile = selected ? selected->text().toStdString() : std::string();
+void CompositeGraph::ShowFiles(std::vector<std::string> rows) {
+    files_ = std::move(rows);
+    lstGraphFiles->clear();
+    for (const std::string& row : files_) lstGraphFiles->addItem(QString::fromStdString(row));
 }
 
-std::vector<std::string> CompositeGraph::ListedFiles() const {
-    std::vector<std::string> rows;
-    for (int i = 0; i < lstGraphFiles->count(); ++i)
-        rows.push_back(lstGraphFiles->item(i)->text().toStdString());
-    return rows;
+std::string CompositeGraph::SelectedFile() const {
+    const int row = lstGraphFiles->currentRow();
+    return row >= 0 && row < static_cast<int>(files_.size()) ? files_[row] : std::string();
 }
 
-void CompositeGraph::AddCurveEntry(const QString& caption) {
+void CompositeGraph::AddCurveEntry(const std::string& caption) {
     const int index = static_cast<int>(mnuCurve.size());
-    QAction* entry = mnuParameter->addAction(MenuCaption(caption));
+    QAction* entry = mnuParameter->addAction(MenuCaption(QString::fromStdString(caption)));
     entry->setObjectName(QStringLiteral("mnuCurve%1").arg(index));
-    entry->setData(caption);
     connect(entry, &QAction::triggered, this, [this, index] { OnCurve(index); });
     mnuCurve.push_back(entry);
+    curveEntries_.push_back(caption);
 }
 
 void CompositeGraph::RemoveCurveEntries() {
@@ -391,6 +379,7 @@ void CompositeGraph::RemoveCurveEntries() {
         delete mnuCurve.back();
         mnuCurve.pop_back();
     }
+    curveEntries_.clear();
 }
 
 void CompositeGraph::ShowGraph() {
@@ -472,7 +461,7 @@ std::vector<std::string> CompositeGraph::MeasurementFileHeading() const {
     const GraphMode& m = state_.mode;
     return SaveHeading(KindOf(m.Integrating(), m.fullCurve), state_.flags.PullOffOption,
                        state_.flags.SlopeOption, ctx_.data.store.ForceConstantEntered,
-                       ctx_.data.log.selectedFile);
+                       SelectedFile());
 }
 
 void CompositeGraph::OnHighlight(int entry) {
@@ -480,8 +469,9 @@ void CompositeGraph::OnHighlight(int entry) {
     const CurveStore& store = ctx_.data.store;
     if (entry < 0) return;
     if (m.curveHighlighted) DrawEntryCurve(*plot_, state_, store, m.highlighted, false);
-    // The average curve is never highlighted.
-    if (lstGraphFiles->item(entry)->text() != QStringLiteral("Average")) {
+    // The average curve (the last row while shown) is never highlighted.
+    const bool average = state_.flags.AverageShown && entry == static_cast<int>(files_.size()) - 1;
+    if (!average) {
         m.highlighted = entry;
         m.curveHighlighted = true;
         DrawEntryCurve(*plot_, state_, store, entry, true);
@@ -520,6 +510,7 @@ void CompositeGraph::OnAverage() {
     GraphFlags& g = state_.flags;
     if (g.AverageShown) {
         EraseAverageCurve(*plot_, state_, d.store);
+        files_.pop_back();
         delete lstGraphFiles->takeItem(lstGraphFiles->count() - 1);
         g.AverageShown = false;
         mnuStatistics->setEnabled(false);
@@ -534,6 +525,7 @@ void CompositeGraph::OnAverage() {
     d.average = *avg;
     StoreAverage(state_.plot, d.store.CurveCount, d.average);
     PlotAverageCurve(*plot_, state_.plot, d.store);
+    files_.emplace_back("Average");
     lstGraphFiles->addItem(QStringLiteral("Average"));
     g.AverageShown = true;
     mnuStatistics->setEnabled(true);
@@ -541,11 +533,10 @@ void CompositeGraph::OnAverage() {
 
 void CompositeGraph::OnPrint() {
     // The sheet is what the graph shows now, whatever happens while the dialog is open.
-    AskForPrinter(this,
-                  [sheet = MakeGraphSheet(ctx_.data, state_, ListedFiles())](QtPrinter& printer) {
-                      ui::WaitCursor wait;
-                      PrintGraphSheet(sheet, printer);
-                  });
+    AskForPrinter(this, [sheet = MakeGraphSheet(ctx_.data, state_, files_)](QtPrinter& printer) {
+        ui::WaitCursor wait;
+        PrintGraphSheet(sheet, printer);
+    });
 }
 
 void CompositeGraph::OnCreateReport() {
@@ -558,7 +549,7 @@ void CompositeGraph::OnCurve(int index) {
     const std::size_t entry = static_cast<std::size_t>(index - 1);
     const QString text =
         entry < headers.size() ? QString::fromLatin1(headers[entry].c_str()) : QString();
-    ctx_.windows.ShowParameterListing(mnuCurve[index]->data().toString(), text);
+    ctx_.windows.ShowParameterListing(QString::fromStdString(curveEntries_[entry]), text);
 }
 
 void CompositeGraph::ShowForceConstant() {

@@ -70,7 +70,7 @@ class CompositeGraph : public QMainWindow {
     /// Takes a mode and shows it on the items, labels, units options and pointer.
     void SetMode(const GraphMode& mode);
     /// The rows of the file list as shown.
-    std::vector<std::string> ListedFiles() const;
+    const std::vector<std::string>& ListedFiles() const { return files_; }
     /// The heading lines a saved measurement log takes for the measurement shown.
     std::vector<std::string> MeasurementFileHeading() const;
 
@@ -90,13 +90,15 @@ class CompositeGraph : public QMainWindow {
     void CreatePopups();
 
     void FillFileLists();
-    void AddCurveEntry(const QString& caption);
+    /// The file list shows these rows.
+    void ShowFiles(std::vector<std::string> rows);
+    /// The row selected in the file list; "" when none.
+    std::string SelectedFile() const;
+    void AddCurveEntry(const std::string& caption);
     void RemoveCurveEntries();
     void ShowGraph();
 
     void OnExit();
-    /// Puts the graph's list entries and its selected one where a saved log finds them.
-    void NoteGraphFiles();
     void OnKey(int key);
     void LogMeasurement();
     void ShowMeasurements();
@@ -188,6 +190,10 @@ class CompositeGraph : public QMainWindow {
     /// The parameter popup: entry 0 is fixed, entries 1.. are added per plotted file.
     QMenu* mnuParameter = nullptr;
     std::vector<QAction*> mnuCurve;
+    /// The file list's rows: the set's names (a full curve's two traces), then "Average" while
+    /// it is shown; and the captions of the parameter popup's entries 1...
+    std::vector<std::string> files_;
+    std::vector<std::string> curveEntries_;
 
     // Pointer tools, chosen per mouse event by the dispatch table.
     std::unique_ptr<IntegrationMarks> marks_;

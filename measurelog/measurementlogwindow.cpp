@@ -128,10 +128,11 @@ void MeasurementLogWindow::Save() {
     const ProgramData& d = ctx_.data;
     const MeasurementLog& log = d.log;
     const std::vector<std::string> heading = ctx_.windows.MeasurementFileHeading();
-    const ui::DataListSave save = ui::SaveDataListAs(
-        this, ctx_.dialogs, lastFileName_,
-        MeasurementLogFile(d.CurrentDate(), d.set.folder, log.graphFiles, heading, log.lines),
-        QStringLiteral("Measurements"));
+    const ui::DataListSave save =
+        ui::SaveDataListAs(this, ctx_.dialogs, lastFileName_,
+                           MeasurementLogFile(d.CurrentDate(), d.set.folder,
+                                              ctx_.windows.GraphFiles(), heading, log.lines),
+                           QStringLiteral("Measurements"));
     if (save.Failed()) ReportWriteFailure(save.path, save.status.reason);
     if (!save.Written()) return;
     ctx_.data.log.MeasurementsSaved = true;
@@ -148,7 +149,8 @@ void MeasurementLogWindow::Append() {
     // A file that cannot be read, or has no data frame, is left as it is.
     if (!ReadWholeFile(LocalPath(path), text)) return;
     MeasurementLog& log = ctx_.data.log;
-    const AppendPlan plan = PlanDataListAppend(SplitLines(text), log.graphFiles, log.lines);
+    const AppendPlan plan =
+        PlanDataListAppend(SplitLines(text), ctx_.windows.GraphFiles(), log.lines);
     if (plan.Refused()) return;
     const WriteStatus written = WriteFileAtomically(LocalPath(path), CrLfText(plan.lines));
     wait.Restore();

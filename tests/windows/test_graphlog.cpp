@@ -478,7 +478,8 @@ TEST_F(GraphLogTest, HighlightedCurveIsRedAndThePreviousBlackAgain) {
     EXPECT_EQ(Mode().highlighted, 2);
 
     // "Average" is never highlighted; the previous curve goes black.
-    Find<QListWidget>(graph, "lstGraphFiles")->addItem(QStringLiteral("Average"));
+    Item("mnuAverage")->trigger();
+    ASSERT_EQ(Find<QListWidget>(graph, "lstGraphFiles")->item(3)->text(), "Average");
     ClickEntry(3);
     const auto [inside2, black2] = PointsOf(2, 0, Qt::black);
     EXPECT_EQ(black2, inside2);
