@@ -158,9 +158,9 @@ void CompositeGraph::CreateControls() {
     lnBaseLine->SetColour(ui::BgrColor(ui::kMagenta));
     lnBaseLine->hide();
     const QImage marker = MarkerImage();
-    imgPointer1[0] = ui::Named(new ui::ImageOverlay(plot_, marker), "imgPointer10");
-    imgPointer1[1] = ui::Named(new ui::ImageOverlay(plot_, marker), "imgPointer11");
-    for (auto* m : imgPointer1) m->hide();
+    markerImages_[0] = ui::Named(new ui::ImageOverlay(plot_, marker), "imgPointer10");
+    markerImages_[1] = ui::Named(new ui::ImageOverlay(plot_, marker), "imgPointer11");
+    for (auto* m : markerImages_) m->hide();
 
     ui::NewLabel(client_, "Label9", QStringLiteral("Comments"), 120, 120);
     lblComments = ui::NewBorderedLabel(client_, "lblComments", 1080, 120, 7815, 255);
@@ -603,8 +603,8 @@ void CompositeGraph::SelectUnits(bool force) {
 
 void CompositeGraph::CreateTools() {
     const CurveStore& store = ctx_.data.store;
-    marks_ = std::make_unique<IntegrationMarks>(state_, ctx_.data, *plot_, *readouts_, imgPointer1,
-                                                *lnBaseLine);
+    marks_ = std::make_unique<IntegrationMarks>(state_, ctx_.data, *plot_, *readouts_,
+                                                markerImages_, *lnBaseLine);
     cursorTool_ = std::make_unique<CursorTool>(*readouts_);
     lineBoxTool_ = std::make_unique<LineBoxTool>(state_.mode, store, *plot_, *readouts_);
     endpointsTool_ = std::make_unique<EndpointsTool>(state_, *marks_, *readouts_,

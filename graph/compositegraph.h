@@ -152,7 +152,8 @@ class CompositeGraph : public QMainWindow {
     /// The graph ("Picture1").
     ui::PictureBox* plot_ = nullptr;
     ui::LineOverlay* lnBaseLine = nullptr;
-    std::array<ui::ImageOverlay*, 2> imgPointer1{};
+    /// The two integration markers ("imgPointer1(0)", "imgPointer1(1)").
+    std::array<ui::ImageOverlay*, 2> markerImages_{};
     QLabel* lblComments = nullptr;
     ui::ElidedLabel* lblDirectory = nullptr;
     QListWidget* lstGraphFiles = nullptr;

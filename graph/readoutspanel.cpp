@@ -77,8 +77,8 @@ void ReadoutsPanel::CreateIntegration(QWidget* client) {
 
 void ReadoutsPanel::Show() {
     const GraphReadouts& v = values_;
-    const auto number = [](const std::optional<double>& x, const char* picture) {
-        return x ? QString::fromStdString(ReadoutText(*x, picture)) : QString();
+    const auto coordinate = [](const std::optional<double>& x) {
+        return x ? QString::fromStdString(CoordinateReadout(*x)) : QString();
     };
     const auto readout = [](const Readout& r) {
         return QString::fromStdString(ReadoutShown(r, "0.00"));
@@ -87,12 +87,13 @@ void ReadoutsPanel::Show() {
         return at ? QString::fromStdString(MarkerText(at->x, at->y, v.endForceConstant))
                   : QString();
     };
-    lblPiezoPos->setText(number(v.piezoPosition, "0.00"));
-    lblTipDefl->setText(number(v.tipDeflection, "0.00"));
+    lblPiezoPos->setText(coordinate(v.piezoPosition));
+    lblTipDefl->setText(coordinate(v.tipDeflection));
     lblRelTip->setText(readout(v.relTip));
     lblRelPiezo->setText(readout(v.relPiezo));
     lblTipPiezo->setText(readout(v.tipPiezo));
-    lblArea->setText(number(v.energy, "##0.00"));
+    lblArea->setText(v.energy ? QString::fromStdString(EnergyText(static_cast<float>(*v.energy)))
+                              : QString());
     lblInt1->setText(end(v.end1));
     lblInt2->setText(end(v.end2));
 }
