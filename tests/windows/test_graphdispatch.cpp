@@ -119,5 +119,51 @@ TEST(GraphDispatch, FlagsAndThePointerToolComeFromTheGraphMode) {
     }
 }
 
+TEST(GraphModeView, ItemsAndLabelsFollowTheMode) {
+    using M = GraphMeasure;
+    const struct {
+        const char* name;
+        M measure;
+        bool setShown, full, zoomed;
+        bool cursor, line, box, integrate, offset, adjust;
+        const char* toolLabel;
+    } cases[] = {
+        {"window load", M::Linear, false, false, false, 1, 1, 1, 1, 1, 0, "Box Mode"},
+        {"overlay", M::Linear, true, false, false, 1, 1, 1, 1, 0, 0, "Box Mode"},
+        {"zoomed overlay", M::Linear, true, false, true, 1, 1, 0, 1, 0, 0, "Box Mode"},
+        {"full curve", M::Linear, true, true, false, 1, 0, 0, 0, 1, 0, "Box Mode"},
+        {"integrate", M::Integrate, true, false, false, 0, 0, 0, 1, 0, 1, "Box Mode"},
+        {"relative offset", M::RelativeOffset, true, true, false, 1, 0, 0, 0, 1, 0, "Offset Mode"},
+    };
+    for (const auto& c : cases) {
+        GraphMode m;
+        m.tool = GraphTool::Box;
+        m.measure = c.measure;
+        m.setShown = c.setShown;
+        m.fullCurve = c.full;
+        m.zoomed = c.zoomed;
+        const GraphModeView v = ViewOf(m);
+        EXPECT_EQ(v.cursorEnabled, c.cursor) << c.name;
+        EXPECT_EQ(v.lineEnabled, c.line) << c.name;
+        EXPECT_EQ(v.boxEnabled, c.box) << c.name;
+        EXPECT_EQ(v.integrateEnabled, c.integrate) << c.name;
+        EXPECT_EQ(v.relativeOffsetEnabled, c.offset) << c.name;
+        EXPECT_EQ(v.adjustEnabled, c.adjust) << c.name;
+        EXPECT_EQ(v.toolLabel, c.toolLabel) << c.name;
+        EXPECT_EQ(v.zoomCaption, c.zoomed ? "&Full" : "&Zoom") << c.name;
+    }
+    // The measurement label: "Linear" for a new set, "Line measure" once chosen.
+    GraphMode m;
+    EXPECT_EQ(ViewOf(m).measureLabel, "Linear");
+    m.lineMeasureCaption = true;
+    EXPECT_EQ(ViewOf(m).measureLabel, "Line measure");
+    m.measure = M::Integrate;
+    m.adjust = IntegrationAdjust::Baseline;
+    EXPECT_EQ(ViewOf(m).measureLabel, "Integrate");
+    EXPECT_EQ(ViewOf(m).adjustLabel, "Baseline");
+    m.forceUnits = true;
+    EXPECT_EQ(ViewOf(m).relTipCaption, "Rel. Tip Deflection (nN)");
+}
+
 }  // namespace
 }  // namespace kaldex
