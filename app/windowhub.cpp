@@ -92,6 +92,11 @@ const PlotState& WindowHub::GraphPlot() const {
     return graph_ ? graph_->State().plot : kNothingDrawn;
 }
 
+const AverageCurve& WindowHub::GraphAverage() const {
+    static const AverageCurve kNoAverage;
+    return graph_ ? graph_->State().average : kNoAverage;
+}
+
 std::vector<std::string> WindowHub::GraphFiles() const {
     return graph_ ? graph_->ListedFiles() : std::vector<std::string>{};
 }

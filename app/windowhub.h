@@ -65,6 +65,7 @@ class WindowHub : public WindowServices {
     bool PlotOverlay() override;
     bool PlotFullCurve() override;
     const PlotState& GraphPlot() const override;
+    const AverageCurve& GraphAverage() const override;
     std::vector<std::string> GraphFiles() const override;
     std::vector<std::string> MeasurementFileHeading() const override;
     void AskForceConstant(std::function<void()> then) override;

@@ -28,7 +28,6 @@ void ProgramData::Reset() {
     selected = SelectedSet{};
     log = MeasurementLog{};
     subtraction = SubtractionTable{};
-    average = AverageCurve{};
     ConvertAsCsv = true;
     // Labels show the comment date as "yy/m/d".
     store.CurveComments = ShortDateText(CurrentDate());

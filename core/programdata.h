@@ -143,8 +143,6 @@ struct ProgramData {
     SourceListing source;
     /// The curves of the last O.K. of the curve listing.
     SubtractionTable subtraction;
-    /// The last average drawn on the composite graph.
-    AverageCurve average;
     /// Conversion output is comma-delimited (true) or tab-delimited.
     bool ConvertAsCsv = true;
     /// A fixed date for tests; otherwise the date is read from the clock whenever it is needed,

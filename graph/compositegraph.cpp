@@ -522,8 +522,8 @@ void CompositeGraph::OnAverage() {
     if (!AverageApplies(static_cast<int>(columns.size()))) return;
     const std::optional<AverageCurve> avg = AverageOf(state_.plot, columns, d.store.PointCount);
     if (!avg) return;
-    d.average = *avg;
-    StoreAverage(state_.plot, d.store.CurveCount, d.average);
+    state_.average = *avg;
+    StoreAverage(state_.plot, d.store.CurveCount, state_.average);
     PlotAverageCurve(*plot_, state_.plot, d.store);
     files_.emplace_back("Average");
     lstGraphFiles->addItem(QStringLiteral("Average"));

@@ -96,6 +96,8 @@ struct GraphState {
     PlotState plot;
     GraphFlags flags;
     GraphMode mode;
+    /// The last average drawn.
+    AverageCurve average;
 };
 
 }  // namespace kaldex

@@ -28,6 +28,8 @@ class WindowServices {
     /// What the graph drew last (extents, reference levels, point tables): the windows it
     /// opens read its curves here. Empty before it drew.
     virtual const PlotState& GraphPlot() const = 0;
+    /// The last average the graph drew.
+    virtual const AverageCurve& GraphAverage() const = 0;
     /// The graph's file list as it shows it, the average's row included.
     virtual std::vector<std::string> GraphFiles() const = 0;
     /// The heading lines a saved measurement log takes for the graph's measurement, options

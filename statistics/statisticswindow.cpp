@@ -65,7 +65,7 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
 }
 
 void StatisticsWindow::ShowStatistics() {
-    const AverageCurve& avg = ctx_.data.average;
+    const AverageCurve& avg = ctx_.windows.GraphAverage();
     if (lstStatistics->count() == 0 || !(listed_ == avg)) {
         lstStatistics->clear();
         for (const std::string& row : StatisticsRows(avg))
@@ -85,9 +85,9 @@ void StatisticsWindow::OnCopy() {
 
 void StatisticsWindow::OnExport() {
     // The graph's file list: the composite set's names, then the average's row.
-    ui::SaveDataListAs(
-        this, ctx_.dialogs, lastExportName_,
-        StatisticsFile(ctx_.data.CurrentDate(), ctx_.windows.GraphFiles(), ctx_.data.average));
+    ui::SaveDataListAs(this, ctx_.dialogs, lastExportName_,
+                       StatisticsFile(ctx_.data.CurrentDate(), ctx_.windows.GraphFiles(),
+                                      ctx_.windows.GraphAverage()));
 }
 
 }  // namespace kaldex
