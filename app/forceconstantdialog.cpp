@@ -71,14 +71,12 @@ void ForceConstantDialog::OnOK() {
     }
     ctx_.data.store.ForceConstant = value;
     ctx_.data.store.ForceConstantEntered = true;
-    emit ctx_.notifier.forceConstantChanged();
     hide();
 }
 
 void ForceConstantDialog::OnCancel() {
     ctx_.data.store.ForceConstantEntered = false;
     ctx_.data.store.ForceConstant = 1;
-    emit ctx_.notifier.forceConstantChanged();
     hide();
 }
 

@@ -100,6 +100,24 @@ bool WindowHub::PlotFullCurve(const CurveSet& set) {
     return graph_->PlotFullCurve();
 }
 
+const PlotState& WindowHub::GraphPlot() const {
+    static const PlotState kNothingDrawn;
+    return graph_ ? graph_->State().plot : kNothingDrawn;
+}
+
+const AverageCurve& WindowHub::GraphAverage() const {
+    static const AverageCurve kNoAverage;
+    return graph_ ? graph_->State().average : kNoAverage;
+}
+
+std::vector<std::string> WindowHub::GraphFiles() const {
+    return graph_ ? graph_->ListedFiles() : std::vector<std::string>{};
+}
+
+std::vector<std::string> WindowHub::MeasurementFileHeading() const {
+    return graph_ ? graph_->MeasurementFileHeading() : std::vector<std::string>{};
+}
+
 void WindowHub::AskForceConstant(std::function<void()> then) {
     if (forceConstant_) forceConstant_->Ask(std::move(then));
 }

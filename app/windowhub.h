@@ -65,6 +65,10 @@ class WindowHub : public WindowServices {
     void PrepareGraph(bool fullCurve) override;
     bool PlotOverlay(const CurveSet& set) override;
     bool PlotFullCurve(const CurveSet& set) override;
+    const PlotState& GraphPlot() const override;
+    const AverageCurve& GraphAverage() const override;
+    std::vector<std::string> GraphFiles() const override;
+    std::vector<std::string> MeasurementFileHeading() const override;
     void AskForceConstant(std::function<void()> then) override;
     void AskForceConstantFor(const CurveSet& set, std::function<void()> then) override;
     void AskComment(std::function<void()> then) override;

@@ -35,19 +35,21 @@ void BM_RubberBandMove(benchmark::State& state) {
     auto* picture = new ui::PictureBox(&client);
     picture->resize(ui::Px(7215), ui::Px(4455));
     ReadoutsPanel readouts(&client);
-    if (!DrawOverlay(*picture, data, true)) {
+    GraphState graph;
+    if (!DrawOverlay(*picture, data.store, true, graph.plot)) {
         state.SkipWithError("overlay not drawn");
         return;
     }
 
-    LineBoxTool line(data, *picture, readouts);
+    // The Line tool.
+    graph.mode.tool = GraphTool::Line;
+    LineBoxTool line(graph.mode, data.store, *picture, readouts);
     CursorTool cursor(readouts);
     GraphTools tools;
     tools.lineBox = &line;
     tools.coordinates = &cursor;
     ui::ToolHost host(picture);
-    host.RouteBy(GraphDispatch(tools), [&data] { return GraphModeBits(data.graph); });
-    data.graph.CursorMode = false;  // the Line tool
+    host.RouteBy(GraphDispatch(tools), [&graph] { return GraphModeBits(graph.mode); });
 
     const QPointF anchor(40, 40);
     SendMouse(picture, QEvent::MouseButtonPress, anchor, Qt::LeftButton, Qt::LeftButton);

@@ -19,9 +19,10 @@ void BM_DrawOverlay(benchmark::State& state) {
     picture.resize(ui::Px(7215), ui::Px(4455));
 
     FillSyntheticOverlay(data, curves, points);
+    PlotState plot;
 
     for (auto _ : state) {
-        if (!DrawOverlay(picture, data, true)) {
+        if (!DrawOverlay(picture, data.store, true, plot)) {
             state.SkipWithError("overlay not drawn");
             break;
         }

@@ -19,26 +19,28 @@ bool RowUnfilled(const PlotState& plot, int col, int row) {
            (plot.PlotX[col][row] == 0 && plot.PlotY[col][row] == 0);
 }
 
-std::string Fixed2(double v) {
-    return FormatPicture(v, "0.00");
-}
-
 }  // namespace
 
 double ReadoutFactor(bool forceConstantEntered, float forceConstant) {
     return forceConstantEntered ? static_cast<double>(forceConstant) : 1.0;
 }
 
-LineReadouts LineReadoutTexts(double anchorX, double anchorY, double x, double y, double k) {
-    LineReadouts r;
-    r.relPiezo = Fixed2(std::fabs(x - anchorX));
-    r.relTip = Fixed2(std::fabs(y - anchorY) * k);
-    if (x != anchorX) r.tipPiezo = Fixed2((y - anchorY) * k / (x - anchorX));
-    return r;
+LineMeasure MeasureLine(double anchorX, double anchorY, double x, double y) {
+    LineMeasure m;
+    m.relPiezo = std::fabs(x - anchorX);
+    m.relTip = std::fabs(y - anchorY);
+    if (x != anchorX) m.slope = (y - anchorY) / (x - anchorX);
+    return m;
+}
+
+std::string ReadoutShown(const Readout& r, std::string_view picture) {
+    if (r.outOfRange) return "----";
+    const std::optional<double> v = r.Shown();
+    return v ? ReadoutText(*v, picture) : std::string();
 }
 
 std::string CoordinateReadout(double v) {
-    return Fixed2(v);
+    return ReadoutText(v, "0.00");
 }
 
 bool BoxZooms(double anchorX, double anchorY, double endX, double endY) {
@@ -112,8 +114,8 @@ MarkerValues MarkerAt(const PickedPoint& pick, float displayOffset) {
 }
 
 std::string MarkerText(int pointX, float pointY, float forceConstant) {
-    return "( " + Fixed2(pointX) + " nm, " + FormatPicture(pointY * forceConstant, "0.0000") +
-           " nN)";
+    return "( " + ReadoutText(pointX, "0.00") + " nm, " +
+           ReadoutText(pointY * forceConstant, "0.0000") + " nN)";
 }
 
 float BaselineDragLevel(float pointerY, float point1Y, float displayOffset) {
@@ -148,17 +150,17 @@ float IntegrateEnergy(const PlotState& plot, int col, int startRow, int endRow, 
 }
 
 std::string EnergyText(float energy) {
-    return FormatPicture(energy, "##0.00");
+    return ReadoutText(energy, "##0.00");
 }
 
-std::string RelativeLevelText(const PlotState& plot, double baselineY) {
-    return Fixed2(plot.PlotYMax / 1.2 - baselineY);
+double RelativeLevel(const PlotState& plot, double baselineY) {
+    return plot.PlotYMax / 1.2 - baselineY;
 }
 
-std::optional<std::string> MeasureRelativeOffset(const PlotState& plot, int pointCount, double p) {
+std::optional<Readout> MeasureRelativeOffset(const PlotState& plot, int pointCount, double p) {
     const int n = pointCount;
     if (n < 1 || !HasRows(plot.PlotX, 2, n) || !HasRows(plot.PlotY, 2, n)) return {};
-    if (p > plot.PlotYMax / 1.2 || p < plot.PlotYMin / 1.2) return std::string("----");
+    if (p > plot.PlotYMax / 1.2 || p < plot.PlotYMin / 1.2) return Readout::OutOfRange();
     if (p == 0) return {};
     const auto firstAtOrBelow = [&](int col) {
         int i = 1;
@@ -167,16 +169,7 @@ std::optional<std::string> MeasureRelativeOffset(const PlotState& plot, int poin
     };
     const int i = firstAtOrBelow(1);
     const int j = firstAtOrBelow(2);
-    return Fixed2(std::fabs(static_cast<double>(plot.PlotX[2][j]) - plot.PlotX[1][i]));
-}
-
-std::string ToForceUnits(std::string_view readout, float forceConstant) {
-    return Fixed2(LeadingNumber(readout) * forceConstant);
-}
-
-std::string ToDistanceUnits(std::string_view readout, float forceConstant) {
-    if (forceConstant == 0) return std::string(readout);
-    return Fixed2(LeadingNumber(readout) / forceConstant);
+    return Readout::Of(std::fabs(static_cast<double>(plot.PlotX[2][j]) - plot.PlotX[1][i]));
 }
 
 std::string ForceConstantText(float forceConstant) {
@@ -192,28 +185,45 @@ MeasureKind KindOf(bool integrateMode, bool fullCurveShown) {
     return integrateMode ? MeasureKind::Integrate : MeasureKind::Linear;
 }
 
-std::string LogField(std::string_view readout, int width) {
-    const std::optional<double> v = StrictNumber(readout);
-    const std::string text = v ? FormatPicture(*v, "####0.00") : std::string(readout);
+std::string LogField(std::optional<double> v, int width) {
+    const std::string text = v ? ReadoutText(*v, "####0.00") : std::string();
     return FormatText(text, std::string(static_cast<std::size_t>(std::max(width, 0)), '@'));
+}
+
+LogReadouts LogValues(const GraphReadouts& r) {
+    LogReadouts v;
+    v.relTip = r.relTip.Shown();
+    v.tipPiezo = r.tipPiezo.Shown();
+    v.relPiezo = r.relPiezo.Shown();
+    v.relPiezoOutOfRange = r.relPiezo.outOfRange;
+    v.energy = r.energy;
+    v.point1 = r.end1;
+    v.point2 = r.end2;
+    v.forceConstant = r.endForceConstant;
+    return v;
 }
 
 std::optional<std::string> LogLine(MeasureKind kind, bool pullOff, bool slope,
                                    const LogReadouts& r) {
-    if (r.relTip.empty()) return {};
+    const auto forceText = [&](float y) { return ReadoutText(y * r.forceConstant, "0.0000"); };
     switch (kind) {
         case MeasureKind::Linear:
+            if (!r.relTip) return {};
             if (pullOff && slope) return LogField(r.relTip, 8) + ",  " + LogField(r.tipPiezo, 8);
             if (pullOff) return LogField(r.relTip, 8);
             if (slope) return LogField(r.tipPiezo, 8);
             return {};
         case MeasureKind::Integrate:
-            return LogField(r.area, 8) + " ,   " + Fixed2(r.point1X) + ",   " +
-                   FormatPicture(r.point1Y * r.forceConstant, "0.0000") + ",   " +
-                   Fixed2(r.point2X) + ",   " +
-                   FormatPicture(r.point2Y * r.forceConstant, "0.0000");
-        case MeasureKind::RelativeOffset:
-            return LogField(r.relPiezo, 7) + " ,   " + LogField(r.relTip, 7);
+            if (!r.energy || !r.point1 || !r.point2) return {};
+            return LogField(r.energy, 8) + " ,   " + ReadoutText(r.point1->x, "0.00") + ",   " +
+                   forceText(r.point1->y) + ",   " + ReadoutText(r.point2->x, "0.00") + ",   " +
+                   forceText(r.point2->y);
+        case MeasureKind::RelativeOffset: {
+            if (!r.relTip || (!r.relPiezo && !r.relPiezoOutOfRange)) return {};
+            const std::string distance =
+                r.relPiezoOutOfRange ? FormatText("----", "@@@@@@@") : LogField(r.relPiezo, 7);
+            return distance + " ,   " + LogField(r.relTip, 7);
+        }
     }
     return {};
 }

@@ -18,16 +18,69 @@ namespace kaldex {
 /// Factor of the line readouts: the force constant while one is entered, else 1.
 double ReadoutFactor(bool forceConstantEntered, float forceConstant);
 
-/// Texts of lblRelPiezo, lblRelTip and lblTipPiezo.
-struct LineReadouts {
-    std::string relPiezo, relTip, tipPiezo;
+/// The line measure of a drag from (anchorX, anchorY) to (x, y), in distances: the relative
+/// piezo travel |x - anchorX|, the relative tip deflection |y - anchorY| and the signed tip /
+/// piezo slope (y - anchorY) / (x - anchorX), none when x equals anchorX. The two last are
+/// shown times the readout factor.
+struct LineMeasure {
+    double relPiezo = 0, relTip = 0;
+    std::optional<double> slope;
 };
-/// Readouts of a line from (anchorX, anchorY) to (x, y) with factor k: |x - anchorX|,
-/// |y - anchorY| x k and the signed slope (y - anchorY) x k / (x - anchorX), each "0.00";
-/// the slope is empty when x equals anchorX.
-LineReadouts LineReadoutTexts(double anchorX, double anchorY, double x, double y, double k);
+LineMeasure MeasureLine(double anchorX, double anchorY, double x, double y);
 
-/// A coordinate readout (lblPiezoPos, lblTipDefl): "0.00".
+/// A marker's values (Point1X/Point1Y, Point2X/Point2Y): the whole-nm position and the
+/// deflection without the display offset.
+struct MarkerValues {
+    int x = 0;
+    float y = 0;
+};
+
+/// A measurement readout: empty until a measurement gives it a value, then a distance shown
+/// times a scale (the force constant it is shown in, or 1); a relative offset level outside
+/// the first trace gives no distance but the mark "----".
+struct Readout {
+    std::optional<double> distance;
+    double scale = 1;
+    bool outOfRange = false;
+
+    static Readout Of(double distance, double scale = 1) { return Readout{distance, scale}; }
+    static Readout OutOfRange() { return Readout{std::nullopt, 1, true}; }
+    bool Empty() const { return !distance && !outOfRange; }
+    /// The value shown: distance x scale; none while empty or out of range.
+    std::optional<double> Shown() const {
+        return distance ? std::optional<double>(*distance * scale) : std::nullopt;
+    }
+};
+/// What a readout shows under a number picture: "" while empty, "----" out of range, else
+/// ReadoutText of its value.
+std::string ReadoutShown(const Readout& r, std::string_view picture);
+
+/// The composite graph's readouts as numbers; its labels only show them.
+struct GraphReadouts {
+    /// The pointer's position (picture units, nm, whatever the units option says).
+    std::optional<double> piezoPosition, tipDeflection;
+    /// The line measure or the relative offset.
+    Readout relTip, relPiezo, tipPiezo;
+    /// The integrated energy (nJ) and the end points it spans, shown with endForceConstant.
+    std::optional<double> energy;
+    std::optional<MarkerValues> end1, end2;
+    float endForceConstant = 1;
+
+    /// The units switch: the relative tip deflection and the slope are shown times scale
+    /// from now on (their distances are kept, so switching back shows the first text again).
+    void Rescale(double scale) {
+        relTip.scale = scale;
+        tipPiezo.scale = scale;
+    }
+    /// Empties the integration readouts.
+    void ClearIntegration() {
+        energy.reset();
+        end1.reset();
+        end2.reset();
+    }
+};
+
+/// A coordinate readout (piezo position, tip deflection): "0.00".
 std::string CoordinateReadout(double v);
 
 /// Whether the box of the last drag can be zoomed into: its width rounded to a whole number
@@ -77,15 +130,9 @@ bool OffsetDisplayApplies(int curveCount, bool fullCurveShown);
 /// A marker's whole-nm piezo position: rounded to the nearest (a half to the even neighbour)
 /// and held to the 16-bit range.
 int MarkerPosition(double pickX);
-/// A marker's values (Point1X/Point1Y, Point2X/Point2Y): the whole-nm position and the
-/// deflection without the display offset.
-struct MarkerValues {
-    int x = 0;
-    float y = 0;
-};
 /// The marker values of a pick whose y carries the display offset.
 MarkerValues MarkerAt(const PickedPoint& pick, float displayOffset);
-/// lblInt1 / lblInt2: "( " + x "0.00" + " nm, " + y x k "0.0000" + " nN)".
+/// An integration end point as shown: "( " + x "0.00" + " nm, " + y x k "0.0000" + " nN)".
 std::string MarkerText(int pointX, float pointY, float forceConstant);
 
 /// Level of a baseline dragged to pointerY (picture units): never below the first marker,
@@ -104,29 +151,25 @@ std::optional<PickedPoint> SecondMarkerCandidate(PickedPoint candidate, double p
 /// b = baselineY - displayOffset. 0 when endRow <= startRow; rows are held to the table.
 float IntegrateEnergy(const PlotState& plot, int col, int startRow, int endRow, float baselineY,
                       float displayOffset, float forceConstant);
-/// lblArea: "##0.00".
+/// The energy as shown: "##0.00".
 std::string EnergyText(float energy);
 
 // ---- Relative offset (full-curve display) ----
 
-/// lblRelTip of the relative offset: PlotYMax / 1.2 - baselineY, "0.00".
-std::string RelativeLevelText(const PlotState& plot, double baselineY);
-/// lblRelPiezo for the level p: "----" above PlotYMax / 1.2 or below PlotYMin / 1.2; nothing
-/// (leave the label) at exactly 0 or without two traces of pointCount rows; else the piezo
-/// distance |x2(j) - x1(i)| "0.00", i and j the first rows of each trace at or below p (at
-/// most P - 1).
-std::optional<std::string> MeasureRelativeOffset(const PlotState& plot, int pointCount, double p);
+/// The relative offset's level below the first trace's first deflection: PlotYMax / 1.2 -
+/// baselineY.
+double RelativeLevel(const PlotState& plot, double baselineY);
+/// The piezo distance between the traces at the level p: out of range above PlotYMax / 1.2 or
+/// below PlotYMin / 1.2; nothing (the readout keeps what it holds) at exactly 0 or without two
+/// traces of pointCount rows; else |x2(j) - x1(i)|, i and j the first rows of each trace at or
+/// below p (at most P - 1).
+std::optional<Readout> MeasureRelativeOffset(const PlotState& plot, int pointCount, double p);
 
 // ---- Units ----
 
-/// A readout switched to force units: its leading number x k, "0.00" (empty -> "0.00").
-std::string ToForceUnits(std::string_view readout, float forceConstant);
-/// A readout switched back to distance units: its leading number / k, "0.00". A force
-/// constant of 0 cannot be undone, so the text is returned unchanged.
-std::string ToDistanceUnits(std::string_view readout, float forceConstant);
-/// lblForceConstant: k "0.000" + " N/m".
+/// The force constant as shown: k "0.000" + " N/m".
 std::string ForceConstantText(float forceConstant);
-/// Caption of Label7 in distance or force units.
+/// Caption of the relative tip deflection in distance or force units.
 std::string RelTipCaption(bool forceUnits);
 
 // ---- Logging ----
@@ -136,22 +179,29 @@ enum class MeasureKind { Linear, Integrate, RelativeOffset };
 /// Integrate while IntegrateMode is set, else Linear.
 MeasureKind KindOf(bool integrateMode, bool fullCurveShown);
 
-/// A readout in a log field: a number as "####0.00", any other text (such as "----") as it
-/// is; then right-aligned in `width` characters (8 for F8, 7 for F7), a longer text whole.
-std::string LogField(std::string_view readout, int width);
+/// A number in a log field: ReadoutText "####0.00", right-aligned in `width` characters (8 for
+/// F8, 7 for F7), a longer text whole; an empty readout is a field of blanks.
+std::string LogField(std::optional<double> v, int width);
 
-/// The readouts and values a log line is made of.
+/// The measurement values a log line is made of, as shown (force readouts times the force
+/// constant they are shown in); nothing where no measurement gave one.
 struct LogReadouts {
-    std::string relTip, tipPiezo, area, relPiezo;
-    int point1X = 0, point2X = 0;
-    float point1Y = 0, point2Y = 0;
+    std::optional<double> relTip, tipPiezo, relPiezo, energy;
+    /// The relative offset level lay outside the first trace ("----").
+    bool relPiezoOutOfRange = false;
+    /// The integration end points (whole-nm position, deflection without display offset).
+    std::optional<MarkerValues> point1, point2;
     float forceConstant = 0;
 };
-/// The log line of the current measurement; nothing while relTip is empty or, for Linear,
-/// with neither option set.
+/// The log values of the graph's readouts: the values they show, the end points with the
+/// force constant they are shown with.
+LogReadouts LogValues(const GraphReadouts& r);
+/// The log line of the current measurement: Linear needs the relative tip deflection and an
+/// option; Integrate the energy and both end points; the relative offset its level and its
+/// piezo distance (or "----"). Nothing otherwise.
 std::optional<std::string> LogLine(MeasureKind kind, bool pullOff, bool slope,
                                    const LogReadouts& r);
-/// The heading shown above the log (lblListMeasure); nothing (keep the old one) for Linear
+/// The heading shown above the log; nothing (keep the old one) for Linear
 /// with neither option set.
 std::optional<std::string> LogHeading(MeasureKind kind, bool pullOff, bool slope,
                                       bool forceConstantEntered);

@@ -46,13 +46,10 @@ void StoreCompositeSet(const CurveSet& set, ProgramData& data) {
 
 void ProgramData::Reset() {
     store = CurveStore{};
-    plot = PlotState{};
-    graph = GraphFlags{};
     set = CurrentSet{};
     selected = SelectedSet{};
     log = MeasurementLog{};
     subtraction = SubtractionTable{};
-    average = AverageCurve{};
     ConvertAsCsv = true;
     // Labels show the comment date as "yy/m/d".
     store.CurveComments = ShortDateText(CurrentDate());

@@ -69,10 +69,6 @@ struct MeasurementLog {
     std::vector<std::string> lines;
     /// False once a line is logged that has not been saved.
     bool MeasurementsSaved = true;
-    /// The graph's file list as it shows it, and its selected entry ("" when none): a saved
-    /// log names them.
-    std::vector<std::string> graphFiles;
-    std::string selectedFile;
 };
 
 /// The main window's source folder and its files, in the order its file list shows them.
@@ -81,7 +77,7 @@ struct SourceListing {
     std::vector<std::string> files;
 };
 
-/// Extents, reference levels and point tables of whichever window drew last.
+/// Extents, reference levels and point tables of one window's drawing; each window keeps its own.
 struct PlotState {
     double PlotXMin = 0, PlotXMax = 0, PlotYMax = 0, PlotYMin = 0;
     double ZeroDeflectionLevel = 0;
@@ -118,52 +114,11 @@ struct AverageCurve {
     bool operator==(const AverageCurve&) const = default;
 };
 
-/// State flags of the composite graph and its tools.
-struct GraphFlags {
-    bool FullCurveShown = false;
-    /// The overlay shown holds retraction traces (browse overlays always do, whatever the
-    /// main window's trace option says).
-    bool RetractionSet = false;
-    bool AverageShown = false;
-    bool IntegrateMode = false;
-    bool PullOffOption = true;
-    bool SlopeOption = false;
-    bool OffsetDisplayOn = false;
-    double OffsetStep = 0;
-    bool Zoomed = false;
-    int HighlightedCurve = 0;
-    /// Some curve is drawn in red.
-    bool CurveHighlighted = false;
-    /// What the curve listing is opened for.
-    bool CurveSubtractMode = false, CurveAddMode = false;
-    int CurveMenuCount = 0;
-
-    // Pointer tools: the Cursor tool is chosen; drags draw boxes instead of lines; the corners
-    // of the zoomed view (picture units).
-    bool CursorMode = true;
-    bool BoxMode = false;
-    double ZoomX1 = 0, ZoomY1 = 0, ZoomX2 = 0, ZoomY2 = 0;
-
-    // Integration and relative offset: drags move the baseline; the markers' rows of the
-    // highlighted curve, their whole-nm piezo positions and deflections (without display
-    // offset); the baseline's level (picture units, display offset included); the last energy.
-    bool BaselineMode = false;
-    bool FirstMarkerSet = false;
-    bool SecondMarkerSet = false;
-    int StartPoint = 0, EndPoint = 0;
-    int Point1X = 0, Point2X = 0;
-    float Point1Y = 0, Point2Y = 0;
-    float BaselineY = 0;
-    float IntegratedEnergy = 0;
-};
-
 /// The short date text of the start-up comment ("2026-12-03").
 std::string ShortDateText(const Date& d);
 
 struct ProgramData {
     CurveStore store;
-    PlotState plot;
-    GraphFlags graph;
     CurrentSet set;
     SelectedSet selected;
     MeasurementLog log;
@@ -173,8 +128,6 @@ struct ProgramData {
     SourceListing source;
     /// The curves of the last O.K. of the curve listing.
     SubtractionTable subtraction;
-    /// The last average drawn on the composite graph.
-    AverageCurve average;
     /// Conversion output is comma-delimited (true) or tab-delimited.
     bool ConvertAsCsv = true;
     /// A fixed date for tests; otherwise the date is read from the clock whenever it is needed,

@@ -1,6 +1,7 @@
 #include "graph/compositegraph.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -47,13 +47,11 @@ namespace kaldex {
 
 namespace {
 
-// Check marks of these items are set by the handlers only, never by choosing the item.
-QAction* NewCheckItem(QMenu* menu, const QString& caption, const char* name, bool checked) {
+// Check marks of these items show the graph's mode; ApplyMode sets them.
+QAction* NewCheckItem(QMenu* menu, QActionGroup* group, const QString& caption, const char* name) {
     QAction* action = ui::NamedAction(menu, caption, name);
     action->setCheckable(true);
-    action->setChecked(checked);
-    QObject::connect(action, &QAction::triggered, action,
-                     [action](bool nowChecked) { action->setChecked(!nowChecked); });
+    group->addAction(action);
     return action;
 }
 
@@ -96,32 +94,31 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
-    // Window load: the Cursor tool, the Linear measurement, no full curve shown.
-    ctx_.data.graph.IntegrateMode = false;
-    ctx_.data.graph.FullCurveShown = false;
-    mnuZoom->setText(QStringLiteral("&Zoom"));
-    ctx_.data.graph.CursorMode = true;
-    ctx_.data.graph.BaselineMode = false;
+    // Window load: the Cursor tool, the Linear measurement, no full curve shown (the mode's
+    // defaults).
     CreateTools();
     ResetIntegrationMarkers();
-    Form8 = new MeasurementOptionsDialog(ctx_.data, this);
+    measurementOptions_ = new MeasurementOptionsDialog(state_.flags, this);
+    ApplyMode();
 
     connect(imgParameter, &ui::ClickImage::Clicked, this,
             [this] { mnuParameter->popup(QCursor::pos()); });
-    connect(readouts_, &ReadoutsPanel::forceUnitsChosen, this, &CompositeGraph::OnForceUnits);
-    connect(readouts_, &ReadoutsPanel::distanceUnitsChosen, this, &CompositeGraph::OnDistanceUnits);
+    connect(readouts_, &ReadoutsPanel::forceUnitsClicked, this, &CompositeGraph::OnForceUnits);
+    connect(readouts_, &ReadoutsPanel::distanceUnitsClicked, this,
+            &CompositeGraph::OnDistanceUnits);
     connect(readouts_, &ReadoutsPanel::forceConstantClicked, this,
             &CompositeGraph::OnForceConstant);
-    connect(readouts_, &ReadoutsPanel::optionsClicked, Form8, &MeasurementOptionsDialog::Ask);
-    connect(mnuCursor, &QAction::triggered, this, &CompositeGraph::OnCursor);
-    connect(mnuLine, &QAction::triggered, this, &CompositeGraph::OnLine);
-    connect(mnuBox, &QAction::triggered, this, &CompositeGraph::OnBox);
-    connect(mnuZoom, &QAction::triggered, this, &CompositeGraph::OnZoom);
-    connect(mnuLinear, &QAction::triggered, this, &CompositeGraph::OnLinear);
-    connect(mnuIntegrate, &QAction::triggered, this, &CompositeGraph::OnIntegrate);
-    connect(mnuOffset, &QAction::triggered, this, &CompositeGraph::OnRelativeOffset);
-    connect(mnuEndPts, &QAction::triggered, this, &CompositeGraph::OnEndPoints);
-    connect(mnuBaseline, &QAction::triggered, this, &CompositeGraph::OnBaselineAdjust);
+    connect(readouts_, &ReadoutsPanel::optionsClicked, measurementOptions_,
+            &MeasurementOptionsDialog::Ask);
+    ConnectModeItem(mnuCursor, &CompositeGraph::OnCursor);
+    ConnectModeItem(mnuLine, &CompositeGraph::OnLine);
+    ConnectModeItem(mnuBox, &CompositeGraph::OnBox);
+    ConnectModeItem(mnuZoom, &CompositeGraph::OnZoom);
+    ConnectModeItem(mnuLinear, &CompositeGraph::OnLinear);
+    ConnectModeItem(mnuIntegrate, &CompositeGraph::OnIntegrate);
+    ConnectModeItem(mnuOffset, &CompositeGraph::OnRelativeOffset);
+    ConnectModeItem(mnuEndPts, &CompositeGraph::OnEndPoints);
+    ConnectModeItem(mnuBaseline, &CompositeGraph::OnBaselineAdjust);
     readouts_->ShowHintsOn(lblHelp);
     ui::SetStatusHint(lstGraphFiles, lblHelp, QStringLiteral("Click file to highlight"));
     ui::SetStatusHint(lblComments, lblHelp, QStringLiteral("Double-click to edit comments"));
@@ -134,14 +131,12 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     connect(mnuCurveSubtract, &QAction::triggered, this, &CompositeGraph::OnCurveSubtract);
     connect(lstGraphFiles, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { OnHighlight(lstGraphFiles->row(item)); });
-    connect(lstGraphFiles, &QListWidget::currentTextChanged, this,
-            [this](const QString& text) { ctx_.data.log.selectedFile = text.toStdString(); });
     connect(mnuAverage, &QAction::triggered, this, &CompositeGraph::OnAverage);
     connect(mnuStatistics, &QAction::triggered, this, [this] { ctx_.windows.ShowStatistics(); });
     connect(mnuPrint, &QAction::triggered, this, &CompositeGraph::OnPrint);
     connect(mnuCreateWordpad, &QAction::triggered, this, &CompositeGraph::OnCreateReport);
     connect(mnuEditExisting, &QAction::triggered, this, [this] { reports_.EditExisting(); });
-    connect(mnuCopy, &QAction::triggered, this, [this] { ReportCommands::Copy(*Picture1); });
+    connect(mnuCopy, &QAction::triggered, this, [this] { ReportCommands::Copy(*plot_); });
     connect(mnuHelp, &QAction::triggered, this,
             [this] { ctx_.windows.ShowHelp(help::HelpTopic::Overlay); });
     connect(&ctx_.notifier, &Notifier::commentChanged, lblComments, &QLabel::setText);
@@ -154,18 +149,18 @@ void CompositeGraph::CreateControls() {
     ui::SetBackground(client_, ui::kGrey);
     setCentralWidget(client_);
 
-    Picture1 = ui::Named(new ui::PictureBox(client_), "Picture1");
-    ui::Place(Picture1, 240, 480, 7215, 4455);
-    Picture1->SetBackColor(Qt::white);
-    Picture1->SetForeColor(Qt::black);
-    Picture1->SetDrawMode(ui::PictureBox::DrawMode::Invert);
-    lnBaseLine = ui::Named(new ui::LineOverlay(Picture1), "lnBaseLine");
+    plot_ = ui::Named(new ui::PictureBox(client_), "Picture1");
+    ui::Place(plot_, 240, 480, 7215, 4455);
+    plot_->SetBackColor(Qt::white);
+    plot_->SetForeColor(Qt::black);
+    plot_->SetDrawMode(ui::PictureBox::DrawMode::Invert);
+    lnBaseLine = ui::Named(new ui::LineOverlay(plot_), "lnBaseLine");
     lnBaseLine->SetColour(ui::BgrColor(ui::kMagenta));
     lnBaseLine->hide();
     const QImage marker = MarkerImage();
-    imgPointer1[0] = ui::Named(new ui::ImageOverlay(Picture1, marker), "imgPointer10");
-    imgPointer1[1] = ui::Named(new ui::ImageOverlay(Picture1, marker), "imgPointer11");
-    for (auto* m : imgPointer1) m->hide();
+    markerImages_[0] = ui::Named(new ui::ImageOverlay(plot_, marker), "imgPointer10");
+    markerImages_[1] = ui::Named(new ui::ImageOverlay(plot_, marker), "imgPointer11");
+    for (auto* m : markerImages_) m->hide();
 
     ui::NewLabel(client_, "Label9", QStringLiteral("Comments"), 120, 120);
     lblComments = ui::NewBorderedLabel(client_, "lblComments", 1080, 120, 7815, 255);
@@ -259,19 +254,25 @@ void CompositeGraph::CreateMenus() {
 
 void CompositeGraph::CreatePopups() {
     mnuMainPopUp = ui::Named(new QMenu(this), "mnuMainPopUp");
-    mnuCursor = NewCheckItem(mnuMainPopUp, QStringLiteral("&Cursor"), "mnuCursor", true);
-    mnuLine = NewCheckItem(mnuMainPopUp, QStringLiteral("&Line"), "mnuLine", false);
-    mnuBox = NewCheckItem(mnuMainPopUp, QStringLiteral("&Box"), "mnuBox", false);
+    toolItems_ = new QActionGroup(this);
+    measureItems_ = new QActionGroup(this);
+    // After the graph is left no measurement is checked.
+    measureItems_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    adjustItems_ = new QActionGroup(this);
+    mnuCursor = NewCheckItem(mnuMainPopUp, toolItems_, QStringLiteral("&Cursor"), "mnuCursor");
+    mnuLine = NewCheckItem(mnuMainPopUp, toolItems_, QStringLiteral("&Line"), "mnuLine");
+    mnuBox = NewCheckItem(mnuMainPopUp, toolItems_, QStringLiteral("&Box"), "mnuBox");
     mnuMainPopUp->addSeparator();
-    mnuLinear = NewCheckItem(mnuMainPopUp, QStringLiteral("&Linear"), "mnuLinear", true);
-    mnuOffset = NewCheckItem(mnuMainPopUp, QStringLiteral("&Relative_Offset"), "mnuOffset", false);
-    mnuIntegrate = NewCheckItem(mnuMainPopUp, QStringLiteral("&Integrate"), "mnuIntegrate", false);
+    mnuLinear = NewCheckItem(mnuMainPopUp, measureItems_, QStringLiteral("&Linear"), "mnuLinear");
+    mnuOffset =
+        NewCheckItem(mnuMainPopUp, measureItems_, QStringLiteral("&Relative_Offset"), "mnuOffset");
+    mnuIntegrate =
+        NewCheckItem(mnuMainPopUp, measureItems_, QStringLiteral("&Integrate"), "mnuIntegrate");
     mnuMainPopUp->addSeparator();
-    mnuEndPts = NewCheckItem(mnuMainPopUp, QStringLiteral("&Endpoint Adjust"), "mnuEndPts", true);
-    mnuEndPts->setEnabled(false);
+    mnuEndPts =
+        NewCheckItem(mnuMainPopUp, adjustItems_, QStringLiteral("&Endpoint Adjust"), "mnuEndPts");
     mnuBaseline =
-        NewCheckItem(mnuMainPopUp, QStringLiteral("&Baseline Adjust"), "mnuBaseline", false);
-    mnuBaseline->setEnabled(false);
+        NewCheckItem(mnuMainPopUp, adjustItems_, QStringLiteral("&Baseline Adjust"), "mnuBaseline");
 
     mnuParameter = ui::Named(new QMenu(this), "mnuParameter");
     mnuCurve.push_back(ui::NamedAction(
@@ -281,54 +282,42 @@ void CompositeGraph::CreatePopups() {
 // ---- Preparing for a new set
 
 void CompositeGraph::PrepareCompositeGraph(bool fullCurve) {
-    GraphFlags& g = ctx_.data.graph;
-    g.AverageShown = false;
+    GraphMode& m = state_.mode;
+    state_.flags.AverageShown = false;
     mnuStatistics->setEnabled(false);
     ctx_.data.store.ForceConstantEntered = false;
-    g.OffsetDisplayOn = false;
+    m.offsetDisplay = false;
     // A new set forgets the highlighted curve, so no measurement uses an index beyond it.
-    g.HighlightedCurve = 0;
-    g.CurveHighlighted = false;
+    m.highlighted = 0;
+    m.curveHighlighted = false;
     ctx_.data.log.MeasurementsSaved = true;
 
-    readouts_->ChooseDistanceUnits();
+    // Distance units: no constant is entered, so nothing is converted.
+    m.forceUnits = false;
     readouts_->ClearForceConstant();
-    mnuDisplayOffset->setText(QStringLiteral("&Offset"));
-    readouts_->SetToolMode(mnuLine->isChecked()  ? QStringLiteral("Line Mode")
-                           : mnuBox->isChecked() ? QStringLiteral("Box Mode")
-                                                 : QStringLiteral("Cursor Mode"));
-    if (fullCurve) {
-        mnuLinear->setChecked(true);
-        mnuOffset->setChecked(false);
-    }
-    readouts_->SetMeasurementMode(mnuIntegrate->isChecked() ? QStringLiteral("Integrate")
-                                                            : QStringLiteral("Linear"));
-    mnuZoom->setEnabled(false);
-    mnuOffset->setEnabled(fullCurve);
-    for (QAction* item : {mnuBox, mnuLine, mnuIntegrate}) item->setEnabled(!fullCurve);
-
-    g.Zoomed = false;
-    g.FullCurveShown = fullCurve;
-    // A highlighted entry of the last set is not one of this set's curves.
-    g.HighlightedCurve = 0;
-    mnuZoom->setText(QStringLiteral("&Zoom"));
-    if (fullCurve) {
-        // The full curve offers Linear and Relative_Offset only.
-        mnuIntegrate->setChecked(false);
-        g.IntegrateMode = false;
-        g.BaselineMode = false;
-        readouts_->SetMeasurementMode(QStringLiteral("Linear"));
-    }
+    // No measurement of the last set belongs to this one.
+    readouts_->ClearAll();
+    // The full curve offers Linear and Relative_Offset only; the relative offset needs a full
+    // curve.
+    if (fullCurve)
+        m.measure = GraphMeasure::Linear;
+    else if (m.measure == GraphMeasure::RelativeOffset)
+        m.measure = GraphMeasure::None;
+    m.lineMeasureCaption = false;
+    m.zoomed = false;
+    m.zoomOffered = false;
+    m.fullCurve = fullCurve;
+    m.setShown = true;
     // The picture is about to be drawn anew: nothing of the last set's figures stays.
     lineBoxTool_->ForgetFigure();
     marks_->Hide();
-    UpdatePointerShape();
+    ApplyMode();
 }
 
 // ---- Drawing
 
 void CompositeGraph::ReplotZoom(double x1, double y1, double x2, double y2) {
-    kaldex::ReplotZoom(*Picture1, ctx_.data, x1, y1, x2, y2);
+    kaldex::ReplotZoom(*plot_, state_, ctx_.data.store, x1, y1, x2, y2);
     lineBoxTool_->ForgetFigure();
     marks_->Relayout();
 }
@@ -337,57 +326,52 @@ void CompositeGraph::ReplotZoom(double x1, double y1, double x2, double y2) {
 
 bool CompositeGraph::PlotOverlay() {
     const bool retractionSet = ctx_.data.set.retraction;
-    if (!DrawOverlay(*Picture1, ctx_.data, retractionSet)) return false;
-    ctx_.data.graph.RetractionSet = retractionSet;
+    if (!DrawOverlay(*plot_, ctx_.data.store, retractionSet, state_.plot)) return false;
+    state_.flags.RetractionSet = retractionSet;
     FillFileLists();
     ShowGraph();
     return true;
 }
 
 bool CompositeGraph::PlotFullCurve() {
-    if (!DrawFullCurve(*Picture1, ctx_.data)) return false;
+    if (!DrawFullCurve(*plot_, ctx_.data.store, state_.plot)) return false;
     const auto& names = ctx_.data.set.names;
-    const QString name = names.empty() ? QString() : QString::fromStdString(names.front());
-    lstGraphFiles->clear();
-    lstGraphFiles->addItem(name + QStringLiteral("-Ret"));
-    lstGraphFiles->addItem(name + QStringLiteral("-Ext"));
-    NoteGraphFiles();
+    const std::string name = names.empty() ? std::string() : names.front();
+    ShowFiles({name + "-Ret", name + "-Ext"});
+    // The full curve's comment is today's date, announced to every comment label.
     const Date today = ctx_.data.CurrentDate();
     ctx_.data.store.CurveComments = ShortDateText(today);
-    lblComments->setText(QString::fromStdString(FormatDate(today, "yy/m/d")));
+    emit ctx_.notifier.commentChanged(QString::fromStdString(FormatDate(today, "yy/m/d")));
     ShowGraph();
     return true;
 }
 
 void CompositeGraph::FillFileLists() {
-    lstGraphFiles->clear();
-    Form8->Accept();
+    measurementOptions_->Accept();
     RemoveCurveEntries();
-    for (const std::string& name : ctx_.data.set.names)
-        lstGraphFiles->addItem(QString::fromStdString(name));
-    NoteGraphFiles();
-    for (const std::string& listed : ListedNames(ctx_.data))
-        AddCurveEntry(QString::fromStdString(listed));
-    ctx_.data.graph.CurveMenuCount = static_cast<int>(mnuCurve.size()) - 1;
+    ShowFiles(ctx_.data.set.names);
+    for (const std::string& listed : ListedNames(ctx_.data)) AddCurveEntry(listed);
     emit ctx_.notifier.compositeSetShown();
 }
 
-void CompositeGraph::NoteGraphFiles() {
-    MeasurementLog& log = ctx_.data.log;
-    log.graphFiles.clear();
-    for (int i = 0; i < lstGraphFiles->count(); ++i)
-        log.graphFiles.push_back(lstGraphFiles->item(i)->text().toStdString());
-    const QListWidgetItem* selected = lstGraphFiles->currentItem();
-    log.selectedFile = selected ? selected->text().toStdString() : std::string();
+void CompositeGraph::ShowFiles(std::vector<std::string> rows) {
+    files_ = std::move(rows);
+    lstGraphFiles->clear();
+    for (const std::string& row : files_) lstGraphFiles->addItem(QString::fromStdString(row));
 }
 
-void CompositeGraph::AddCurveEntry(const QString& caption) {
+std::string CompositeGraph::SelectedFile() const {
+    const int row = lstGraphFiles->currentRow();
+    return row >= 0 && row < static_cast<int>(files_.size()) ? files_[row] : std::string();
+}
+
+void CompositeGraph::AddCurveEntry(const std::string& caption) {
     const int index = static_cast<int>(mnuCurve.size());
-    QAction* entry = mnuParameter->addAction(MenuCaption(caption));
+    QAction* entry = mnuParameter->addAction(MenuCaption(QString::fromStdString(caption)));
     entry->setObjectName(QStringLiteral("mnuCurve%1").arg(index));
-    entry->setData(caption);
     connect(entry, &QAction::triggered, this, [this, index] { OnCurve(index); });
     mnuCurve.push_back(entry);
+    curveEntries_.push_back(caption);
 }
 
 void CompositeGraph::RemoveCurveEntries() {
@@ -395,6 +379,7 @@ void CompositeGraph::RemoveCurveEntries() {
         delete mnuCurve.back();
         mnuCurve.pop_back();
     }
+    curveEntries_.clear();
 }
 
 void CompositeGraph::ShowGraph() {
@@ -406,40 +391,29 @@ void CompositeGraph::ShowGraph() {
 
 void CompositeGraph::OnExit() {
     ProgramData& d = ctx_.data;
-    GraphFlags& g = d.graph;
+    GraphMode& m = state_.mode;
     if (!d.log.MeasurementsSaved &&
         !ctx_.dialogs.YesNo(this,
                             QStringLiteral("You have measurements which have not been saved. "
                                            "Continue?"),
                             ui::Dialogs::Icon::Critical))
         return;
-    d.plot.NeutralPiezoPosition = 0;
-    readouts_->SetRelativePiezo(QString());
-    readouts_->SetRelativeTip(QString());
-    g.CurveHighlighted = false;
-    g.AverageShown = false;
+    state_.plot.NeutralPiezoPosition = 0;
+    // Nothing measured here is a measurement of the next set.
+    readouts_->ClearAll();
+    m.curveHighlighted = false;
+    state_.flags.AverageShown = false;
 
     ResetIntegrationMarkers();
-    mnuLinear->setChecked(false);
-    mnuIntegrate->setChecked(false);
-    mnuEndPts->setEnabled(false);
-    mnuBaseline->setEnabled(false);
-    readouts_->SetMeasurementMode(QStringLiteral("Line measure"));
-
-    if (!mnuCursor->isChecked()) {
+    m.measure = GraphMeasure::None;
+    m.lineMeasureCaption = true;
+    if (m.tool != GraphTool::Cursor) {
         if (lineBoxTool_->FigureShown()) lineBoxTool_->EraseFigure();
-        g.CursorMode = true;
-        mnuBox->setChecked(false);
-        mnuLine->setChecked(false);
-        mnuCursor->setChecked(true);
-        mnuZoom->setEnabled(true);
-        readouts_->SetToolMode(QStringLiteral("Cursor Mode"));
+        m.tool = GraphTool::Cursor;
+        m.zoomOffered = true;
     }
-
-    readouts_->ChooseDistanceUnits();
-    for (QAction* item : {mnuLine, mnuBox, mnuCursor}) item->setEnabled(true);
-    g.IntegrateMode = false;
-    g.BaselineMode = false;
+    SelectUnits(false);
+    ApplyMode();
 
     RemoveCurveEntries();
     hide();
@@ -461,20 +435,10 @@ void CompositeGraph::OnKey(int key) {
 }
 
 void CompositeGraph::LogMeasurement() {
-    const ProgramData& d = ctx_.data;
-    LogReadouts r;
-    r.relTip = readouts_->RelativeTip().toStdString();
-    r.tipPiezo = readouts_->TipPerPiezo().toStdString();
-    r.area = readouts_->Area().toStdString();
-    r.relPiezo = readouts_->RelativePiezo().toStdString();
-    r.point1X = d.graph.Point1X;
-    r.point1Y = d.graph.Point1Y;
-    r.point2X = d.graph.Point2X;
-    r.point2Y = d.graph.Point2Y;
-    r.forceConstant = d.store.ForceConstant;
+    const GraphMode& m = state_.mode;
     const std::optional<std::string> line =
-        LogLine(KindOf(d.graph.IntegrateMode, d.graph.FullCurveShown), d.graph.PullOffOption,
-                d.graph.SlopeOption, r);
+        LogLine(KindOf(m.Integrating(), m.fullCurve), state_.flags.PullOffOption,
+                state_.flags.SlopeOption, LogValues(readouts_->Values()));
     if (!line) return;
     ctx_.data.log.lines.push_back(*line);
     ctx_.data.log.MeasurementsSaved = false;
@@ -482,10 +446,10 @@ void CompositeGraph::LogMeasurement() {
 }
 
 void CompositeGraph::ShowMeasurements() {
-    const ProgramData& d = ctx_.data;
+    const GraphMode& m = state_.mode;
     const std::optional<std::string> heading =
-        LogHeading(KindOf(d.graph.IntegrateMode, d.graph.FullCurveShown), d.graph.PullOffOption,
-                   d.graph.SlopeOption, d.store.ForceConstantEntered);
+        LogHeading(KindOf(m.Integrating(), m.fullCurve), state_.flags.PullOffOption,
+                   state_.flags.SlopeOption, ctx_.data.store.ForceConstantEntered);
     if (heading) {
         ctx_.data.log.heading = *heading;
         emit ctx_.notifier.measurementLogChanged();
@@ -493,39 +457,47 @@ void CompositeGraph::ShowMeasurements() {
     ctx_.windows.ShowMeasurementLog();
 }
 
+std::vector<std::string> CompositeGraph::MeasurementFileHeading() const {
+    const GraphMode& m = state_.mode;
+    return SaveHeading(KindOf(m.Integrating(), m.fullCurve), state_.flags.PullOffOption,
+                       state_.flags.SlopeOption, ctx_.data.store.ForceConstantEntered,
+                       SelectedFile());
+}
+
 void CompositeGraph::OnHighlight(int entry) {
-    GraphFlags& g = ctx_.data.graph;
+    GraphMode& m = state_.mode;
+    const CurveStore& store = ctx_.data.store;
     if (entry < 0) return;
-    if (g.CurveHighlighted) DrawEntryCurve(*Picture1, ctx_.data, g.HighlightedCurve, false);
-    // The average curve is never highlighted.
-    if (lstGraphFiles->item(entry)->text() != QStringLiteral("Average")) {
-        g.HighlightedCurve = entry;
-        g.CurveHighlighted = true;
-        DrawEntryCurve(*Picture1, ctx_.data, entry, true);
+    if (m.curveHighlighted) DrawEntryCurve(*plot_, state_, store, m.highlighted, false);
+    // The average curve (the last row while shown) is never highlighted.
+    const bool average = state_.flags.AverageShown && entry == static_cast<int>(files_.size()) - 1;
+    if (!average) {
+        m.highlighted = entry;
+        m.curveHighlighted = true;
+        DrawEntryCurve(*plot_, state_, store, entry, true);
     } else {
-        g.CurveHighlighted = false;
+        m.curveHighlighted = false;
     }
-    if (g.IntegrateMode) ResetIntegrationMarkers();
+    if (m.Integrating()) ResetIntegrationMarkers();
 }
 
 void CompositeGraph::OnDisplayOffset() {
-    ProgramData& d = ctx_.data;
-    GraphFlags& g = d.graph;
+    const CurveStore& store = ctx_.data.store;
+    GraphMode& m = state_.mode;
     // The full curve's two traces are no set to stack: the item does nothing there.
-    if (g.FullCurveShown) return;
-    const bool stack = OffsetDisplayApplies(d.store.CurveCount, false) && !g.OffsetDisplayOn;
+    if (m.fullCurve) return;
+    const bool stack = OffsetDisplayApplies(store.CurveCount, false) && !m.offsetDisplay;
     lineBoxTool_->ForgetFigure();
     if (stack)
-        g.OffsetStep = OffsetStep(d.plot.PlotYMax, d.plot.ZeroDeflectionLevel, d.store.CurveCount);
-    DrawOffsetOverlay(*Picture1, d, stack);
-    g.OffsetDisplayOn = stack;
-    mnuDisplayOffset->setText(stack ? QStringLiteral("&Overlay") : QStringLiteral("&Offset"));
+        state_.flags.OffsetStep =
+            OffsetStep(state_.plot.PlotYMax, state_.plot.ZeroDeflectionLevel, store.CurveCount);
+    DrawOffsetOverlay(*plot_, state_, store, stack);
+    m.offsetDisplay = stack;
     ResetIntegrationMarkers();
+    ApplyMode();
 }
 
 void CompositeGraph::OnCurveSubtract() {
-    ctx_.data.graph.CurveSubtractMode = true;
-    ctx_.data.graph.CurveAddMode = false;
     ctx_.windows.ShowCurveListing();
 }
 
@@ -535,40 +507,40 @@ void CompositeGraph::OnComments() {
 
 void CompositeGraph::OnAverage() {
     ProgramData& d = ctx_.data;
-    if (d.graph.AverageShown) {
-        EraseAverageCurve(*Picture1, d);
+    GraphFlags& g = state_.flags;
+    if (g.AverageShown) {
+        EraseAverageCurve(*plot_, state_, d.store);
+        files_.pop_back();
         delete lstGraphFiles->takeItem(lstGraphFiles->count() - 1);
-        d.graph.AverageShown = false;
+        g.AverageShown = false;
         mnuStatistics->setEnabled(false);
         return;
     }
-    if (d.graph.FullCurveShown) return;
+    if (state_.mode.fullCurve) return;
     // Files that are not force curves hold no points: they are left out of the mean.
     const std::vector<int> columns = ForceCurveColumns(d.store.CurveTable, d.store.CurveCount);
     if (!AverageApplies(static_cast<int>(columns.size()))) return;
-    const std::optional<AverageCurve> avg = AverageOf(d.plot, columns);
+    const std::optional<AverageCurve> avg = AverageOf(state_.plot, columns);
     if (!avg) return;
-    d.average = *avg;
-    StoreAverage(d.plot, d.store.CurveCount, d.average);
-    PlotAverageCurve(*Picture1, d);
+    state_.average = *avg;
+    StoreAverage(state_.plot, d.store.CurveCount, state_.average);
+    PlotAverageCurve(*plot_, state_, d.store);
+    files_.emplace_back("Average");
     lstGraphFiles->addItem(QStringLiteral("Average"));
-    d.graph.AverageShown = true;
+    g.AverageShown = true;
     mnuStatistics->setEnabled(true);
 }
 
 void CompositeGraph::OnPrint() {
-    std::vector<std::string> listed;
-    for (int i = 0; i < lstGraphFiles->count(); ++i)
-        listed.push_back(lstGraphFiles->item(i)->text().toStdString());
     // The sheet is what the graph shows now, whatever happens while the dialog is open.
-    AskForPrinter(this, [sheet = MakeGraphSheet(ctx_.data, std::move(listed))](QtPrinter& printer) {
+    AskForPrinter(this, [sheet = MakeGraphSheet(ctx_.data, state_, files_)](QtPrinter& printer) {
         ui::WaitCursor wait;
         PrintGraphSheet(sheet, printer);
     });
 }
 
 void CompositeGraph::OnCreateReport() {
-    reports_.Create(Picture1->Image(), ctx_.data.store.CurveComments);
+    reports_.Create(plot_->Image(), ctx_.data.store.CurveComments);
 }
 
 void CompositeGraph::OnCurve(int index) {
@@ -577,72 +549,72 @@ void CompositeGraph::OnCurve(int index) {
     const std::size_t entry = static_cast<std::size_t>(index - 1);
     const QString text =
         entry < headers.size() ? QString::fromLatin1(headers[entry].c_str()) : QString();
-    ctx_.windows.ShowParameterListing(mnuCurve[index]->data().toString(), text);
+    ctx_.windows.ShowParameterListing(QString::fromStdString(curveEntries_[entry]), text);
 }
 
 void CompositeGraph::ShowForceConstant() {
     readouts_->ShowForceConstant(ctx_.data.store.ForceConstant);
 }
 
-void CompositeGraph::RescaleLineReadouts(double oldFactor) {
+double CompositeGraph::LineFactor() const {
     const CurveStore& store = ctx_.data.store;
-    const double factor = ReadoutFactor(store.ForceConstantEntered, store.ForceConstant);
-    // Readouts times 0 cannot be turned back; they read 0 in any units.
-    if (oldFactor != 0) readouts_->ScaleLineReadouts(factor / oldFactor);
+    return ReadoutFactor(store.ForceConstantEntered, store.ForceConstant);
 }
 
 void CompositeGraph::OnForceConstant() {
-    const CurveStore& store = ctx_.data.store;
-    const double before = ReadoutFactor(store.ForceConstantEntered, store.ForceConstant);
-    ctx_.windows.AskForceConstant([this, before] {
+    ctx_.windows.AskForceConstant([this] {
         ShowForceConstant();
         // In distance units the constant waits for the force units (and serves energies):
         // the readouts stay distances, as their captions say.
-        if (!readouts_->ForceUnitsSelected()) ctx_.data.store.ForceConstantEntered = false;
-        const CurveStore& s = ctx_.data.store;
-        if (ReadoutFactor(s.ForceConstantEntered, s.ForceConstant) != before)
-            RescaleLineReadouts(before);
+        if (!state_.mode.forceUnits) ctx_.data.store.ForceConstantEntered = false;
+        readouts_->RescaleLineReadouts(LineFactor());
         marks_->RefreshTexts();
     });
 }
 
 void CompositeGraph::OnForceUnits() {
-    readouts_->ShowRelativeTipUnits(true);
+    state_.mode.forceUnits = true;
+    ApplyMode();
     // Asked every time, also when force units are selected already.
-    const CurveStore& store = ctx_.data.store;
-    const double before = ReadoutFactor(store.ForceConstantEntered, store.ForceConstant);
-    ctx_.windows.AskForceConstant([this, before] {
+    ctx_.windows.AskForceConstant([this] {
         ShowForceConstant();
-        RescaleLineReadouts(before);
+        readouts_->RescaleLineReadouts(LineFactor());
         marks_->RefreshTexts();
     });
 }
 
 void CompositeGraph::OnDistanceUnits() {
-    readouts_->ShowRelativeTipUnits(false);
-    CurveStore& store = ctx_.data.store;
-    if (!store.ForceConstantEntered) return;
-    // A constant of 0 left readouts of 0 that cannot be turned back into distances.
-    if (store.ForceConstant != 0) readouts_->ScaleLineReadouts(1.0 / store.ForceConstant);
-    store.ForceConstantEntered = false;
+    state_.mode.forceUnits = false;
+    ApplyMode();
+    // Later readouts and log headings are distances until a constant is entered again.
+    ctx_.data.store.ForceConstantEntered = false;
+    readouts_->RescaleLineReadouts(LineFactor());
+}
+
+void CompositeGraph::SelectUnits(bool force) {
+    if (state_.mode.forceUnits == force) return;
+    if (force)
+        OnForceUnits();
+    else
+        OnDistanceUnits();
 }
 
 // ---- Pointer tools and measurements
 
 void CompositeGraph::CreateTools() {
-    ProgramData& data = ctx_.data;
-    marks_ =
-        std::make_unique<IntegrationMarks>(data, *Picture1, *readouts_, imgPointer1, *lnBaseLine);
+    const CurveStore& store = ctx_.data.store;
+    marks_ = std::make_unique<IntegrationMarks>(state_, ctx_.data, *plot_, *readouts_,
+                                                markerImages_, *lnBaseLine);
     cursorTool_ = std::make_unique<CursorTool>(*readouts_);
-    lineBoxTool_ = std::make_unique<LineBoxTool>(data, *Picture1, *readouts_);
-    endpointsTool_ = std::make_unique<EndpointsTool>(data, *marks_, *readouts_,
+    lineBoxTool_ = std::make_unique<LineBoxTool>(state_.mode, store, *plot_, *readouts_);
+    endpointsTool_ = std::make_unique<EndpointsTool>(state_, *marks_, *readouts_,
                                                      [this] { HighlightFirstEntry(); });
-    baselineTool_ = std::make_unique<BaselineTool>(data, *marks_);
-    relativeOffsetTool_ = std::make_unique<RelativeOffsetTool>(data, *marks_, *readouts_);
+    baselineTool_ = std::make_unique<BaselineTool>(state_.flags, *marks_);
+    relativeOffsetTool_ = std::make_unique<RelativeOffsetTool>(state_, store, *marks_, *readouts_);
     popupTool_ = std::make_unique<PopupTool>(mnuMainPopUp);
     marks_->Hide();
 
-    toolHost_ = new ui::ToolHost(Picture1);
+    toolHost_ = new ui::ToolHost(plot_);
     GraphTools tools;
     tools.lineBox = lineBoxTool_.get();
     tools.endpoints = endpointsTool_.get();
@@ -650,27 +622,51 @@ void CompositeGraph::CreateTools() {
     tools.relativeOffset = relativeOffsetTool_.get();
     tools.coordinates = cursorTool_.get();
     tools.popup = popupTool_.get();
-    toolHost_->RouteBy(GraphDispatch(tools), [this] { return GraphModeBits(ctx_.data.graph); });
-    UpdatePointerShape();
+    dispatch_ = GraphDispatch(tools);
+    toolHost_->RouteBy(dispatch_, [this] { return GraphModeBits(state_.mode); });
 }
 
-void CompositeGraph::UpdatePointerShape() {
-    const GraphFlags& g = ctx_.data.graph;
-    ui::PointerTool* tool = lineBoxTool_.get();
-    if (g.IntegrateMode)
-        tool = g.BaselineMode ? static_cast<ui::PointerTool*>(baselineTool_.get())
-                              : endpointsTool_.get();
-    else if (g.BaselineMode && g.FullCurveShown)
-        tool = relativeOffsetTool_.get();
-    else if (g.CursorMode)
-        tool = cursorTool_.get();
-    toolHost_->Activate(tool);
+void CompositeGraph::SetMode(const GraphMode& mode) {
+    state_.mode = mode;
+    ApplyMode();
 }
 
-void CompositeGraph::ShowCheckedTool() {
-    readouts_->SetToolMode(mnuLine->isChecked()  ? QStringLiteral("Line Mode")
-                           : mnuBox->isChecked() ? QStringLiteral("Box Mode")
-                                                 : QStringLiteral("Cursor Mode"));
+void CompositeGraph::ApplyMode() {
+    const GraphMode& m = state_.mode;
+    const GraphModeView v = ViewOf(m);
+    (m.tool == GraphTool::Line  ? mnuLine
+     : m.tool == GraphTool::Box ? mnuBox
+                                : mnuCursor)
+        ->setChecked(true);
+    mnuLinear->setChecked(m.measure == GraphMeasure::Linear);
+    mnuOffset->setChecked(m.measure == GraphMeasure::RelativeOffset);
+    mnuIntegrate->setChecked(m.measure == GraphMeasure::Integrate);
+    (m.adjust == IntegrationAdjust::Baseline ? mnuBaseline : mnuEndPts)->setChecked(true);
+
+    mnuCursor->setEnabled(v.cursorEnabled);
+    mnuLine->setEnabled(v.lineEnabled);
+    mnuBox->setEnabled(v.boxEnabled);
+    mnuIntegrate->setEnabled(v.integrateEnabled);
+    mnuOffset->setEnabled(v.relativeOffsetEnabled);
+    mnuEndPts->setEnabled(v.adjustEnabled);
+    mnuBaseline->setEnabled(v.adjustEnabled);
+    mnuZoom->setEnabled(v.zoomEnabled);
+    mnuZoom->setText(QString::fromStdString(v.zoomCaption));
+    mnuDisplayOffset->setText(QString::fromStdString(v.offsetCaption));
+
+    readouts_->ShowModeLabels(QString::fromStdString(v.toolLabel),
+                              QString::fromStdString(v.measureLabel),
+                              QString::fromStdString(v.adjustLabel));
+    readouts_->ShowUnits(m.forceUnits, QString::fromStdString(v.relTipCaption));
+    // The pointer shows the tool a press would reach: the dispatch chooses it.
+    toolHost_->Activate(PressedTool(dispatch_, GraphModeBits(m)));
+}
+
+void CompositeGraph::ConnectModeItem(QAction* item, void (CompositeGraph::*handler)()) {
+    connect(item, &QAction::triggered, this, [this, handler] {
+        (this->*handler)();
+        ApplyMode();
+    });
 }
 
 void CompositeGraph::HighlightFirstEntry() {
@@ -679,144 +675,85 @@ void CompositeGraph::HighlightFirstEntry() {
     emit lstGraphFiles->itemClicked(lstGraphFiles->item(0));
 }
 
-void CompositeGraph::ChooseTool(QAction* item, const QString& mode) {
-    lineBoxTool_->EraseFigure();
-    for (QAction* tool : {mnuCursor, mnuLine, mnuBox}) tool->setChecked(tool == item);
-    readouts_->SetToolMode(mode);
-    ctx_.data.graph.CursorMode = item == mnuCursor;
-    ctx_.data.graph.BoxMode = item == mnuBox;
-    UpdatePointerShape();
-}
-
 void CompositeGraph::OnCursor() {
-    if (mnuCursor->isChecked()) return;
-    mnuZoom->setEnabled(true);
-    ChooseTool(mnuCursor, QStringLiteral("Cursor Mode"));
+    GraphMode& m = state_.mode;
+    if (m.tool == GraphTool::Cursor) return;
+    lineBoxTool_->EraseFigure();
+    m.tool = GraphTool::Cursor;
+    m.zoomOffered = true;
 }
 
 void CompositeGraph::OnLine() {
-    if (mnuLine->isChecked()) return;
-    mnuZoom->setEnabled(false);
-    ChooseTool(mnuLine, QStringLiteral("Line Mode"));
+    GraphMode& m = state_.mode;
+    if (m.tool == GraphTool::Line) return;
+    lineBoxTool_->EraseFigure();
+    m.tool = GraphTool::Line;
+    m.zoomOffered = false;
 }
 
 void CompositeGraph::OnBox() {
-    if (mnuBox->isChecked()) return;
-    mnuZoom->setEnabled(true);
-    mnuZoom->setText(QStringLiteral("&Zoom"));
-    ChooseTool(mnuBox, QStringLiteral("Box Mode"));
+    GraphMode& m = state_.mode;
+    if (m.tool == GraphTool::Box) return;
+    lineBoxTool_->EraseFigure();
+    m.tool = GraphTool::Box;
+    m.zoomOffered = true;
 }
 
 void CompositeGraph::OnZoom() {
-    GraphFlags& g = ctx_.data.graph;
+    GraphMode& m = state_.mode;
     const LineBoxTool& band = *lineBoxTool_;
-    if (g.Zoomed) {
-        const PlotEdges full = FullScale(ctx_.data.plot);
-        g.ZoomX1 = ctx_.data.plot.PlotXMin;
-        g.ZoomX2 = ctx_.data.plot.PlotXMax;
-        g.ZoomY1 = ctx_.data.plot.PlotYMin;
-        g.ZoomY2 = ctx_.data.plot.PlotYMax;
+    if (m.zoomed) {
+        const PlotEdges full = FullScale(state_.plot);
         ReplotZoom(full.left, full.top, full.right, full.bottom);
-        mnuZoom->setText(QStringLiteral("&Zoom"));
-        g.Zoomed = false;
+        m.zoomed = false;
     } else {
         // A box without width (to the nearest nm) or height zooms into nothing.
         if (!BoxZooms(band.AnchorX(), band.AnchorY(), band.EndX(), band.EndY())) return;
         lineBoxTool_->EraseFigure();
         const PlotEdges zoom = ZoomScale(band.AnchorX(), band.AnchorY(), band.EndX(), band.EndY());
-        g.ZoomX1 = zoom.left;
-        g.ZoomY1 = zoom.top;
-        g.ZoomX2 = zoom.right;
-        g.ZoomY2 = zoom.bottom;
         ReplotZoom(zoom.left, zoom.top, zoom.right, zoom.bottom);
-        g.Zoomed = true;
-        mnuZoom->setText(QStringLiteral("&Full"));
+        m.zoomed = true;
     }
     // Either way the Line tool is chosen; while zoomed Box waits for "&Full".
-    g.BoxMode = false;
-    g.CursorMode = false;
-    mnuLine->setChecked(true);
-    mnuBox->setChecked(false);
-    mnuCursor->setChecked(false);
-    mnuBox->setEnabled(!g.Zoomed);
-    mnuLine->setEnabled(true);
-    mnuCursor->setEnabled(true);
-    readouts_->SetToolMode(QStringLiteral("Line Mode"));
-    UpdatePointerShape();
+    m.tool = GraphTool::Line;
 }
 
 void CompositeGraph::OnLinear() {
-    if (mnuLinear->isChecked()) return;
-    GraphFlags& g = ctx_.data.graph;
+    GraphMode& m = state_.mode;
+    if (m.measure == GraphMeasure::Linear) return;
     marks_->Hide();
-    mnuLinear->setChecked(true);
-    mnuIntegrate->setChecked(false);
-    mnuOffset->setChecked(false);
-    mnuEndPts->setEnabled(false);
-    mnuBaseline->setEnabled(false);
-    readouts_->SetMeasurementMode(QStringLiteral("Line measure"));
-    // After Relative_Offset the label names the pointer tool again.
-    ShowCheckedTool();
-    g.CursorMode = mnuCursor->isChecked();
-    readouts_->ChooseDistanceUnits();
-    mnuLine->setEnabled(true);
-    mnuBox->setEnabled(!g.Zoomed);
-    mnuCursor->setEnabled(true);
-    g.IntegrateMode = false;
-    g.BaselineMode = false;
-    UpdatePointerShape();
+    m.measure = GraphMeasure::Linear;
+    m.lineMeasureCaption = true;
+    SelectUnits(false);
 }
 
 void CompositeGraph::OnIntegrate() {
-    if (mnuIntegrate->isChecked()) return;
-    GraphFlags& g = ctx_.data.graph;
-    readouts_->ChooseForceUnits();
-    mnuLinear->setChecked(false);
-    mnuOffset->setChecked(false);
-    mnuIntegrate->setChecked(true);
-    readouts_->SetMeasurementMode(QStringLiteral("Integrate"));
-    mnuEndPts->setEnabled(true);
-    mnuBaseline->setEnabled(true);
-    for (QAction* tool : {mnuLine, mnuBox, mnuCursor}) tool->setEnabled(false);
-    g.IntegrateMode = true;
-    g.CursorMode = false;
-    g.FirstMarkerSet = false;
-    g.SecondMarkerSet = false;
-    g.BaselineMode = mnuBaseline->isChecked();
-    UpdatePointerShape();
+    GraphMode& m = state_.mode;
+    if (m.measure == GraphMeasure::Integrate) return;
+    SelectUnits(true);
+    m.measure = GraphMeasure::Integrate;
+    state_.flags.FirstMarkerSet = false;
+    state_.flags.SecondMarkerSet = false;
 }
 
 void CompositeGraph::OnRelativeOffset() {
-    if (mnuOffset->isChecked()) return;
-    GraphFlags& g = ctx_.data.graph;
-    mnuLinear->setChecked(false);
-    mnuIntegrate->setChecked(false);
-    mnuOffset->setChecked(true);
-    g.BaselineMode = true;
-    g.IntegrateMode = false;
-    g.CursorMode = false;
-    readouts_->SetToolMode(QStringLiteral("Offset Mode"));
-    UpdatePointerShape();
+    GraphMode& m = state_.mode;
+    if (m.measure == GraphMeasure::RelativeOffset) return;
+    m.measure = GraphMeasure::RelativeOffset;
 }
 
 void CompositeGraph::OnEndPoints() {
-    if (mnuEndPts->isChecked()) return;
-    mnuEndPts->setChecked(true);
-    mnuBaseline->setChecked(false);
-    readouts_->SetAdjustMode(QStringLiteral("Endpoints"));
-    ctx_.data.graph.BaselineMode = false;
+    GraphMode& m = state_.mode;
+    if (m.adjust == IntegrationAdjust::Endpoints) return;
+    m.adjust = IntegrationAdjust::Endpoints;
     // The next press places the first marker again.
-    ctx_.data.graph.FirstMarkerSet = false;
-    UpdatePointerShape();
+    state_.flags.FirstMarkerSet = false;
 }
 
 void CompositeGraph::OnBaselineAdjust() {
-    if (mnuBaseline->isChecked()) return;
-    mnuEndPts->setChecked(false);
-    mnuBaseline->setChecked(true);
-    readouts_->SetAdjustMode(QStringLiteral("Baseline"));
-    ctx_.data.graph.BaselineMode = true;
-    UpdatePointerShape();
+    GraphMode& m = state_.mode;
+    if (m.adjust == IntegrationAdjust::Baseline) return;
+    m.adjust = IntegrationAdjust::Baseline;
 }
 
 // ---- Events

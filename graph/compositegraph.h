@@ -4,12 +4,16 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "graph/graphstate.h"
+#include "graph/tools/graphdispatch.h"
 #include "reports/reportcommands.h"
 #include "services/appcontext.h"
 
 class QAction;
+class QActionGroup;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -59,6 +63,17 @@ class CompositeGraph : public QMainWindow {
     /// the extents are not changed.
     void ReplotZoom(double x1, double y1, double x2, double y2);
 
+    /// The graph's own state: what it drew, its flags and its modes. The printout and the
+    /// windows it opens read it; a test may set up a situation no file gives.
+    const GraphState& State() const { return state_; }
+    GraphState& State() { return state_; }
+    /// Takes a mode and shows it on the items, labels, units options and pointer.
+    void SetMode(const GraphMode& mode);
+    /// The rows of the file list as shown.
+    const std::vector<std::string>& ListedFiles() const { return files_; }
+    /// The heading lines a saved measurement log takes for the measurement shown.
+    std::vector<std::string> MeasurementFileHeading() const;
+
   signals:
     /// Every key pressed while the window or one of its controls has the focus, before the
     /// control sees it.
@@ -75,13 +90,15 @@ class CompositeGraph : public QMainWindow {
     void CreatePopups();
 
     void FillFileLists();
-    void AddCurveEntry(const QString& caption);
+    /// The file list shows these rows.
+    void ShowFiles(std::vector<std::string> rows);
+    /// The row selected in the file list; "" when none.
+    std::string SelectedFile() const;
+    void AddCurveEntry(const std::string& caption);
     void RemoveCurveEntries();
     void ShowGraph();
 
     void OnExit();
-    /// Puts the graph's list entries and its selected one where a saved log finds them.
-    void NoteGraphFiles();
     void OnKey(int key);
     void LogMeasurement();
     void ShowMeasurements();
@@ -97,6 +114,10 @@ class CompositeGraph : public QMainWindow {
     void OnForceConstant();
     void OnForceUnits();
     void OnDistanceUnits();
+    /// Selects the units as a click on the other option would; nothing when they are selected.
+    void SelectUnits(bool force);
+    /// The factor the line readouts are shown with: the force constant while one is entered.
+    double LineFactor() const;
     void ShowForceConstant();
     /// Prints the graph sheet through the print dialog; a cancelled dialog prints nothing.
     void OnPrint();
@@ -104,8 +125,12 @@ class CompositeGraph : public QMainWindow {
 
     // Pointer tools and measurements.
     void CreateTools();
-    /// Erases a shown figure and checks the tool item alone; lblLineBox = mode.
-    void ChooseTool(QAction* item, const QString& mode);
+    /// The mode on the items (checks, enabled states, captions), the mode labels, the units
+    /// options and the pointer tool, all from state_.mode.
+    void ApplyMode();
+    /// An item of the popup: its handling, then the mode shown again (an item that is checked
+    /// already does nothing but keeps its check).
+    void ConnectModeItem(QAction* item, void (CompositeGraph::*handler)());
     void OnCursor();
     void OnLine();
     void OnBox();
@@ -115,23 +140,20 @@ class CompositeGraph : public QMainWindow {
     void OnRelativeOffset();
     void OnEndPoints();
     void OnBaselineAdjust();
-    /// lblLineBox names the checked tool.
-    void ShowCheckedTool();
-    /// The pointer shape of the tool the flags choose.
-    void UpdatePointerShape();
     /// Selects the first entry of lstGraphFiles and runs the list's click handling.
     void HighlightFirstEntry();
-    /// The line readouts carried oldFactor; they now carry the factor the store gives.
-    void RescaleLineReadouts(double oldFactor);
 
     AppContext& ctx_;
+    GraphState state_;
     ReportCommands reports_;
     QWidget* client_ = nullptr;
     ReadoutsPanel* readouts_ = nullptr;
 
-    ui::PictureBox* Picture1 = nullptr;
+    /// The graph ("Picture1").
+    ui::PictureBox* plot_ = nullptr;
     ui::LineOverlay* lnBaseLine = nullptr;
-    std::array<ui::ImageOverlay*, 2> imgPointer1{};
+    /// The two integration markers ("imgPointer1(0)", "imgPointer1(1)").
+    std::array<ui::ImageOverlay*, 2> markerImages_{};
     QLabel* lblComments = nullptr;
     ui::ElidedLabel* lblDirectory = nullptr;
     QListWidget* lstGraphFiles = nullptr;
@@ -163,9 +185,16 @@ class CompositeGraph : public QMainWindow {
     QAction* mnuIntegrate = nullptr;
     QAction* mnuEndPts = nullptr;
     QAction* mnuBaseline = nullptr;
+    QActionGroup* toolItems_ = nullptr;
+    QActionGroup* measureItems_ = nullptr;
+    QActionGroup* adjustItems_ = nullptr;
     /// The parameter popup: entry 0 is fixed, entries 1.. are added per plotted file.
     QMenu* mnuParameter = nullptr;
     std::vector<QAction*> mnuCurve;
+    /// The file list's rows: the set's names (a full curve's two traces), then "Average" while
+    /// it is shown; and the captions of the parameter popup's entries 1...
+    std::vector<std::string> files_;
+    std::vector<std::string> curveEntries_;
 
     // Pointer tools, chosen per mouse event by the dispatch table.
     std::unique_ptr<IntegrationMarks> marks_;
@@ -176,7 +205,8 @@ class CompositeGraph : public QMainWindow {
     std::unique_ptr<RelativeOffsetTool> relativeOffsetTool_;
     std::unique_ptr<PopupTool> popupTool_;
     ui::ToolHost* toolHost_ = nullptr;
-    MeasurementOptionsDialog* Form8 = nullptr;
+    ui::ToolTable<ui::PointerTool*> dispatch_;
+    MeasurementOptionsDialog* measurementOptions_ = nullptr;
 };
 
 }  // namespace kaldex

@@ -15,6 +15,11 @@ const QColor kCurveColour(0, 0, 0);
 const QColor kAverageColour(0, 0, 255);
 const QColor kHighlightColour(255, 0, 0);
 
+// The average holds only the rows every curve has: no more than that is drawn of its column.
+int AveragePoints(const GraphState& g) {
+    return static_cast<int>(g.average.meanX.size());
+}
+
 void DrawCurve(ui::PictureBox& picture, const PlotState& p, int column, int points, double lift,
                const QColor& colour) {
     if (column < 0 || column >= static_cast<int>(p.PlotX.size())) return;
@@ -42,11 +47,10 @@ void DrawNeutralLine(ui::PictureBox& picture, const PlotState& p) {
 
 }  // namespace
 
-bool DrawOverlay(ui::PictureBox& picture, ProgramData& data, bool retractionSet) {
-    CurveStore& store = data.store;
-    const PlotState& p = data.plot;
+bool DrawOverlay(ui::PictureBox& picture, CurveStore& store, bool retractionSet, PlotState& plot) {
+    const PlotState& p = plot;
     picture.Cls();
-    if (PlanOverlay(store, retractionSet, data.plot) != PlotStatus::Ok) return false;
+    if (PlanOverlay(store, retractionSet, plot) != PlotStatus::Ok) return false;
     picture.Cls();
     if (!picture.SetScale(p.PlotXMin, p.PlotYMax, p.PlotXMax, p.PlotYMin)) return false;
 
@@ -63,80 +67,83 @@ bool DrawOverlay(ui::PictureBox& picture, ProgramData& data, bool retractionSet)
     return true;
 }
 
-bool DrawFullCurve(ui::PictureBox& picture, ProgramData& data) {
-    const PlotState& p = data.plot;
+bool DrawFullCurve(ui::PictureBox& picture, const CurveStore& store, PlotState& plot) {
+    const PlotState& p = plot;
     picture.Cls();
-    if (PlanFullCurve(data.store, data.plot) != PlotStatus::Ok) return false;
+    if (PlanFullCurve(store, plot) != PlotStatus::Ok) return false;
     picture.Cls();
     if (!picture.SetScale(p.PlotXMin, p.PlotYMax, p.PlotXMax, p.PlotYMin)) return false;
 
     picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
     DrawZeroLines(picture, p, p.PlotYMin < 0);
     picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
-    const int n = data.store.PointCount;
+    const int n = store.PointCount;
     DrawCurve(picture, p, 1, n, 0, kCurveColour);
     DrawCurve(picture, p, 2, n, 0, kCurveColour);
     picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
     return true;
 }
 
-void ReplotZoom(ui::PictureBox& picture, const ProgramData& d, double x1, double y1, double x2,
-                double y2) {
-    const PlotState& p = d.plot;
+void ReplotZoom(ui::PictureBox& picture, const GraphState& g, const CurveStore& store, double x1,
+                double y1, double x2, double y2) {
+    const PlotState& p = g.plot;
     picture.Cls();
     // A degenerate box keeps the old scale; the zoom offers none.
     (void)picture.SetScale(x1, y1, x2, y2);
     picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
-    if (d.graph.FullCurveShown) {
+    if (g.mode.fullCurve) {
         // The point tables hold the full curve's two traces, not the composite set.
         const int n = p.PlotX.empty() ? 0 : static_cast<int>(p.PlotX[0].size()) - 1;
         DrawCurve(picture, p, 1, n, 0, kCurveColour);
         DrawCurve(picture, p, 2, n, 0, kCurveColour);
     } else {
-        for (int k = 0; k < d.store.CurveCount; ++k) {
-            if (d.store.CurveTable.IsNotForceCurve(k)) continue;
-            const double lift = d.graph.OffsetDisplayOn ? k * d.graph.OffsetStep : 0.0;
-            DrawCurve(picture, p, k, CurvePointCount(d.store.CurveTable, k), lift, kCurveColour);
+        for (int k = 0; k < store.CurveCount; ++k) {
+            if (store.CurveTable.IsNotForceCurve(k)) continue;
+            const double lift = g.mode.offsetDisplay ? k * g.flags.OffsetStep : 0.0;
+            DrawCurve(picture, p, k, CurvePointCount(store.CurveTable, k), lift, kCurveColour);
         }
-        if (d.graph.AverageShown)
-            DrawCurve(picture, p, d.store.CurveCount + 1, d.store.PointCount, 0, kAverageColour);
+        if (g.flags.AverageShown)
+            DrawCurve(picture, p, store.CurveCount + 1, AveragePoints(g), 0, kAverageColour);
     }
-    if (!d.graph.OffsetDisplayOn) DrawZeroLines(picture, p, true);
+    if (!g.mode.offsetDisplay) DrawZeroLines(picture, p, true);
     DrawNeutralLine(picture, p);
     picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
 }
 
-void DrawEntryCurve(ui::PictureBox& picture, const ProgramData& data, int entry, bool highlighted) {
-    const PlotState& p = data.plot;
-    const GraphFlags& g = data.graph;
-    const int column = EntryColumn(g.FullCurveShown, entry);
+void DrawEntryCurve(ui::PictureBox& picture, const GraphState& g, const CurveStore& store,
+                    int entry, bool highlighted) {
+    const PlotState& p = g.plot;
+    const bool full = g.mode.fullCurve;
+    const int column = EntryColumn(full, entry);
     // A file that is not a force curve has an empty column: nothing to draw.
-    if (!g.FullCurveShown && data.store.CurveTable.IsNotForceCurve(column)) return;
+    if (!full && store.CurveTable.IsNotForceCurve(column)) return;
     const float lift =
-        g.FullCurveShown ? 0.0f : DisplayOffset(column, g.OffsetDisplayOn, g.OffsetStep);
+        full ? 0.0f
+             : DisplayOffset(column, g.mode.offsetDisplay, static_cast<float>(g.flags.OffsetStep));
     picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
     DrawCurve(picture, p, column, PlotColumnPointCount(p, column), lift,
               highlighted ? kHighlightColour : kCurveColour);
     picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
 }
 
-void DrawOffsetOverlay(ui::PictureBox& picture, const ProgramData& d, bool stacked) {
-    const PlotState& p = d.plot;
+void DrawOffsetOverlay(ui::PictureBox& picture, const GraphState& g, const CurveStore& store,
+                       bool stacked) {
+    const PlotState& p = g.plot;
     picture.Cls();
     picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
     if (!stacked) {
         DrawZeroLines(picture, p, p.PlotYMin < 0);
         DrawNeutralLine(picture, p);
     }
-    for (int k = 0; k < d.store.CurveCount; ++k) {
+    for (int k = 0; k < store.CurveCount; ++k) {
         // A skipped file's column is empty and draws nothing.
-        if (d.store.CurveTable.IsNotForceCurve(k)) continue;
+        if (store.CurveTable.IsNotForceCurve(k)) continue;
         const float lift =
-            stacked ? DisplayOffset(k, true, static_cast<float>(d.graph.OffsetStep)) : 0.0f;
+            stacked ? DisplayOffset(k, true, static_cast<float>(g.flags.OffsetStep)) : 0.0f;
         DrawCurve(picture, p, k, PlotColumnPointCount(p, k), lift, kCurveColour);
     }
-    if (d.graph.AverageShown)
-        DrawCurve(picture, p, d.store.CurveCount + 1, d.store.PointCount, 0, kAverageColour);
+    if (g.flags.AverageShown)
+        DrawCurve(picture, p, store.CurveCount + 1, AveragePoints(g), 0, kAverageColour);
     if (stacked) DrawNeutralLine(picture, p);
     picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
 }
@@ -145,21 +152,21 @@ void DrawOffsetOverlay(ui::PictureBox& picture, const ProgramData& d, bool stack
 
 namespace kaldex {
 
-void PlotAverageCurve(ui::PictureBox& picture, const ProgramData& d) {
+void PlotAverageCurve(ui::PictureBox& picture, const GraphState& g, const CurveStore& store) {
     picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
-    DrawCurve(picture, d.plot, d.store.CurveCount + 1, d.store.PointCount, 0, kAverageColour);
+    DrawCurve(picture, g.plot, store.CurveCount + 1, AveragePoints(g), 0, kAverageColour);
     picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
 }
 
-void EraseAverageCurve(ui::PictureBox& picture, const ProgramData& d) {
-    const PlotState& p = d.plot;
+void EraseAverageCurve(ui::PictureBox& picture, const GraphState& g, const CurveStore& store) {
+    const PlotState& p = g.plot;
     picture.SetDrawMode(ui::PictureBox::DrawMode::MergeNotPen);
-    DrawCurve(picture, p, d.store.CurveCount + 1, d.store.PointCount, 0, picture.foreColor());
+    DrawCurve(picture, p, store.CurveCount + 1, AveragePoints(g), 0, picture.foreColor());
     picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
-    for (int k = 0; k < d.store.CurveCount; ++k) {
-        if (d.store.CurveTable.IsNotForceCurve(k)) continue;
-        const double lift = d.graph.OffsetDisplayOn ? k * d.graph.OffsetStep : 0.0;
-        DrawCurve(picture, p, k, CurvePointCount(d.store.CurveTable, k), lift, kCurveColour);
+    for (int k = 0; k < store.CurveCount; ++k) {
+        if (store.CurveTable.IsNotForceCurve(k)) continue;
+        const double lift = g.mode.offsetDisplay ? k * g.flags.OffsetStep : 0.0;
+        DrawCurve(picture, p, k, CurvePointCount(store.CurveTable, k), lift, kCurveColour);
     }
     picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
 }

@@ -27,9 +27,11 @@ GraphSheetCurve TableCurve(const PlotState& plot, int column, int points) {
 
 }  // namespace
 
-GraphSheet MakeGraphSheet(const ProgramData& data, std::vector<std::string> listedFiles) {
-    const PlotState& plot = data.plot;
-    const GraphFlags& flags = data.graph;
+GraphSheet MakeGraphSheet(const ProgramData& data, const GraphState& graph,
+                          std::vector<std::string> listedFiles) {
+    const PlotState& plot = graph.plot;
+    const GraphFlags& flags = graph.flags;
+    const bool fullCurve = graph.mode.fullCurve;
     const CurveStore& store = data.store;
 
     GraphSheet sheet;
@@ -37,9 +39,9 @@ GraphSheet MakeGraphSheet(const ProgramData& data, std::vector<std::string> list
     sheet.header.files = std::move(listedFiles);
     // The kind of traces the graph shows, which for a browse overlay is retraction whatever
     // the main window's trace option says.
-    const bool retractionOverlay = flags.RetractionSet && !flags.FullCurveShown;
+    const bool retractionOverlay = flags.RetractionSet && !fullCurve;
     sheet.retraction = retractionOverlay;
-    sheet.offsetDisplay = flags.OffsetDisplayOn;
+    sheet.offsetDisplay = graph.mode.offsetDisplay;
     sheet.xMin = plot.PlotXMin;
     sheet.xMax = plot.PlotXMax;
     sheet.yMax = plot.PlotYMax;
@@ -48,13 +50,13 @@ GraphSheet MakeGraphSheet(const ProgramData& data, std::vector<std::string> list
     sheet.neutralLine = retractionOverlay;
     sheet.neutralPosition = plot.NeutralPiezoPosition;
 
-    if (flags.FullCurveShown) {
+    if (fullCurve) {
         // A full curve keeps its two traces in columns 1 and 2.
         for (int column : {1, 2})
             sheet.curves.push_back(TableCurve(plot, column, store.PointCount));
         return sheet;
     }
-    const double step = flags.OffsetDisplayOn ? flags.OffsetStep : 0.0;
+    const double step = graph.mode.offsetDisplay ? flags.OffsetStep : 0.0;
     for (int k = 0; k < store.CurveCount; ++k) {
         if (store.CurveTable.IsNotForceCurve(k)) continue;
         GraphSheetCurve curve = TableCurve(plot, k, CurvePointCount(store.CurveTable, k));
@@ -63,7 +65,8 @@ GraphSheet MakeGraphSheet(const ProgramData& data, std::vector<std::string> list
     }
     if (flags.AverageShown) {
         const int column = store.CurveCount + 1;
-        GraphSheetCurve average = TableCurve(plot, column, store.PointCount);
+        GraphSheetCurve average =
+            TableCurve(plot, column, static_cast<int>(graph.average.meanX.size()));
         average.lift = column * step;
         average.thick = true;
         sheet.curves.push_back(std::move(average));

@@ -11,8 +11,8 @@
 
 namespace kaldex {
 
-MeasurementOptionsDialog::MeasurementOptionsDialog(ProgramData& data, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), data_(data) {
+MeasurementOptionsDialog::MeasurementOptionsDialog(GraphFlags& flags, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), flags_(flags) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Measurement Options"));
     ui::SetBackground(this, ui::kGrey);
@@ -43,8 +43,8 @@ void MeasurementOptionsDialog::Ask() {
 }
 
 void MeasurementOptionsDialog::Accept() {
-    data_.graph.PullOffOption = chkPullOff->isChecked();
-    data_.graph.SlopeOption = chkSlope->isChecked();
+    flags_.PullOffOption = chkPullOff->isChecked();
+    flags_.SlopeOption = chkSlope->isChecked();
     hide();
 }
 

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "core/programdata.h"
+#include "graph/graphstate.h"
 
 class QCheckBox;
 class QPushButton;
@@ -15,7 +15,8 @@ namespace kaldex {
 class MeasurementOptionsDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit MeasurementOptionsDialog(ProgramData& data, QWidget* parent = nullptr);
+    /// OK copies the check boxes into flags (the graph's).
+    explicit MeasurementOptionsDialog(GraphFlags& flags, QWidget* parent = nullptr);
 
     /// Shows the dialog modally.
     void Ask();
@@ -27,7 +28,7 @@ class MeasurementOptionsDialog : public QDialog {
     void reject() override {}
 
   private:
-    ProgramData& data_;
+    GraphFlags& flags_;
     QCheckBox* chkPullOff = nullptr;
     QCheckBox* chkSlope = nullptr;
     QPushButton* cmdOK = nullptr;

@@ -15,14 +15,6 @@
 
 namespace kaldex {
 
-namespace {
-
-QString Picture(double v, const char* picture) {
-    return QString::fromStdString(FormatPicture(v, picture));
-}
-
-}  // namespace
-
 ReadoutsPanel::ReadoutsPanel(QWidget* client) : QObject(client) {
     using ui::NewBorderedLabel;
     using ui::NewLabel;
@@ -41,7 +33,7 @@ ReadoutsPanel::ReadoutsPanel(QWidget* client) : QObject(client) {
     lblForceConstant = NewLabel(client, "lblForceConstant", QString(), 8040, 2400, 1215, 255);
     lblForceConstant->installEventFilter(this);
 
-    lblRelTipCaption =
+    relTipCaption_ =
         NewLabel(client, "Label7", QStringLiteral("Rel. Tip Deflection (nm)"), 7560, 2760);
     lblRelTip = NewBorderedLabel(client, "lblRelTip", 7560, 3000, 1455, 255);
     NewLabel(client, "Label8", QStringLiteral("Rel. Piezo Travel (nm)"), 7560, 3360);
@@ -67,10 +59,8 @@ ReadoutsPanel::ReadoutsPanel(QWidget* client) : QObject(client) {
     lblEndBase->setText(QStringLiteral("Endpoints"));
 
     // Clicked, not toggled: a click on the selected option asks for the constant again.
-    connect(optForceUnits, &QRadioButton::clicked, this, &ReadoutsPanel::forceUnitsChosen);
-    connect(optDistUnits, &QRadioButton::toggled, this, [this](bool on) {
-        if (on) emit distanceUnitsChosen();
-    });
+    connect(optForceUnits, &QRadioButton::clicked, this, &ReadoutsPanel::forceUnitsClicked);
+    connect(optDistUnits, &QRadioButton::clicked, this, &ReadoutsPanel::distanceUnitsClicked);
 }
 
 void ReadoutsPanel::CreateIntegration(QWidget* client) {
@@ -85,97 +75,113 @@ void ReadoutsPanel::CreateIntegration(QWidget* client) {
     lblInt2 = NewLabel(frame, "lblInt2", QString(), 480, 720, 2175, 225);
 }
 
+void ReadoutsPanel::Show() {
+    const GraphReadouts& v = values_;
+    const auto coordinate = [](const std::optional<double>& x) {
+        return x ? QString::fromStdString(CoordinateReadout(*x)) : QString();
+    };
+    const auto readout = [](const Readout& r) {
+        return QString::fromStdString(ReadoutShown(r, "0.00"));
+    };
+    const auto end = [&v](const std::optional<MarkerValues>& at) {
+        return at ? QString::fromStdString(MarkerText(at->x, at->y, v.endForceConstant))
+                  : QString();
+    };
+    lblPiezoPos->setText(coordinate(v.piezoPosition));
+    lblTipDefl->setText(coordinate(v.tipDeflection));
+    lblRelTip->setText(readout(v.relTip));
+    lblRelPiezo->setText(readout(v.relPiezo));
+    lblTipPiezo->setText(readout(v.tipPiezo));
+    lblArea->setText(v.energy ? QString::fromStdString(EnergyText(static_cast<float>(*v.energy)))
+                              : QString());
+    lblInt1->setText(end(v.end1));
+    lblInt2->setText(end(v.end2));
+}
+
 void ReadoutsPanel::ShowCoordinates(double x, double y) {
-    lblPiezoPos->setText(QString::fromStdString(CoordinateReadout(x)));
-    lblTipDefl->setText(QString::fromStdString(CoordinateReadout(y)));
+    values_.piezoPosition = x;
+    values_.tipDeflection = y;
+    Show();
 }
 
-void ReadoutsPanel::ShowLineReadouts(const LineReadouts& r) {
-    lblRelPiezo->setText(QString::fromStdString(r.relPiezo));
-    lblRelTip->setText(QString::fromStdString(r.relTip));
-    lblTipPiezo->setText(QString::fromStdString(r.tipPiezo));
+void ReadoutsPanel::SetTipDeflection(double y) {
+    values_.tipDeflection = y;
+    Show();
 }
 
-void ReadoutsPanel::SetPiezoPosition(const QString& text) {
-    lblPiezoPos->setText(text);
-}
-void ReadoutsPanel::SetTipDeflection(const QString& text) {
-    lblTipDefl->setText(text);
-}
-void ReadoutsPanel::SetRelativeTip(const QString& text) {
-    lblRelTip->setText(text);
-}
-void ReadoutsPanel::SetRelativePiezo(const QString& text) {
-    lblRelPiezo->setText(text);
-}
-void ReadoutsPanel::SetTipPerPiezo(const QString& text) {
-    lblTipPiezo->setText(text);
-}
-void ReadoutsPanel::SetArea(const QString& text) {
-    lblArea->setText(text);
-}
-void ReadoutsPanel::SetIntegrationEnd(int end, const QString& text) {
-    (end == 1 ? lblInt1 : lblInt2)->setText(text);
-}
-QString ReadoutsPanel::RelativeTip() const {
-    return lblRelTip->text();
-}
-QString ReadoutsPanel::RelativePiezo() const {
-    return lblRelPiezo->text();
-}
-QString ReadoutsPanel::TipPerPiezo() const {
-    return lblTipPiezo->text();
-}
-QString ReadoutsPanel::Area() const {
-    return lblArea->text();
+void ReadoutsPanel::ShowLineMeasure(const LineMeasure& m, double scale) {
+    values_.relPiezo = Readout::Of(m.relPiezo);
+    values_.relTip = Readout::Of(m.relTip, scale);
+    values_.tipPiezo = m.slope ? Readout::Of(*m.slope, scale) : Readout{};
+    Show();
 }
 
-void ReadoutsPanel::SetToolMode(const QString& text) {
-    lblLineBox->setText(text);
+void ReadoutsPanel::SetRelativeTip(const Readout& r) {
+    values_.relTip = r;
+    Show();
 }
-void ReadoutsPanel::SetMeasurementMode(const QString& text) {
-    lblLinInt->setText(text);
+
+void ReadoutsPanel::SetRelativePiezo(const Readout& r) {
+    values_.relPiezo = r;
+    Show();
 }
-void ReadoutsPanel::SetAdjustMode(const QString& text) {
-    lblEndBase->setText(text);
+
+void ReadoutsPanel::SetEnergy(std::optional<double> energy) {
+    values_.energy = energy;
+    Show();
+}
+
+void ReadoutsPanel::SetIntegrationEnd(int end, const MarkerValues& at, float forceConstant) {
+    (end == 1 ? values_.end1 : values_.end2) = at;
+    values_.endForceConstant = forceConstant;
+    Show();
+}
+
+void ReadoutsPanel::SetEndForceConstant(float forceConstant) {
+    values_.endForceConstant = forceConstant;
+    Show();
+}
+
+void ReadoutsPanel::RescaleLineReadouts(double scale) {
+    values_.Rescale(scale);
+    Show();
+}
+
+void ReadoutsPanel::ClearIntegration() {
+    values_.ClearIntegration();
+    Show();
+}
+
+void ReadoutsPanel::ClearAll() {
+    values_ = GraphReadouts{};
+    Show();
+}
+
+void ReadoutsPanel::ShowModeLabels(const QString& tool, const QString& measure,
+                                   const QString& adjust) {
+    lblLineBox->setText(tool);
+    lblLinInt->setText(measure);
+    lblEndBase->setText(adjust);
+}
+
+void ReadoutsPanel::ShowUnits(bool force, const QString& relTipCaption) {
+    // Checked without a click: the click handling is the graph's.
+    (force ? optForceUnits : optDistUnits)->setChecked(true);
+    relTipCaption_->setText(relTipCaption);
 }
 
 void ReadoutsPanel::ShowForceConstant(float constant) {
-    lblForceConstant->setText(Picture(constant, "0.000") + QStringLiteral(" N/m"));
+    lblForceConstant->setText(QString::fromStdString(ForceConstantText(constant)));
 }
 
 void ReadoutsPanel::ClearForceConstant() {
     lblForceConstant->clear();
 }
 
-void ReadoutsPanel::ChooseDistanceUnits() {
-    optDistUnits->setChecked(true);
-}
-
-void ReadoutsPanel::ChooseForceUnits() {
-    if (optForceUnits->isChecked()) return;
-    optForceUnits->setChecked(true);
-    emit forceUnitsChosen();
-}
-
-bool ReadoutsPanel::ForceUnitsSelected() const {
-    return optForceUnits->isChecked();
-}
-
 void ReadoutsPanel::ShowHintsOn(QLabel* help) {
     ui::SetStatusHint(cmdOptions, help, QStringLiteral("Measurement options"));
     ui::SetStatusHint(optDistUnits, help, QStringLiteral("Select distance units"));
     ui::SetStatusHint(optForceUnits, help, QStringLiteral("Select force units"));
-}
-
-void ReadoutsPanel::ShowRelativeTipUnits(bool force) {
-    lblRelTipCaption->setText(force ? QStringLiteral("Rel. Tip Deflection (nN)")
-                                    : QStringLiteral("Rel. Tip Deflection (nm)"));
-}
-
-void ReadoutsPanel::ScaleLineReadouts(double factor) {
-    for (QLabel* readout : {lblRelTip, lblTipPiezo})
-        readout->setText(Picture(LeadingNumber(readout->text().toStdString()) * factor, "0.00"));
 }
 
 bool ReadoutsPanel::eventFilter(QObject* watched, QEvent* event) {

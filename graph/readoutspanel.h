@@ -1,9 +1,13 @@
-// The composite graph's readouts: pointer position, line and integration measurements, the
-// tool and measurement mode labels, the units options and the force constant.
+// The composite graph's readouts: pointer position, line and integration measurements kept as
+// numbers and shown through their pictures; the mode labels, the units options and the force
+// constant.
 #pragma once
 
 #include <QObject>
 #include <QString>
+#include <optional>
+
+#include "core/measure.h"
 
 class QLabel;
 class QPushButton;
@@ -12,60 +16,51 @@ class QWidget;
 
 namespace kaldex {
 
-struct LineReadouts;
-
 class ReadoutsPanel : public QObject {
     Q_OBJECT
   public:
     /// Creates the readouts in client (the graph's client area) at their layout places.
     explicit ReadoutsPanel(QWidget* client);
 
-    /// The coordinate readout: the pointer's x and y, "0.00".
+    /// The readouts as numbers; the labels show them, nothing reads them back.
+    const GraphReadouts& Values() const { return values_; }
+
+    /// The coordinate readout: the pointer's x and y.
     void ShowCoordinates(double x, double y);
-    /// The line measure: relative piezo travel, relative tip deflection and tip / piezo slope.
-    void ShowLineReadouts(const LineReadouts& r);
+    void SetTipDeflection(double y);
+    /// The line measure; its relative tip deflection and slope shown times scale.
+    void ShowLineMeasure(const LineMeasure& m, double scale);
+    void SetRelativeTip(const Readout& r);
+    void SetRelativePiezo(const Readout& r);
+    /// The integrated energy (nJ) and the two integration end points.
+    void SetEnergy(std::optional<double> energy);
+    void SetIntegrationEnd(int end, const MarkerValues& at, float forceConstant);
+    /// The integration end points shown with another force constant.
+    void SetEndForceConstant(float forceConstant);
+    /// The relative tip deflection and the slope shown times scale from now on.
+    void RescaleLineReadouts(double scale);
+    /// Empties the energy and the end points.
+    void ClearIntegration();
+    /// Empties every readout.
+    void ClearAll();
 
-    void SetPiezoPosition(const QString& text);
-    void SetTipDeflection(const QString& text);
-    void SetRelativeTip(const QString& text);
-    void SetRelativePiezo(const QString& text);
-    void SetTipPerPiezo(const QString& text);
-    /// The integrated area (nJ) and the two integration end points.
-    void SetArea(const QString& text);
-    void SetIntegrationEnd(int end, const QString& text);
-    /// The measurement readouts as shown, for the log.
-    QString RelativeTip() const;
-    QString RelativePiezo() const;
-    QString TipPerPiezo() const;
-    QString Area() const;
-
-    /// "Cursor Mode", "Line Mode" or "Box Mode".
-    void SetToolMode(const QString& text);
-    /// "Linear" or "Integrate".
-    void SetMeasurementMode(const QString& text);
-    /// "Endpoints" or "Baseline".
-    void SetAdjustMode(const QString& text);
+    /// The mode labels: the pointer tool, the measurement and the integration adjust.
+    void ShowModeLabels(const QString& tool, const QString& measure, const QString& adjust);
+    /// The units option selected (without its click handling) and the relative tip
+    /// deflection's caption.
+    void ShowUnits(bool force, const QString& relTipCaption);
 
     /// The constant as "0.000 N/m"; Clear leaves the label empty.
     void ShowForceConstant(float constant);
     void ClearForceConstant();
-    /// Chooses "Distance units" (as a user's click would, with its signal).
-    void ChooseDistanceUnits();
-    /// Chooses "Force units" when another option is selected, with its signal; nothing when
-    /// it is selected already.
-    void ChooseForceUnits();
-    bool ForceUnitsSelected() const;
     /// The one-line hints of the options button and the units options on help.
     void ShowHintsOn(QLabel* help);
-    /// The relative tip readout's caption in nN (force) or nm.
-    void ShowRelativeTipUnits(bool force);
-    /// The relative tip and tip / piezo readouts times factor, formatted "0.00".
-    void ScaleLineReadouts(double factor);
 
   signals:
-    /// "Force units" was clicked (also when already selected: it asks for the constant again).
-    void forceUnitsChosen();
-    void distanceUnitsChosen();
+    /// A click on "Force units" (also when it is selected: it asks for the constant again),
+    /// on "Distance units".
+    void forceUnitsClicked();
+    void distanceUnitsClicked();
     /// A left click on the force constant.
     void forceConstantClicked();
     /// A click on "Options".
@@ -76,6 +71,10 @@ class ReadoutsPanel : public QObject {
 
   private:
     void CreateIntegration(QWidget* client);
+    /// Every label from the values.
+    void Show();
+
+    GraphReadouts values_;
 
     QLabel* lblPiezoPos = nullptr;
     QLabel* lblTipDefl = nullptr;
@@ -83,7 +82,7 @@ class ReadoutsPanel : public QObject {
     QRadioButton* optForceUnits = nullptr;
     QPushButton* cmdOptions = nullptr;
     QLabel* lblForceConstant = nullptr;
-    QLabel* lblRelTipCaption = nullptr;  // "Label7"
+    QLabel* relTipCaption_ = nullptr;  // "Label7"
     QLabel* lblRelTip = nullptr;
     QLabel* lblRelPiezo = nullptr;
     QLabel* lblTipPiezo = nullptr;

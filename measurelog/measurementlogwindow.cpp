@@ -127,13 +127,12 @@ void MeasurementLogWindow::ReportWriteFailure(const QString& path, const std::st
 void MeasurementLogWindow::Save() {
     const ProgramData& d = ctx_.data;
     const MeasurementLog& log = d.log;
-    const std::vector<std::string> heading =
-        SaveHeading(KindOf(d.graph.IntegrateMode, d.graph.FullCurveShown), d.graph.PullOffOption,
-                    d.graph.SlopeOption, d.store.ForceConstantEntered, log.selectedFile);
-    const ui::DataListSave save = ui::SaveDataListAs(
-        this, ctx_.dialogs, lastFileName_,
-        MeasurementLogFile(d.CurrentDate(), d.set.folder, log.graphFiles, heading, log.lines),
-        QStringLiteral("Measurements"));
+    const std::vector<std::string> heading = ctx_.windows.MeasurementFileHeading();
+    const ui::DataListSave save =
+        ui::SaveDataListAs(this, ctx_.dialogs, lastFileName_,
+                           MeasurementLogFile(d.CurrentDate(), d.set.folder,
+                                              ctx_.windows.GraphFiles(), heading, log.lines),
+                           QStringLiteral("Measurements"));
     if (save.Failed()) ReportWriteFailure(save.path, save.status.reason);
     if (!save.Written()) return;
     ctx_.data.log.MeasurementsSaved = true;
@@ -147,7 +146,8 @@ void MeasurementLogWindow::Append() {
         return;
     ui::WaitCursor wait;
     MeasurementLog& log = ctx_.data.log;
-    const AppendOutcome appended = AppendDataList(LocalPath(path), log.graphFiles, log.lines);
+    const AppendOutcome appended =
+        AppendDataList(LocalPath(path), ctx_.windows.GraphFiles(), log.lines);
     wait.Restore();
     // A file that cannot be read, or has no data frame, is left as it is without a word; one
     // too large to read, or one that cannot be replaced, is said so.

@@ -22,12 +22,8 @@ class Notifier : public QObject {
     void compositeSetClosed();
     /// The browse window's selected set gained or lost a file.
     void selectedSetChanged();
-    /// A force constant was entered or cancelled.
-    void forceConstantChanged();
     /// The measurement log gained lines, was saved or cleared.
     void measurementLogChanged();
-    /// A window switched between distance and force units.
-    void unitsChanged();
 };
 
 }  // namespace kaldex

@@ -9,6 +9,7 @@
 
 #include "core/contact.h"
 #include "core/curveset.h"
+#include "core/programdata.h"
 #include "services/helptopic.h"
 
 class QWidget;
@@ -29,6 +30,16 @@ class WindowServices {
     /// Makes set (one file, both traces) the composite set, draws it as the single full curve
     /// and shows the graph; false on a drawing error.
     virtual bool PlotFullCurve(const CurveSet& set) = 0;
+    /// What the graph drew last (extents, reference levels, point tables): the windows it
+    /// opens read its curves here. Empty before it drew.
+    virtual const PlotState& GraphPlot() const = 0;
+    /// The last average the graph drew.
+    virtual const AverageCurve& GraphAverage() const = 0;
+    /// The graph's file list as it shows it, the average's row included.
+    virtual std::vector<std::string> GraphFiles() const = 0;
+    /// The heading lines a saved measurement log takes for the graph's measurement, options
+    /// and units.
+    virtual std::vector<std::string> MeasurementFileHeading() const = 0;
 
     // Small dialogs.
     /// Asks for the force constant; then runs once the dialog is left (O.K. or Cancel).

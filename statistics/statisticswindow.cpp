@@ -72,7 +72,7 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
 }
 
 void StatisticsWindow::ShowStatistics() {
-    const AverageCurve& avg = ctx_.data.average;
+    const AverageCurve& avg = ctx_.windows.GraphAverage();
     if (lstStatistics->count() == 0 || !(listed_ == avg)) {
         lstStatistics->clear();
         for (const std::string& row : StatisticsRows(avg))
@@ -93,10 +93,9 @@ void StatisticsWindow::OnCopy() {
 
 void StatisticsWindow::OnExport() {
     // The graph's file list: the composite set's names, then the average's row.
-    std::vector<std::string> graphFiles = ctx_.data.set.names;
-    if (ctx_.data.graph.AverageShown) graphFiles.emplace_back("Average");
     ui::SaveDataListAs(this, ctx_.dialogs, lastExportName_,
-                       StatisticsFile(ctx_.data.CurrentDate(), graphFiles, ctx_.data.average));
+                       StatisticsFile(ctx_.data.CurrentDate(), ctx_.windows.GraphFiles(),
+                                      ctx_.windows.GraphAverage()));
 }
 
 }  // namespace kaldex

@@ -36,13 +36,16 @@ CurveListingDialog::CurveListingDialog(AppContext& ctx, QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, &CurveListingDialog::OnOK);
     connect(cmdCancel, &QPushButton::clicked, this, &CurveListingDialog::OnCancel);
     connect(&ctx_.notifier, &Notifier::compositeSetShown, this, &CurveListingDialog::ShowSet);
-    connect(&ctx_.notifier, &Notifier::compositeSetClosed, lstDataList, &QListWidget::clear);
+    connect(&ctx_.notifier, &Notifier::compositeSetClosed, this, [this] {
+        rows_.clear();
+        lstDataList->clear();
+    });
 }
 
 void CurveListingDialog::ShowSet() {
+    rows_ = ListedNames(ctx_.data);
     lstDataList->clear();
-    for (const std::string& row : ListedNames(ctx_.data))
-        lstDataList->addItem(QString::fromStdString(row));
+    for (const std::string& row : rows_) lstDataList->addItem(QString::fromStdString(row));
 }
 
 void CurveListingDialog::OnOK() {
@@ -56,8 +59,9 @@ void CurveListingDialog::OnOK() {
     if (choice.outcome != CurveChoice::Outcome::Chosen) return;
 
     ProgramData& d = ctx_.data;
+    const PlotState& graphPlot = ctx_.windows.GraphPlot();
     const auto slot = [&](int row) {
-        return SlotFromPlot(d.plot, row, lstDataList->item(row)->text().toStdString(),
+        return SlotFromPlot(graphPlot, row, rows_.at(static_cast<std::size_t>(row)),
                             !d.store.CurveTable.IsNotForceCurve(row));
     };
     d.subtraction = SubtractionTable{slot(choice.first), slot(choice.second)};

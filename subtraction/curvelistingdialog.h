@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
+#include <vector>
 
 #include "services/appcontext.h"
 
@@ -24,6 +26,8 @@ class CurveListingDialog : public QWidget {
     void OnCancel();
 
     AppContext& ctx_;
+    /// The rows the list shows: the graph's set as the curve lists name it.
+    std::vector<std::string> rows_;
     /// One row per column of the composite set: the file name, or "Not a force curve file".
     QListWidget* lstDataList = nullptr;
     QPushButton* cmdOK = nullptr;

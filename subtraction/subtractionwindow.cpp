@@ -358,7 +358,7 @@ bool SubtractionWindow::DrawPanel(int i, const std::vector<float>& x, const std:
     pic.Cls();
     if (!pic.SetScale(e.left, e.top, e.right, e.bottom)) return false;
 
-    const double zero = ctx_.data.plot.ZeroDeflectionLevel;
+    const double zero = ctx_.windows.GraphPlot().ZeroDeflectionLevel;
     pic.SetDrawMode(ui::PictureBox::DrawMode::Invert);
     if (panel->setpointLine) {
         pic.SetDrawStyle(ui::PictureBox::LineStyle::Dash);

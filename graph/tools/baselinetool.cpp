@@ -7,7 +7,7 @@ namespace kaldex {
 
 void BaselineTool::Press(Qt::MouseButtons, double, double y) {
     Slide(y);
-    data_.graph.FirstMarkerSet = true;
+    flags_.FirstMarkerSet = true;
 }
 
 void BaselineTool::Move(Qt::MouseButtons, double, double y) {
@@ -15,8 +15,7 @@ void BaselineTool::Move(Qt::MouseButtons, double, double y) {
 }
 
 void BaselineTool::Slide(double y) {
-    marks_.PutBaseline(
-        BaselineDragLevel(static_cast<float>(y), data_.graph.Point1Y, marks_.Offset()));
+    marks_.PutBaseline(BaselineDragLevel(static_cast<float>(y), flags_.Point1Y, marks_.Offset()));
     marks_.UpdateEnergy();
 }
 

@@ -2,7 +2,7 @@
 // marker, and the energy follows.
 #pragma once
 
-#include "core/programdata.h"
+#include "graph/graphstate.h"
 #include "widgets/pointertool.h"
 
 namespace kaldex {
@@ -13,7 +13,7 @@ class IntegrationMarks;
 /// when the pointer is below it, and recompute the energy between the same markers.
 class BaselineTool : public ui::PointerTool {
   public:
-    BaselineTool(ProgramData& data, IntegrationMarks& marks) : data_(data), marks_(marks) {}
+    BaselineTool(GraphFlags& flags, IntegrationMarks& marks) : flags_(flags), marks_(marks) {}
 
     void Press(Qt::MouseButtons, double x, double y) override;
     void Move(Qt::MouseButtons, double x, double y) override;
@@ -23,7 +23,7 @@ class BaselineTool : public ui::PointerTool {
   private:
     void Slide(double y);
 
-    ProgramData& data_;
+    GraphFlags& flags_;
     IntegrationMarks& marks_;
 };
 

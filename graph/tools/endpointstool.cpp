@@ -14,15 +14,19 @@ PickedPoint Raised(PickedPoint p, float offset) {
 
 }  // namespace
 
-EndpointsTool::EndpointsTool(ProgramData& data, IntegrationMarks& marks, ReadoutsPanel& readouts,
+EndpointsTool::EndpointsTool(GraphState& state, IntegrationMarks& marks, ReadoutsPanel& readouts,
                              std::function<void()> highlightFirst)
-    : data_(data), marks_(marks), readouts_(readouts), highlightFirst_(std::move(highlightFirst)) {}
+    : state_(state),
+      marks_(marks),
+      readouts_(readouts),
+      highlightFirst_(std::move(highlightFirst)) {}
 
 void EndpointsTool::Press(Qt::MouseButtons, double x, double) {
-    GraphFlags& g = data_.graph;
+    GraphFlags& g = state_.flags;
     // Only when nothing is highlighted yet: the list's click handling starts the integration
     // again, which would take back a first marker already placed on curve 0.
-    if (g.HighlightedCurve == 0 && !g.CurveHighlighted && highlightFirst_) highlightFirst_();
+    if (state_.mode.highlighted == 0 && !state_.mode.curveHighlighted && highlightFirst_)
+        highlightFirst_();
     // An entry without points to pick places nothing.
     const auto pick = marks_.Pick(x);
     if (!pick) return;
@@ -38,7 +42,7 @@ void EndpointsTool::Press(Qt::MouseButtons, double x, double) {
 }
 
 void EndpointsTool::Move(Qt::MouseButtons, double x, double) {
-    GraphFlags& g = data_.graph;
+    GraphFlags& g = state_.flags;
     const auto pick = marks_.Pick(x);
     if (!pick) return;
     readouts_.ShowCoordinates(pick->x, pick->y);
@@ -58,7 +62,7 @@ void EndpointsTool::Move(Qt::MouseButtons, double x, double) {
 }
 
 void EndpointsTool::Release(Qt::MouseButtons, double x, double) {
-    GraphFlags& g = data_.graph;
+    GraphFlags& g = state_.flags;
     if (g.FirstMarkerSet) return;
     const auto pick = marks_.Pick(x);
     if (!pick) return;

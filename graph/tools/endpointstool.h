@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "core/programdata.h"
+#include "graph/graphstate.h"
 #include "widgets/pointertool.h"
 
 namespace kaldex {
@@ -18,7 +18,7 @@ class ReadoutsPanel;
 class EndpointsTool : public ui::PointerTool {
   public:
     /// highlightFirst highlights the first entry of the graph's list, as a click on it would.
-    EndpointsTool(ProgramData& data, IntegrationMarks& marks, ReadoutsPanel& readouts,
+    EndpointsTool(GraphState& state, IntegrationMarks& marks, ReadoutsPanel& readouts,
                   std::function<void()> highlightFirst);
 
     void Press(Qt::MouseButtons, double x, double y) override;
@@ -27,7 +27,7 @@ class EndpointsTool : public ui::PointerTool {
     Qt::CursorShape Shape() const override { return Qt::CrossCursor; }
 
   private:
-    ProgramData& data_;
+    GraphState& state_;
     IntegrationMarks& marks_;
     ReadoutsPanel& readouts_;
     std::function<void()> highlightFirst_;

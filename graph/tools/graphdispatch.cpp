@@ -2,9 +2,15 @@
 
 namespace kaldex {
 
-unsigned GraphModeBits(const GraphFlags& g) {
-    return (g.IntegrateMode ? kIntegrateBit : 0u) | (g.BaselineMode ? kBaselineBit : 0u) |
-           (g.CursorMode ? kCursorBit : 0u) | (g.FullCurveShown ? kFullCurveBit : 0u);
+unsigned GraphModeBits(const GraphMode& m) {
+    return (m.Integrating() ? kIntegrateBit : 0u) | (m.BaselineMode() ? kBaselineBit : 0u) |
+           (m.CursorMode() ? kCursorBit : 0u) | (m.fullCurve ? kFullCurveBit : 0u);
+}
+
+ui::PointerTool* PressedTool(const ui::ToolTable<ui::PointerTool*>& table, unsigned bits) {
+    const std::vector<ui::PointerTool*> tools =
+        table.Pick(ui::MouseEvent::Press, Qt::LeftButton, bits);
+    return tools.empty() ? nullptr : tools.front();
 }
 
 ui::ToolTable<ui::PointerTool*> GraphDispatch(const GraphTools& t) {

@@ -7,6 +7,7 @@
 
 #include "core/measure.h"
 #include "core/programdata.h"
+#include "graph/graphstate.h"
 
 namespace kaldex {
 
@@ -19,12 +20,13 @@ class PictureBox;
 }  // namespace ui
 
 /// The marker pictures imgPointer1(0), imgPointer1(1) and the line lnBaseLine, placed from
-/// the program data's marker values (GraphFlags); the tools of Integrate and Relative_Offset
-/// share them. Points in picture units carry the highlighted curve's display offset.
+/// the graph's marker values (GraphFlags); the tools of Integrate and Relative_Offset share
+/// them. Points in picture units carry the highlighted curve's display offset.
 class IntegrationMarks {
   public:
-    IntegrationMarks(ProgramData& data, ui::PictureBox& picture, ReadoutsPanel& readouts,
-                     std::array<ui::ImageOverlay*, 2> markers, ui::LineOverlay& baseline);
+    IntegrationMarks(GraphState& state, const ProgramData& data, ui::PictureBox& picture,
+                     ReadoutsPanel& readouts, std::array<ui::ImageOverlay*, 2> markers,
+                     ui::LineOverlay& baseline);
 
     /// The point of the highlighted curve that the pointer's x picks (NearestPoint), its y
     /// without display offset. Nothing when the highlighted entry is not one of the set shown,
@@ -34,17 +36,19 @@ class IntegrationMarks {
     float Offset() const;
 
     /// Shows the first marker on a point (picture units) and takes it as Point1X, Point1Y and
-    /// lblInt1.
+    /// the first end point readout.
     void PlaceFirst(const PickedPoint& raised);
-    /// The same for the second marker (Point2X, Point2Y, lblInt2); sets SecondMarkerSet.
+    /// The same for the second marker (Point2X, Point2Y, the second end point); sets
+    /// SecondMarkerSet.
     void PlaceSecond(const PickedPoint& raised);
     /// Shows the baseline across the picture at level y (picture units); BaselineY = y.
     void PutBaseline(double y);
-    /// The energy between the markers (0 until the second marker is placed) into lblArea.
+    /// The energy between the markers (0 until the second marker is placed) into its readout.
     void UpdateEnergy();
-    /// lblInt1, lblInt2 and lblArea again, after a new force constant.
+    /// The end points and the energy again, after a new force constant.
     void RefreshTexts();
-    /// Hides both markers and the baseline; FirstMarkerSet and SecondMarkerSet cleared.
+    /// Hides both markers and the baseline and empties the integration readouts;
+    /// FirstMarkerSet and SecondMarkerSet cleared.
     void Hide();
     /// After a new scale: the baseline spans the picture again.
     void Relayout();
@@ -53,7 +57,8 @@ class IntegrationMarks {
     int Entries() const;
     int Column() const;
 
-    ProgramData& data_;
+    GraphState& state_;
+    const ProgramData& data_;
     ui::PictureBox& picture_;
     ReadoutsPanel& readouts_;
     std::array<ui::ImageOverlay*, 2> markers_;

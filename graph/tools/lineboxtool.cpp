@@ -5,8 +5,9 @@
 
 namespace kaldex {
 
-LineBoxTool::LineBoxTool(ProgramData& data, ui::PictureBox& picture, ReadoutsPanel& readouts)
-    : data_(data), readouts_(readouts), band_(&picture) {}
+LineBoxTool::LineBoxTool(const GraphMode& mode, const CurveStore& store, ui::PictureBox& picture,
+                         ReadoutsPanel& readouts)
+    : mode_(mode), store_(store), readouts_(readouts), band_(&picture) {}
 
 void LineBoxTool::Press(Qt::MouseButtons, double x, double y) {
     band_.Erase();
@@ -16,7 +17,7 @@ void LineBoxTool::Press(Qt::MouseButtons, double x, double y) {
 
 void LineBoxTool::Move(Qt::MouseButtons, double x, double y) {
     readouts_.ShowCoordinates(x, y);
-    band_.SetShape(data_.graph.BoxMode ? ui::RubberBand::Shape::Box : ui::RubberBand::Shape::Line);
+    band_.SetShape(mode_.BoxMode() ? ui::RubberBand::Shape::Box : ui::RubberBand::Shape::Line);
     // The band erases its last figure before drawing the new one.
     band_.Draw(anchorX_, anchorY_, x, y);
     dragX_ = x;
@@ -33,9 +34,8 @@ void LineBoxTool::Release(Qt::MouseButtons, double x, double y) {
 }
 
 void LineBoxTool::ShowLine(double x, double y) {
-    const CurveStore& s = data_.store;
-    readouts_.ShowLineReadouts(LineReadoutTexts(
-        anchorX_, anchorY_, x, y, ReadoutFactor(s.ForceConstantEntered, s.ForceConstant)));
+    readouts_.ShowLineMeasure(MeasureLine(anchorX_, anchorY_, x, y),
+                              ReadoutFactor(store_.ForceConstantEntered, store_.ForceConstant));
 }
 
 }  // namespace kaldex

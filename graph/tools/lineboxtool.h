@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/programdata.h"
+#include "graph/graphstate.h"
 #include "widgets/pointertool.h"
 #include "widgets/rubberband.h"
 
@@ -13,13 +14,14 @@ namespace ui {
 class PictureBox;
 }
 
-/// A drag draws a straight line (a rectangle while BoxMode is set) in invert mode, so the
+/// A drag draws a straight line (a rectangle with the Box tool) in invert mode, so the
 /// curves are never redrawn; the figure stays after the release until the next press or a
 /// tool change erases it. The readouts are the Linear measurement: relative piezo travel,
 /// relative tip deflection and slope, times the force constant while one is entered.
 class LineBoxTool : public ui::PointerTool {
   public:
-    LineBoxTool(ProgramData& data, ui::PictureBox& picture, ReadoutsPanel& readouts);
+    LineBoxTool(const GraphMode& mode, const CurveStore& store, ui::PictureBox& picture,
+                ReadoutsPanel& readouts);
 
     void Press(Qt::MouseButtons, double x, double y) override;
     void Move(Qt::MouseButtons, double x, double y) override;
@@ -41,7 +43,8 @@ class LineBoxTool : public ui::PointerTool {
   private:
     void ShowLine(double x, double y);
 
-    ProgramData& data_;
+    const GraphMode& mode_;
+    const CurveStore& store_;
     ReadoutsPanel& readouts_;
     ui::RubberBand band_;
     double anchorX_ = 0, anchorY_ = 0;

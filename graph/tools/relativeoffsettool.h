@@ -1,7 +1,7 @@
 // Relative offset (full-curve display): a level across both traces of one force curve.
 #pragma once
 
-#include "core/programdata.h"
+#include "graph/graphstate.h"
 #include "widgets/pointertool.h"
 
 namespace kaldex {
@@ -9,13 +9,14 @@ namespace kaldex {
 class IntegrationMarks;
 class ReadoutsPanel;
 
-/// The baseline follows the pointer; lblRelPiezo shows the piezo distance between the two
-/// traces at its level ("----" outside the first trace's range) and lblRelTip the level's
-/// distance below the first trace's first deflection.
+/// The baseline follows the pointer; the relative piezo readout shows the piezo distance
+/// between the two traces at its level ("----" outside the first trace's range) and the
+/// relative tip readout the level's distance below the first trace's first deflection.
 class RelativeOffsetTool : public ui::PointerTool {
   public:
-    RelativeOffsetTool(ProgramData& data, IntegrationMarks& marks, ReadoutsPanel& readouts)
-        : data_(data), marks_(marks), readouts_(readouts) {}
+    RelativeOffsetTool(const GraphState& state, const CurveStore& store, IntegrationMarks& marks,
+                       ReadoutsPanel& readouts)
+        : state_(state), store_(store), marks_(marks), readouts_(readouts) {}
 
     void Press(Qt::MouseButtons, double x, double y) override;
     void Move(Qt::MouseButtons, double x, double y) override;
@@ -25,7 +26,8 @@ class RelativeOffsetTool : public ui::PointerTool {
   private:
     void Measure(double y);
 
-    ProgramData& data_;
+    const GraphState& state_;
+    const CurveStore& store_;
     IntegrationMarks& marks_;
     ReadoutsPanel& readouts_;
 };

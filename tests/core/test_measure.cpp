@@ -48,13 +48,16 @@ TEST(LineTool, ReadoutsOfADrag) {
         {"without a force constant", 0, 0, 20, 10, 1, "20.00", "10.00", "0.50"},
         {"falling line keeps the slope's sign", 10, 20, 30, 10, 1, "20.00", "10.00", "-0.50"},
         {"ends at its starting x: no slope", 5, 3, 5, 9, 1, "0.00", "6.00", ""},
+        // 0.124 / 5 = 0.0248: "0.00" would show one digit, so three are shown.
+        {"a soft sample's slope keeps three digits", 0, 0, 5, 0.124, 1, "5.00", "0.12", "0.0248"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const LineReadouts r = LineReadoutTexts(c.ax, c.ay, c.x, c.y, c.k);
-        EXPECT_EQ(r.relPiezo, c.relPiezo);
-        EXPECT_EQ(r.relTip, c.relTip);
-        EXPECT_EQ(r.tipPiezo, c.tipPiezo);
+        const LineMeasure m = MeasureLine(c.ax, c.ay, c.x, c.y);
+        EXPECT_EQ(ReadoutShown(Readout::Of(m.relPiezo), "0.00"), c.relPiezo);
+        EXPECT_EQ(ReadoutShown(Readout::Of(m.relTip, c.k), "0.00"), c.relTip);
+        EXPECT_EQ(ReadoutShown(m.slope ? Readout::Of(*m.slope, c.k) : Readout{}, "0.00"),
+                  c.tipPiezo);
     }
     EXPECT_EQ(ReadoutFactor(true, 0.5f), 0.5);
     EXPECT_EQ(ReadoutFactor(false, 0.5f), 1.0);
@@ -234,7 +237,7 @@ TEST(RelativeOffset, DistanceBetweenTheTracesAtALevel) {
     plot.PlotYMin = -12;  // 1.2 x the least
     const struct {
         double level;
-        std::optional<std::string> text;
+        std::optional<std::string> text;  // nothing: the readout keeps what it holds
     } cases[] = {
         {25, "10.00"},  // rows 3 (x 20) and 4 (x 30)
         {30, "20.00"},  // "at or below": row 2 (x 10) of the first trace, row 4 (x 30)
@@ -243,19 +246,51 @@ TEST(RelativeOffset, DistanceBetweenTheTracesAtALevel) {
         {0, std::nullopt}, {-9, "0.00"},  // nothing reaches it: both stop at row P - 1
         {40, "0.00"},                     // on the first point of both
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(MeasureRelativeOffset(plot, 5, c.level), c.text) << c.level;
-    EXPECT_EQ(RelativeLevelText(plot, 25), "15.00");
+    for (const auto& c : cases) {
+        const std::optional<Readout> r = MeasureRelativeOffset(plot, 5, c.level);
+        EXPECT_EQ(r ? std::optional<std::string>(ReadoutShown(*r, "0.00")) : std::nullopt, c.text)
+            << c.level;
+    }
+    EXPECT_DOUBLE_EQ(RelativeLevel(plot, 25), 15);
     EXPECT_FALSE(MeasureRelativeOffset(TablesOf({Column{x, x}}), 5, 25)) << "no second trace";
 }
 
-TEST(Units, ReadoutsSwitchWithTheForceConstant) {
-    EXPECT_EQ(ToForceUnits("10.00", 0.5f), "5.00");
-    EXPECT_EQ(ToForceUnits("", 0.5f), "0.00");
-    EXPECT_EQ(ToForceUnits("-0.50", 0.5f), "-0.25");
-    EXPECT_EQ(ToDistanceUnits("5.00", 0.5f), "10.00");
-    EXPECT_EQ(ToDistanceUnits("", 0.5f), "0.00");
-    EXPECT_EQ(ToDistanceUnits("5.00", 0), "5.00");
+TEST(Units, ReadoutsSwitchTheirValuesNeverTheirText) {
+    using Texts = std::pair<std::string, std::string>;
+    // Distances as a line measure leaves them; the same switched to force units at k and back.
+    const struct {
+        double relTip;
+        std::optional<double> slope;
+        double k;
+        const char *relTipNm, *slopeNm, *relTipNN, *slopeNN;
+    } cases[] = {
+        {62.03, -0.43, 0.06, "62.03", "-0.43", "3.72", "-0.0258"},  // 3.7218, -0.0258
+        {10, 0.5, 0.5, "10.00", "0.50", "5.00", "0.25"},
+        {0.0248, 0.0248, 1, "0.0248", "0.0248", "0.0248", "0.0248"},
+        {5, std::nullopt, 0, "5.00", "", "0.00", ""},  // a constant of 0 can be undone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.relTipNm);
+        GraphReadouts r;
+        r.relTip = Readout::Of(c.relTip);
+        r.tipPiezo = c.slope ? Readout::Of(*c.slope) : Readout{};
+        const auto shown = [&r] {
+            return std::pair(ReadoutShown(r.relTip, "0.00"), ReadoutShown(r.tipPiezo, "0.00"));
+        };
+        EXPECT_EQ(shown(), Texts(c.relTipNm, c.slopeNm));
+        for (int round = 0; round < 3; ++round) {
+            r.Rescale(c.k);
+            EXPECT_EQ(shown(), Texts(c.relTipNN, c.slopeNN));
+            r.Rescale(1);
+            EXPECT_EQ(shown(), Texts(c.relTipNm, c.slopeNm));
+        }
+    }
+    // An empty readout stays empty in any units.
+    GraphReadouts empty;
+    empty.Rescale(0.5);
+    EXPECT_EQ(ReadoutShown(empty.relTip, "0.00"), "");
+    EXPECT_FALSE(LogValues(empty).relTip);
+    EXPECT_EQ(ReadoutShown(Readout::OutOfRange(), "0.00"), "----");
     EXPECT_EQ(ForceConstantText(0.5f), "0.500 N/m");
     EXPECT_EQ(ForceConstantText(1), "1.000 N/m");
     EXPECT_EQ(RelTipCaption(true), "Rel. Tip Deflection (nN)");
@@ -277,21 +312,25 @@ TEST(OffsetDisplay, StepAndRaise) {
 }
 
 TEST(Logging, LinesOfEachMeasurement) {
-    const auto R = [](std::string relTip, std::string tipPiezo) {
+    using V = std::optional<double>;
+    const auto R = [](V relTip, V tipPiezo) {
         LogReadouts r;
-        r.relTip = std::move(relTip);
-        r.tipPiezo = std::move(tipPiezo);
+        r.relTip = relTip;
+        r.tipPiezo = tipPiezo;
         return r;
     };
     LogReadouts integ;
-    integ.relTip = "1.00";
-    integ.area = "4.5";
-    integ.point1X = 120, integ.point1Y = -1.5f, integ.point2X = 180, integ.point2Y = -3;
+    integ.energy = 4.5;
+    integ.point1 = MarkerValues{120, -1.5f};
+    integ.point2 = MarkerValues{180, -3};
     integ.forceConstant = 0.06f;
-    LogReadouts offset = R("3.2", "");
-    offset.relPiezo = "12.34";
-    LogReadouts outside = offset;
-    outside.relPiezo = "----";
+    LogReadouts firstMarkerOnly = integ;
+    firstMarkerOnly.point2.reset();
+    LogReadouts offset = R(3.2, {});
+    offset.relPiezo = 12.34;
+    LogReadouts outside = R(3.2, {});
+    outside.relPiezoOutOfRange = true;
+    LogReadouts levelOnly = R(3.2, {});
 
     const struct {
         const char* name;
@@ -300,21 +339,29 @@ TEST(Logging, LinesOfEachMeasurement) {
         LogReadouts r;
         std::optional<std::string> line;
     } cases[] = {
-        {"pull-off only", MeasureKind::Linear, true, false, R("5", ""), "    5.00"},
-        {"longer than 8", MeasureKind::Linear, true, false, R("123456.78", ""), "123456.78"},
-        {"pull-off and slope", MeasureKind::Linear, true, true, R("12.3", "-0.25"),
+        {"pull-off only", MeasureKind::Linear, true, false, R(5, {}), "    5.00"},
+        {"longer than 8", MeasureKind::Linear, true, false, R(123456.78, {}), "123456.78"},
+        {"pull-off and slope", MeasureKind::Linear, true, true, R(12.3, -0.25),
          "   12.30,     -0.25"},
-        {"slope only", MeasureKind::Linear, false, true, R("12.3", "-0.25"), "   -0.25"},
-        {"neither option", MeasureKind::Linear, false, false, R("12.3", "-0.25"), std::nullopt},
-        {"empty rel. tip", MeasureKind::Linear, false, true, R("", "-0.25"), std::nullopt},
-        {"vertical line: empty slope", MeasureKind::Linear, true, true, R("6.00", ""),
+        {"slope only", MeasureKind::Linear, false, true, R(12.3, -0.25), "   -0.25"},
+        {"three digits of a small slope", MeasureKind::Linear, false, true, R(12.3, 0.0248),
+         "  0.0248"},
+        {"full precision, not the text shown", MeasureKind::Linear, true, false, R(0.004999, {}),
+         " 0.00500"},
+        {"neither option", MeasureKind::Linear, false, false, R(12.3, -0.25), std::nullopt},
+        {"no line measured", MeasureKind::Linear, false, true, R({}, -0.25), std::nullopt},
+        {"vertical line: empty slope", MeasureKind::Linear, true, true, R(6, {}),
          "    6.00,          "},
-        {"integrate", MeasureKind::Integrate, true, false, integ,
+        {"integrate (no line measure needed)", MeasureKind::Integrate, true, false, integ,
          "    4.50 ,   120.00,   -0.0900,   180.00,   -0.1800"},
+        {"integrate before the second marker", MeasureKind::Integrate, true, false, firstMarkerOnly,
+         std::nullopt},
         {"relative offset", MeasureKind::RelativeOffset, true, false, offset,
          "  12.34 ,      3.20"},
         {"relative offset out of range", MeasureKind::RelativeOffset, true, false, outside,
          "   ---- ,      3.20"},
+        {"relative offset without its distance", MeasureKind::RelativeOffset, true, false,
+         levelOnly, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LogLine(c.kind, c.pullOff, c.slope, c.r), c.line) << c.name;
@@ -322,7 +369,7 @@ TEST(Logging, LinesOfEachMeasurement) {
     EXPECT_EQ(KindOf(false, false), MeasureKind::Linear);
     EXPECT_EQ(KindOf(true, false), MeasureKind::Integrate);
     EXPECT_EQ(KindOf(false, true), MeasureKind::RelativeOffset);
-    EXPECT_EQ(LogField("abc", 7), "    abc");
+    EXPECT_EQ(LogField(std::nullopt, 7), "       ");
 }
 
 TEST(Logging, Headings) {

@@ -410,23 +410,14 @@ TEST_F(AnalysisWindowTest, ASoftSamplesSlopeIsShownAndUsedWhole) {
 }
 
 TEST_F(AnalysisWindowTest, TheWindowDrawsFromItsOwnStateAndLeavesTheCompositeSetAlone) {
-    // A composite set of three curves and the graph's plot state, as an overlay left them.
+    // A composite set of three curves, as an overlay left it.
     WriteSpec("o.001", Falling(256, 30, 2));
     CurveSet overlay = Load({"o.001", "o.001", "o.001"});
     overlay.traces = TraceChoice::Retract;
     StoreCurveSet(overlay, data.store.CurveTable);
     data.store.CurveCount = 3;
     data.store.PointCount = 256;
-    data.plot.PlotXMin = -1;
-    data.plot.PlotXMax = 11;
-    data.plot.PlotYMax = 12;
-    data.plot.PlotYMin = -2;
-    data.plot.ZeroDeflectionLevel = 3;
-    data.plot.NeutralPiezoPosition = 4;
-    data.plot.SizeTables(256, 4);
-    data.plot.PlotY[2][7] = 9;
     const CurveGrid table = data.store.CurveTable;
-    const PlotState plot = data.plot;
 
     Analyse({{"a.001", Falling(128, 70, 0)}, {"b.001", Falling(512, 20, 5)}});
     DrawExampleTangent();
@@ -442,14 +433,6 @@ TEST_F(AnalysisWindowTest, TheWindowDrawsFromItsOwnStateAndLeavesTheCompositeSet
         for (int row = 0; row <= table.LastRow(col); ++row)
             ASSERT_EQ(data.store.CurveTable.Cell(row, col), table.Cell(row, col))
                 << row << "," << col;
-    EXPECT_EQ(data.plot.PlotXMin, plot.PlotXMin);
-    EXPECT_EQ(data.plot.PlotXMax, plot.PlotXMax);
-    EXPECT_EQ(data.plot.PlotYMax, plot.PlotYMax);
-    EXPECT_EQ(data.plot.PlotYMin, plot.PlotYMin);
-    EXPECT_EQ(data.plot.ZeroDeflectionLevel, plot.ZeroDeflectionLevel);
-    EXPECT_EQ(data.plot.NeutralPiezoPosition, plot.NeutralPiezoPosition);
-    EXPECT_EQ(data.plot.PlotX, plot.PlotX);
-    EXPECT_EQ(data.plot.PlotY, plot.PlotY);
 }
 
 TEST_F(AnalysisWindowTest, TheCapturedTangentSurvivesACurveChange) {

@@ -36,10 +36,10 @@ class AverageTest : public AppFixture {
     /// 20 (columns first and second of the point tables).
     void KnownPoints(int first, int second) {
         for (int k = 1; k <= data.store.PointCount; ++k) {
-            data.plot.PlotX[first][k] = 100;
-            data.plot.PlotY[first][k] = 10;
-            data.plot.PlotX[second][k] = 110;
-            data.plot.PlotY[second][k] = 20;
+            graphWindow->State().plot.PlotX[first][k] = 100;
+            graphWindow->State().plot.PlotY[first][k] = 10;
+            graphWindow->State().plot.PlotX[second][k] = 110;
+            graphWindow->State().plot.PlotY[second][k] = 20;
         }
     }
     QAction* Action(const char* name) const { return Find<QAction>(graphWindow, name); }
@@ -57,8 +57,8 @@ class AverageTest : public AppFixture {
         auto* picture = Find<ui::PictureBox>(graphWindow, "Picture1");
         int notBlack = 0;
         for (int j = 1; j <= points; ++j) {
-            const QPointF p =
-                picture->ToPixel(data.plot.PlotX[column][j], data.plot.PlotY[column][j]);
+            const QPointF p = picture->ToPixel(graphWindow->State().plot.PlotX[column][j],
+                                               graphWindow->State().plot.PlotY[column][j]);
             const QPoint px(static_cast<int>(std::lround(p.x())),
                             static_cast<int>(std::lround(p.y())));
             if (!Picture().rect().contains(px)) continue;
@@ -83,17 +83,18 @@ TEST_F(AverageTest, AverageTwiceRestoresTheBlackCurvesAndTheList) {
     EXPECT_EQ(Pixels(kBlue), 0);
 
     Action("mnuAverage")->trigger();
-    EXPECT_TRUE(data.graph.AverageShown);
+    EXPECT_TRUE(graphWindow->State().flags.AverageShown);
     EXPECT_EQ(Rows(GraphFiles()), files + QStringList{"Average"});
     EXPECT_TRUE(Action("mnuStatistics")->isEnabled());
     EXPECT_GT(Pixels(kBlue), 100);
     const int averageColumn = data.store.CurveCount + 1;
     for (int k = 1; k <= data.store.PointCount; ++k)
-        EXPECT_FLOAT_EQ(data.plot.PlotY[averageColumn][k],
-                        (data.plot.PlotY[0][k] + data.plot.PlotY[1][k]) / 2);
+        EXPECT_FLOAT_EQ(
+            graphWindow->State().plot.PlotY[averageColumn][k],
+            (graphWindow->State().plot.PlotY[0][k] + graphWindow->State().plot.PlotY[1][k]) / 2);
 
     Action("mnuAverage")->trigger();
-    EXPECT_FALSE(data.graph.AverageShown);
+    EXPECT_FALSE(graphWindow->State().flags.AverageShown);
     EXPECT_EQ(Rows(GraphFiles()), files);
     EXPECT_FALSE(Action("mnuStatistics")->isEnabled());
     EXPECT_EQ(Pixels(kBlue), 0);
@@ -108,7 +109,7 @@ TEST_F(AverageTest, ANewOverlayTakesTheAverageAndStatisticsAway) {
     Action("mnuAverage")->trigger();
     ASSERT_TRUE(Action("mnuStatistics")->isEnabled());
     Find<QAction>(mainWindow, "mnuOverlay")->trigger();
-    EXPECT_FALSE(data.graph.AverageShown);
+    EXPECT_FALSE(graphWindow->State().flags.AverageShown);
     EXPECT_FALSE(Action("mnuStatistics")->isEnabled());
     EXPECT_EQ(Rows(GraphFiles()), QStringList({"a.001", "b.001"}));
     EXPECT_EQ(Pixels(kBlue), 0);
@@ -120,7 +121,7 @@ TEST_F(AverageTest, OneCurveIsNotAveraged) {
     Overlay({"a.001", "b.001"});
     const QImage before = Picture();
     Action("mnuAverage")->trigger();
-    EXPECT_FALSE(data.graph.AverageShown);
+    EXPECT_FALSE(graphWindow->State().flags.AverageShown);
     EXPECT_EQ(GraphFiles()->count(), 2);
     EXPECT_FALSE(Action("mnuStatistics")->isEnabled());
     EXPECT_EQ(Picture(), before);
@@ -133,9 +134,9 @@ TEST_F(AverageTest, StatisticsOfTwoCurvesLeavingOutAFileThatIsNotOne) {
     Overlay({"a.001", "b.001", "c.001"});
     KnownPoints(0, 2);
     Action("mnuAverage")->trigger();
-    ASSERT_TRUE(data.graph.AverageShown);
-    EXPECT_FLOAT_EQ(data.plot.PlotX[4][1], 105);
-    EXPECT_FLOAT_EQ(data.plot.PlotY[4][1], 15);
+    ASSERT_TRUE(graphWindow->State().flags.AverageShown);
+    EXPECT_FLOAT_EQ(graphWindow->State().plot.PlotX[4][1], 105);
+    EXPECT_FLOAT_EQ(graphWindow->State().plot.PlotY[4][1], 15);
 
     Action("mnuStatistics")->trigger();
     ASSERT_NE(Statistics(), nullptr);
@@ -186,7 +187,7 @@ TEST_F(AverageTest, StatisticsFollowALaterAverage) {
     EXPECT_EQ(StatisticsRows()[1], " 105.00,  15.00,   5.00");
     Find<QAction>(Statistics(), "mnuExit")->trigger();
     Action("mnuAverage")->trigger();
-    for (int k = 1; k <= data.store.PointCount; ++k) data.plot.PlotX[1][k] = 100;
+    for (int k = 1; k <= data.store.PointCount; ++k) graphWindow->State().plot.PlotX[1][k] = 100;
     Action("mnuAverage")->trigger();
     Action("mnuStatistics")->trigger();
     EXPECT_EQ(StatisticsRows()[1], " 100.00,  15.00,   0.00");
@@ -199,11 +200,12 @@ TEST_F(AverageTest, CurvesOfDifferentLengthsAverageTheRowsAllHoldAndSaySo) {
     WriteCurve(QStringLiteral("b.001"), 256, 2);
     Overlay({"a.001", "b.001"});
     Action("mnuAverage")->trigger();
-    ASSERT_TRUE(data.graph.AverageShown);
-    ASSERT_EQ(data.average.meanY.size(), 128u);
+    const GraphState& state = graphWindow->State();
+    ASSERT_TRUE(state.flags.AverageShown);
+    ASSERT_EQ(state.average.meanY.size(), 128u);
     for (int k = 1; k <= 128; ++k)
-        EXPECT_FLOAT_EQ(data.average.meanY[k - 1],
-                        (data.plot.PlotY[0][k] + data.plot.PlotY[1][k]) / 2)
+        EXPECT_FLOAT_EQ(state.average.meanY[k - 1],
+                        (state.plot.PlotY[0][k] + state.plot.PlotY[1][k]) / 2)
             << k;
 
     Action("mnuStatistics")->trigger();

@@ -660,7 +660,6 @@ TEST_F(BrowseWindowTest, PanelsDrawTheCurveAndTheirReferenceLines) {
     EXPECT_NEAR(browseWindow->Panel(0).ranges.minY, -2.4, 1e-5);
     EXPECT_NEAR(browseWindow->Panel(1).ranges.zeroLevel, 3, 1e-5);
     EXPECT_NEAR(browseWindow->Panel(1).ranges.maxY, 9.6, 1e-5);
-    EXPECT_EQ(data.plot.PlotYMax, 0) << "the panels keep their numbers to themselves";
 
     // Right of the curves' last point (550 nm) only the reference lines are drawn.
     auto blueOutsideZeroLine = [&](int p, double zero, int& dashRow) {
@@ -772,13 +771,13 @@ TEST_F(BrowseWindowTest, OverlaySelectedDrawsTheSetInListOrder) {
     for (int r : {1, 64, 128}) EXPECT_EQ(data.store.CurveTable.Cell(r, 0), a[r - 1]) << r;
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 0)) << "the first trace only";
     EXPECT_FALSE(data.store.ForceConstantEntered);
-    EXPECT_FALSE(data.graph.FullCurveShown);
+    EXPECT_FALSE(hub->Graph()->State().mode.fullCurve);
     // Browse curves are retraction traces even though the main window shows "Full": they are
     // drawn as read, with a neutral piezo position.
     float x = 0, y = 0;
     ASSERT_TRUE(data.store.CurveTable.Split(1, 0, x, y));
-    EXPECT_EQ(data.plot.PlotY[0][1], y);
-    EXPECT_NE(data.plot.NeutralPiezoPosition, 0.0);
+    EXPECT_EQ(hub->Graph()->State().plot.PlotY[0][1], y);
+    EXPECT_NE(hub->Graph()->State().plot.NeutralPiezoPosition, 0.0);
 }
 
 TEST_F(BrowseWindowTest, OverlayAllHandsOverThePagesPanels) {

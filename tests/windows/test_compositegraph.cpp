@@ -13,6 +13,7 @@
 
 #include "app/commentdialog.h"
 #include "app/forceconstantdialog.h"
+#include "browse/browsewindow.h"
 #include "browse/parameterlisting.h"
 #include "core/plotting.h"
 #include "graph/compositegraph.h"
@@ -51,7 +52,7 @@ class CompositeGraphTest : public AppFixture {
     }
     /// Points of a PlotX/PlotY column that lie inside the picture, and how many are black.
     std::pair<int, int> BlackPoints(int column, int points) const {
-        const PlotState& p = data.plot;
+        const PlotState& p = graphWindow->State().plot;
         int inside = 0, black = 0;
         for (int j = 1; j <= points; ++j) {
             const QPointF px = Find<ui::PictureBox>(graphWindow, "Picture1")
@@ -120,7 +121,6 @@ TEST_F(CompositeGraphTest, OverlayWithAFileThatIsNotAForceCurveDrawsTheOthers) {
     EXPECT_EQ(Rows(Find<QListWidget>(hub->CurveListing(), "lstDataList")), listed);
     EXPECT_EQ(Captions(Find<QMenu>(graphWindow, "mnuParameter")),
               QStringList{"Select file for parameter listing"} + listed);
-    EXPECT_EQ(data.graph.CurveMenuCount, 3);
     // The folder stays whole in the label's text and tool tip; what shows fits the label.
     auto* folder = Find<ui::ElidedLabel>(graphWindow, "lblDirectory");
     EXPECT_EQ(folder->text(), mainWindow->SourceFolder());
@@ -144,7 +144,7 @@ TEST_F(CompositeGraphTest, RetractionOverlayShowsTheNeutralPiezoLineAndTheSetpoi
     WriteCurve(QStringLiteral("b.001"), 128, 3);
     OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001")});
     ASSERT_TRUE(graphWindow->isVisible());
-    const PlotState& p = data.plot;
+    const PlotState& p = graphWindow->State().plot;
     ASSERT_LT(p.PlotYMin, 0);
     EXPECT_GT(BlackRunsOnRow(0), 20);  // dashed
     // The neutral line is two pixels wide: along it, black where no curve crosses.
@@ -170,7 +170,7 @@ TEST_F(CompositeGraphTest, ExtensionOverlayHasNoNeutralLineAndItsTailsMeetTheZer
 
     OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001")}, false);
     ASSERT_TRUE(graphWindow->isVisible());
-    const PlotState& p = data.plot;
+    const PlotState& p = graphWindow->State().plot;
     EXPECT_EQ(p.NeutralPiezoPosition, 0);
     EXPECT_EQ(FullHeightColumns(), 0);
     // Each curve is shifted so that its last point sits on the zero deflection line.
@@ -185,18 +185,22 @@ TEST_F(CompositeGraphTest, SetpointLineOnlyWhenTheBottomEdgeIsNegative) {
     // zero deflection line alone, solid.
     OverlayNames({QStringLiteral("zero.001")});
     ASSERT_TRUE(graphWindow->isVisible());
-    ASSERT_EQ(data.plot.PlotYMin, 0);
-    ASSERT_EQ(data.plot.ZeroDeflectionLevel, 0);
+    ASSERT_EQ(graphWindow->State().plot.PlotYMin, 0);
+    ASSERT_EQ(graphWindow->State().plot.ZeroDeflectionLevel, 0);
     EXPECT_EQ(BlackRunsOnRow(0), 1);
     Find<QAction>(graphWindow, "mnuExit")->trigger();
 
     OverlayNames({QStringLiteral("neg.001")});
-    ASSERT_LT(data.plot.PlotYMin, 0);
+    ASSERT_LT(graphWindow->State().plot.PlotYMin, 0);
     EXPECT_GT(BlackRunsOnRow(0), 20);
 }
 
 TEST_F(CompositeGraphTest, SingleFullCurveListsBothTracesAndDatesTheComment) {
     WriteCurve(QStringLiteral("full.001"), 256, 4);
+    // A comment written before: every comment label shows it.
+    Find<QLineEdit>(hub->Comment(), "txtComments")->setText(QStringLiteral("before"));
+    Find<QPushButton>(hub->Comment(), "Command1")->click();
+    ASSERT_EQ(Find<QLabel>(hub->Browse(), "lblBrowseComments")->text(), QStringLiteral(" before"));
     OpenFolders();
     SelectNames({QStringLiteral("full.001")});
     ShowChosen();
@@ -205,6 +209,8 @@ TEST_F(CompositeGraphTest, SingleFullCurveListsBothTracesAndDatesTheComment) {
               (QStringList{"full.001-Ret", "full.001-Ext"}));
     EXPECT_EQ(Find<QLabel>(graphWindow, "lblComments")->text(), QStringLiteral("24/3/7"));
     EXPECT_EQ(data.store.CurveComments, "2024-03-07");
+    // The comment is announced: the browse window's label shows it too.
+    EXPECT_EQ(Find<QLabel>(hub->Browse(), "lblBrowseComments")->text(), QStringLiteral("24/3/7"));
     ExpectCurveDrawn(1, 256, 200);
     ExpectCurveDrawn(2, 256, 200);
     // Full-curve display: relative offset offered, the line and box tools and Integrate not.
@@ -214,7 +220,7 @@ TEST_F(CompositeGraphTest, SingleFullCurveListsBothTracesAndDatesTheComment) {
          {Find<QAction>(graphWindow, "mnuBox"), Find<QAction>(graphWindow, "mnuLine"),
           Find<QAction>(graphWindow, "mnuIntegrate"), Find<QAction>(graphWindow, "mnuZoom")})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(data.graph.FullCurveShown);
+    EXPECT_TRUE(graphWindow->State().mode.fullCurve);
 }
 
 TEST_F(CompositeGraphTest, MenusStartAsDesigned) {
@@ -272,20 +278,27 @@ TEST_F(CompositeGraphTest, MenusStartAsDesigned) {
 
 TEST_F(CompositeGraphTest, PreparationShowsTheCheckedToolAndMeasurement) {
     const struct {
-        bool line, box, integrate;
+        GraphTool tool;
+        GraphMeasure measure;
         const char* lineBox;
         const char* linInt;
     } cases[] = {
-        {false, false, false, "Cursor Mode", "Linear"},
-        {true, false, true, "Line Mode", "Integrate"},
-        {false, true, false, "Box Mode", "Linear"},
-        {true, true, false, "Line Mode", "Linear"},
+        {GraphTool::Cursor, GraphMeasure::Linear, "Cursor Mode", "Linear"},
+        {GraphTool::Line, GraphMeasure::Integrate, "Line Mode", "Integrate"},
+        {GraphTool::Box, GraphMeasure::Linear, "Box Mode", "Linear"},
+        {GraphTool::Line, GraphMeasure::None, "Line Mode", "Linear"},  // after leaving the graph
     };
     for (const auto& c : cases) {
-        Find<QAction>(graphWindow, "mnuLine")->setChecked(c.line);
-        Find<QAction>(graphWindow, "mnuBox")->setChecked(c.box);
-        Find<QAction>(graphWindow, "mnuIntegrate")->setChecked(c.integrate);
+        GraphMode m;
+        m.tool = c.tool;
+        m.measure = c.measure;
+        m.lineMeasureCaption = true;
+        graphWindow->SetMode(m);
         graphWindow->PrepareCompositeGraph(false);
+        EXPECT_TRUE(Find<QAction>(graphWindow, "mnuCursor")->isChecked() ==
+                    (c.tool == GraphTool::Cursor));
+        EXPECT_TRUE(Find<QAction>(graphWindow, "mnuIntegrate")->isChecked() ==
+                    (c.measure == GraphMeasure::Integrate));
         EXPECT_EQ(Find<QLabel>(graphWindow, "lblLineBox")->text(), QString::fromLatin1(c.lineBox));
         EXPECT_EQ(Find<QLabel>(graphWindow, "lblLinInt")->text(), QString::fromLatin1(c.linInt));
     }
@@ -299,7 +312,8 @@ TEST_F(CompositeGraphTest, ResetForANewSetRestoresDistanceUnitsAndTheOverlayItem
     Find<QLabel>(graphWindow, "lblForceConstant")->setText(QStringLiteral("1.000 N/m"));
     Find<QAction>(graphWindow, "mnuDisplayOffset")->setText(QStringLiteral("&Overlay"));
     Find<QAction>(graphWindow, "mnuZoom")->setEnabled(true);
-    data.graph.AverageShown = data.graph.OffsetDisplayOn = data.graph.Zoomed = true;
+    graphWindow->State().flags.AverageShown = true;
+    graphWindow->State().mode.offsetDisplay = graphWindow->State().mode.zoomed = true;
     data.log.MeasurementsSaved = false;
     data.store.ForceConstantEntered = true;
 
@@ -315,10 +329,10 @@ TEST_F(CompositeGraphTest, ResetForANewSetRestoresDistanceUnitsAndTheOverlayItem
     for (QAction* a : {Find<QAction>(graphWindow, "mnuBox"), Find<QAction>(graphWindow, "mnuLine"),
                        Find<QAction>(graphWindow, "mnuIntegrate")})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_FALSE(data.graph.AverageShown);
-    EXPECT_FALSE(data.graph.OffsetDisplayOn);
-    EXPECT_FALSE(data.graph.Zoomed);
-    EXPECT_FALSE(data.graph.FullCurveShown);
+    EXPECT_FALSE(graphWindow->State().flags.AverageShown);
+    EXPECT_FALSE(graphWindow->State().mode.offsetDisplay);
+    EXPECT_FALSE(graphWindow->State().mode.zoomed);
+    EXPECT_FALSE(graphWindow->State().mode.fullCurve);
     EXPECT_FALSE(data.store.ForceConstantEntered);
     EXPECT_TRUE(data.log.MeasurementsSaved);
 }
@@ -355,7 +369,7 @@ TEST_F(CompositeGraphTest, LeavingHidesTheGraphAndForgetsThePerFileEntries) {
     WriteCurve(QStringLiteral("a.001"));
     OverlayNames({QStringLiteral("a.001")});
     ASSERT_TRUE(graphWindow->isVisible());
-    ASSERT_NE(data.plot.NeutralPiezoPosition, 0);
+    ASSERT_NE(graphWindow->State().plot.NeutralPiezoPosition, 0);
 
     data.log.MeasurementsSaved = false;
     dialogs.answers.push_back(false);
@@ -367,15 +381,13 @@ TEST_F(CompositeGraphTest, LeavingHidesTheGraphAndForgetsThePerFileEntries) {
     dialogs.answers.push_back(true);
     Find<QAction>(graphWindow, "mnuExit")->trigger();
     EXPECT_FALSE(graphWindow->isVisible());
-    EXPECT_EQ(data.plot.NeutralPiezoPosition, 0);
+    EXPECT_EQ(graphWindow->State().plot.NeutralPiezoPosition, 0);
     EXPECT_EQ(Captions(Find<QMenu>(graphWindow, "mnuParameter")),
               QStringList{QStringLiteral("Select file for parameter listing")});
     EXPECT_EQ(Find<QListWidget>(hub->CurveListing(), "lstDataList")->count(), 0);
 }
 
-TEST_F(CompositeGraphTest, ForceUnitsAskForTheConstantAndConvertTheReadouts) {
-    Find<QLabel>(graphWindow, "lblRelTip")->setText(QStringLiteral("10"));
-    Find<QLabel>(graphWindow, "lblTipPiezo")->setText(QString());
+TEST_F(CompositeGraphTest, ForceUnitsAskForTheConstantAndLeaveEmptyReadoutsEmpty) {
     Find<QRadioButton>(graphWindow, "optForceUnits")->click();
     EXPECT_EQ(Find<QLabel>(graphWindow, "Label7")->text(),
               QStringLiteral("Rel. Tip Deflection (nN)"));
@@ -383,13 +395,14 @@ TEST_F(CompositeGraphTest, ForceUnitsAskForTheConstantAndConvertTheReadouts) {
     Find<QLineEdit>(hub->ForceConstant(), "txtForceConstant")->setText(QStringLiteral("0.12"));
     Find<QPushButton>(hub->ForceConstant(), "Command1")->click();
     EXPECT_EQ(Find<QLabel>(graphWindow, "lblForceConstant")->text(), QStringLiteral("0.120 N/m"));
-    EXPECT_EQ(Find<QLabel>(graphWindow, "lblRelTip")->text(), QStringLiteral("1.20"));
-    EXPECT_EQ(Find<QLabel>(graphWindow, "lblTipPiezo")->text(), QStringLiteral("0.00"));
+    // No measurement was made: nothing to convert, nothing shown.
+    EXPECT_EQ(Find<QLabel>(graphWindow, "lblRelTip")->text(), QString());
+    EXPECT_EQ(Find<QLabel>(graphWindow, "lblTipPiezo")->text(), QString());
 
     Find<QRadioButton>(graphWindow, "optDistUnits")->click();
     EXPECT_EQ(Find<QLabel>(graphWindow, "Label7")->text(),
               QStringLiteral("Rel. Tip Deflection (nm)"));
-    EXPECT_EQ(Find<QLabel>(graphWindow, "lblRelTip")->text(), QStringLiteral("10.00"));
+    EXPECT_EQ(Find<QLabel>(graphWindow, "lblRelTip")->text(), QString());
     EXPECT_FALSE(data.store.ForceConstantEntered);
 
     // The constant's label asks again whatever the answer; Cancel makes it 1.
@@ -435,12 +448,12 @@ TEST_F(CompositeGraphTest, ZoomRedrawsUnderTheNewScaleAndKeepsTheExtents) {
     WriteCurve(QStringLiteral("a.001"), 512, 5);
     OverlayNames({QStringLiteral("a.001")});
     ASSERT_TRUE(graphWindow->isVisible());
-    const PlotState before = data.plot;
+    const PlotState before = graphWindow->State().plot;
     const double midX = (before.PlotXMin + before.PlotXMax) / 2;
     graphWindow->ReplotZoom(before.PlotXMin, before.PlotYMax, midX, before.ZeroDeflectionLevel - 1);
     EXPECT_EQ(Find<ui::PictureBox>(graphWindow, "Picture1")->ScaleRight(), midX);
-    EXPECT_EQ(data.plot.PlotXMax, before.PlotXMax);
-    EXPECT_EQ(data.plot.PlotYMin, before.PlotYMin);
+    EXPECT_EQ(graphWindow->State().plot.PlotXMax, before.PlotXMax);
+    EXPECT_EQ(graphWindow->State().plot.PlotYMin, before.PlotYMin);
     ExpectCurveDrawn(0, 512, 50);
     EXPECT_GT(BlackRunsOnRow(0), 10);  // the setpoint is drawn in a zoomed view
 
@@ -448,8 +461,8 @@ TEST_F(CompositeGraphTest, ZoomRedrawsUnderTheNewScaleAndKeepsTheExtents) {
     Find<QAction>(graphWindow, "mnuExit")->trigger();
     SelectNames({QStringLiteral("a.001")});
     ShowChosen();
-    ASSERT_TRUE(data.graph.FullCurveShown);
-    const PlotState full = data.plot;
+    ASSERT_TRUE(graphWindow->State().mode.fullCurve);
+    const PlotState full = graphWindow->State().plot;
     graphWindow->ReplotZoom(full.PlotXMin, full.PlotYMax, full.PlotXMax, full.PlotYMin);
     ExpectCurveDrawn(2, 512, 400);
 }

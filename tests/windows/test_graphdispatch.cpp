@@ -82,14 +82,87 @@ TEST(GraphDispatch, EveryRowPicksItsTool) {
     }
 }
 
-TEST(GraphDispatch, FlagsComeFromTheGraphState) {
-    GraphFlags g;
-    g.CursorMode = false;
-    EXPECT_EQ(GraphModeBits(g), 0u);
-    g.IntegrateMode = g.BaselineMode = g.CursorMode = g.FullCurveShown = true;
-    EXPECT_EQ(GraphModeBits(g), I | B | C | F);
-    g.IntegrateMode = g.FullCurveShown = false;
-    EXPECT_EQ(GraphModeBits(g), B | C);
+TEST(GraphDispatch, FlagsAndThePointerToolComeFromTheGraphMode) {
+    NamedTool lineBox("lineBox"), endpoints("endpoints"), baseline("baseline"),
+        offset("relativeOffset"), coordinates("coordinates"), popup("popup");
+    const auto table =
+        GraphDispatch(GraphTools{&lineBox, &endpoints, &baseline, &offset, &coordinates, &popup});
+    using T = GraphTool;
+    using M = GraphMeasure;
+    using A = IntegrationAdjust;
+    const struct {
+        T tool;
+        M measure;
+        A adjust;
+        bool full;
+        unsigned bits;
+        const char* pressed;  // the tool whose pointer shape the picture shows
+    } cases[] = {
+        {T::Cursor, M::Linear, A::Endpoints, false, C, "coordinates"},
+        {T::Cursor, M::None, A::Baseline, false, C, "coordinates"},  // after leaving the graph
+        {T::Line, M::Linear, A::Endpoints, false, 0, "lineBox"},
+        {T::Box, M::Linear, A::Endpoints, true, F, "lineBox"},
+        {T::Cursor, M::Integrate, A::Endpoints, false, I, "endpoints"},
+        {T::Line, M::Integrate, A::Baseline, false, I | B, "baseline"},
+        {T::Cursor, M::RelativeOffset, A::Endpoints, true, B | F, "relativeOffset"},
+    };
+    for (const auto& c : cases) {
+        GraphMode m;
+        m.tool = c.tool;
+        m.measure = c.measure;
+        m.adjust = c.adjust;
+        m.fullCurve = c.full;
+        EXPECT_EQ(GraphModeBits(m), c.bits) << c.pressed;
+        auto* tool = static_cast<NamedTool*>(PressedTool(table, GraphModeBits(m)));
+        ASSERT_NE(tool, nullptr);
+        EXPECT_EQ(tool->name, c.pressed);
+    }
+}
+
+TEST(GraphModeView, ItemsAndLabelsFollowTheMode) {
+    using M = GraphMeasure;
+    const struct {
+        const char* name;
+        M measure;
+        bool setShown, full, zoomed;
+        bool cursor, line, box, integrate, offset, adjust;
+        const char* toolLabel;
+    } cases[] = {
+        {"window load", M::Linear, false, false, false, 1, 1, 1, 1, 1, 0, "Box Mode"},
+        {"overlay", M::Linear, true, false, false, 1, 1, 1, 1, 0, 0, "Box Mode"},
+        {"zoomed overlay", M::Linear, true, false, true, 1, 1, 0, 1, 0, 0, "Box Mode"},
+        {"full curve", M::Linear, true, true, false, 1, 0, 0, 0, 1, 0, "Box Mode"},
+        {"integrate", M::Integrate, true, false, false, 0, 0, 0, 1, 0, 1, "Box Mode"},
+        {"relative offset", M::RelativeOffset, true, true, false, 1, 0, 0, 0, 1, 0, "Offset Mode"},
+    };
+    for (const auto& c : cases) {
+        GraphMode m;
+        m.tool = GraphTool::Box;
+        m.measure = c.measure;
+        m.setShown = c.setShown;
+        m.fullCurve = c.full;
+        m.zoomed = c.zoomed;
+        const GraphModeView v = ViewOf(m);
+        EXPECT_EQ(v.cursorEnabled, c.cursor) << c.name;
+        EXPECT_EQ(v.lineEnabled, c.line) << c.name;
+        EXPECT_EQ(v.boxEnabled, c.box) << c.name;
+        EXPECT_EQ(v.integrateEnabled, c.integrate) << c.name;
+        EXPECT_EQ(v.relativeOffsetEnabled, c.offset) << c.name;
+        EXPECT_EQ(v.adjustEnabled, c.adjust) << c.name;
+        EXPECT_EQ(v.toolLabel, c.toolLabel) << c.name;
+        EXPECT_EQ(v.zoomCaption, c.zoomed ? "&Full" : "&Zoom") << c.name;
+    }
+    // The measurement label: "Linear" for a new set, "Line measure" once chosen.
+    GraphMode m;
+    EXPECT_EQ(ViewOf(m).measureLabel, "Linear");
+    m.lineMeasureCaption = true;
+    EXPECT_EQ(ViewOf(m).measureLabel, "Line measure");
+    m.measure = M::Integrate;
+    m.adjust = IntegrationAdjust::Baseline;
+    EXPECT_EQ(ViewOf(m).measureLabel, "Integrate");
+    EXPECT_EQ(ViewOf(m).adjustLabel, "Baseline");
+    m.forceUnits = true;
+    EXPECT_EQ(ViewOf(m).relTipCaption, "Rel. Tip Deflection (nN)");
 }
 
 }  // namespace

@@ -13,20 +13,17 @@
 #include <string>
 
 #include "core/datalist.h"
-#include "graph/compositegraph.h"
 #include "measurelog/measurementlogwindow.h"
 #include "subtraction/curvelistingdialog.h"
-#include "tests/windows/appfixture.h"
-#include "widgets/picturebox.h"
+#include "tests/windows/graphfixture.h"
 
 namespace kaldex {
 namespace {
 
-class GraphLogTest : public AppFixture {
+class GraphLogTest : public GraphFixture {
   protected:
     void SetUp() override {
-        AppFixture::SetUp();
-        graph = hub->Graph();
+        GraphFixture::SetUp();
         logWindow = hub->MeasurementLog();
     }
 
@@ -48,16 +45,14 @@ class GraphLogTest : public AppFixture {
         OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001"), QStringLiteral("c.001")});
         ASSERT_TRUE(graph->isVisible());
     }
+    void OverlayOne() {
+        WriteRamp(QStringLiteral("a.001"), 20000, 0);
+        OpenFolders();
+        SelectNames({QStringLiteral("a.001")});
+        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        ASSERT_TRUE(graph->isVisible());
+    }
 
-    /// A key as the user presses it: it goes to the control with the focus.
-    void Press(Qt::Key key) {
-        QWidget* target = QApplication::focusWidget();
-        if (!target || target->window() != graph) target = graph;
-        QTest::keyClick(target, key);
-    }
-    void SetReadout(const char* name, const QString& text) {
-        Find<QLabel>(graph, name)->setText(text);
-    }
     QStringList LogRows() const { return Rows(Find<QListWidget>(logWindow, "lstListMeasure")); }
     QString TempPath(const QString& name) const { return QDir(destination.path()).filePath(name); }
     static QStringList FileLines(const QString& path) {
@@ -67,24 +62,36 @@ class GraphLogTest : public AppFixture {
         if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
         return lines;
     }
-    /// Logs lines through the pull-off readout and F2.
-    void LogPullOffs(const QStringList& readouts) {
-        data.graph.PullOffOption = true;
-        data.graph.SlopeOption = false;
-        for (const QString& r : readouts) {
-            SetReadout("lblRelTip", r);
-            Press(Qt::Key_F2);
+    /// Draws a line rising by each pull-off (nm, on the pixel scale) and logs it with F2.
+    void LogPullOffs(const std::vector<int>& pullOffs) {
+        Flags().PullOffOption = true;
+        Flags().SlopeOption = false;
+        UsePixelScale();
+        if (!Item("mnuLine")->isChecked()) Item("mnuLine")->trigger();
+        for (int v : pullOffs) {
+            Drag(100, 50, 120, 50 + v);
+            Key(Qt::Key_F2);
         }
     }
+    /// Shows the measurement mode as if chosen: Integrate or Linear, on a full curve or not.
+    void SetMeasure(GraphMeasure measure, bool fullCurve) {
+        GraphMode m = Mode();
+        m.measure = measure;
+        m.fullCurve = fullCurve;
+        graph->SetMode(m);
+    }
+    void DeleteAll() {
+        Find<QAction>(logWindow, "mnuDeleteAll")->trigger();  // answered Yes
+        ASSERT_TRUE(LogRows().isEmpty());
+    }
 
-    ui::PictureBox* Picture() const { return Find<ui::PictureBox>(graph, "Picture1"); }
     /// Points of column `column` (raised by lift) inside the picture, and how many are colour.
     std::pair<int, int> PointsOf(int column, double lift, const QColor& colour) const {
-        const PlotState& p = data.plot;
-        const QImage& image = Picture()->Image();
+        const PlotState& p = Plot();
+        const QImage& image = picture->Image();
         int inside = 0, matching = 0;
         for (int j = 1; j <= 128; ++j) {
-            const QPointF px = Picture()->ToPixel(p.PlotX[column][j], p.PlotY[column][j] + lift);
+            const QPointF px = picture->ToPixel(p.PlotX[column][j], p.PlotY[column][j] + lift);
             const int x = static_cast<int>(std::lround(px.x()));
             const int y = static_cast<int>(std::lround(px.y()));
             if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
@@ -99,67 +106,139 @@ class GraphLogTest : public AppFixture {
                           list->visualItemRect(list->item(row)).center());
     }
 
-    CompositeGraph* graph = nullptr;
     MeasurementLogWindow* logWindow = nullptr;
 };
 
 TEST_F(GraphLogTest, EachMeasurementKindLogsItsLine) {
-    enum Kind { Linear, Integrate, Offset };
-    struct Case {
-        const char* name;
-        Kind kind;
+    OverlayOne();
+    UsePixelScale();
+    Item("mnuLine")->trigger();
+    // 10 nm up over 20 nm: a pull-off of 10 and a slope of 0.5, logged by the options.
+    Drag(100, 50, 120, 60);
+    const struct {
         bool pullOff, slope;
-        const char *relTip, *tipPiezo, *area, *relPiezo;
-        const char* expected;  // the line logged; nullptr: nothing logged
+        const char* expected;  // nullptr: nothing logged
+    } cases[] = {
+        {true, false, "   10.00"},
+        {true, true, "   10.00,      0.50"},
+        {false, true, "    0.50"},
+        {false, false, nullptr},
     };
-    const Case cases[] = {
-        {"pull-off only", Linear, true, false, "5", "", "", "", "    5.00"},
-        {"long readout kept whole", Linear, true, false, "123456.78", "", "", "", "123456.78"},
-        {"pull-off and slope", Linear, true, true, "12.3", "-0.25", "", "", "   12.30,     -0.25"},
-        {"slope only", Linear, false, true, "12.3", "-0.25", "", "", "   -0.25"},
-        {"neither option", Linear, false, false, "12.3", "-0.25", "", "", nullptr},
-        {"empty relative tip", Linear, true, true, "", "-0.25", "", "", nullptr},
-        {"integrate", Integrate, true, false, "1", "", "4.5", "",
-         "    4.50 ,   120.00,   -0.0900,   180.00,   -0.1800"},
-        {"relative offset", Offset, true, false, "3.2", "", "", "12.34", "  12.34 ,      3.20"},
-        {"offset above the first deflection", Offset, true, false, "3.2", "", "", "----",
-         "   ---- ,      3.20"},
-    };
-    WriteRamp(QStringLiteral("a.001"), 20000, 0);
-    OpenFolders();
-    SelectNames({QStringLiteral("a.001")});
-    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
-    ASSERT_TRUE(graph->isVisible());
-    for (const Case& c : cases) {
-        Find<QAction>(logWindow, "mnuDeleteAll")->trigger();  // answered Yes
-        ASSERT_TRUE(LogRows().isEmpty());
-        data.graph.IntegrateMode = c.kind == Integrate;
-        data.graph.FullCurveShown = c.kind == Offset;
-        data.graph.PullOffOption = c.pullOff;
-        data.graph.SlopeOption = c.slope;
-        data.graph.Point1X = 120;
-        data.graph.Point1Y = -1.5f;
-        data.graph.Point2X = 180;
-        data.graph.Point2Y = -3.0f;
-        data.store.ForceConstant = 0.06f;
-        SetReadout("lblRelTip", QString::fromLatin1(c.relTip));
-        SetReadout("lblTipPiezo", QString::fromLatin1(c.tipPiezo));
-        SetReadout("lblArea", QString::fromLatin1(c.area));
-        SetReadout("lblRelPiezo", QString::fromLatin1(c.relPiezo));
-        Press(Qt::Key_F2);
+    for (const auto& c : cases) {
+        DeleteAll();
+        Flags().PullOffOption = c.pullOff;
+        Flags().SlopeOption = c.slope;
+        Key(Qt::Key_F2);
         const QStringList expected =
             c.expected ? QStringList{QString::fromLatin1(c.expected)} : QStringList{};
-        EXPECT_EQ(LogRows(), expected) << c.name;
-        EXPECT_EQ(data.log.MeasurementsSaved, !c.expected) << c.name;
+        EXPECT_EQ(LogRows(), expected) << c.pullOff << c.slope;
+        EXPECT_EQ(data.log.MeasurementsSaved, !c.expected) << c.pullOff << c.slope;
     }
     // Ctrl+L's item logs as F2 does; other keys do nothing.
-    data.graph.IntegrateMode = data.graph.FullCurveShown = false;
-    data.graph.PullOffOption = true;
-    SetReadout("lblRelTip", QStringLiteral("7"));
-    Press(Qt::Key_F4);
-    EXPECT_EQ(LogRows().size(), 1) << "F4 logs nothing";
+    Flags().PullOffOption = true;
+    Key(Qt::Key_F4);
+    EXPECT_TRUE(LogRows().isEmpty()) << "F4 logs nothing";
     Find<QAction>(graph, "mnuLogMeasurements")->trigger();
-    EXPECT_EQ(LogRows().back(), QStringLiteral("    7.00"));
+    EXPECT_EQ(LogRows(), QStringList{QStringLiteral("   10.00")});
+
+    // Integrate: a flat curve at 100 nm, 0.1 N/m; the first marker alone is no measurement.
+    DeleteAll();
+    SetColumn(0, 101, std::vector<float>(128, 100.0f));
+    Item("mnuIntegrate")->trigger();
+    AnswerForceConstant(QStringLiteral("0.1"));
+    Press(112, 150);
+    Release(112, 150);  // row 11, at 111 nm
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(LogRows().isEmpty()) << "one end point only";
+    Press(212, 150);  // row 111, at 211 nm
+    Item("mnuBaseline")->trigger();
+    Press(150, 101);
+    Move(150, 102);
+    Release(150, 102);  // 2 nm x 100 nm x 0.1 N/m
+    Key(Qt::Key_F2);
+    EXPECT_EQ(LogRows(),
+              QStringList{QStringLiteral("   20.00 ,   111.00,   10.0000,   211.00,   10.0000")});
+}
+
+TEST_F(GraphLogTest, RelativeOffsetIsLoggedOnlyWithItsDistance) {
+    ShowTwoFallingTraces();
+    Item("mnuOffset")->trigger();
+
+    // At exactly 0 the level is measured but no distance: nothing to log.
+    Press(300, 0);
+    Release(300, 0);
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("200.00"));
+    EXPECT_EQ(Text("lblRelPiezo"), QString());
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(LogRows().isEmpty());
+
+    Press(300, 150);
+    Release(300, 150);
+    Key(Qt::Key_F2);
+    // Above the first trace's first deflection the distance is "----", logged as it is.
+    Press(300, 250);
+    Release(300, 250);
+    Key(Qt::Key_F2);
+    EXPECT_EQ(LogRows(), (QStringList{"  20.00 ,     50.00", "   ---- ,    -50.00"}));
+}
+
+TEST_F(GraphLogTest, NothingIsLoggedThatWasNotMeasuredOnTheSetShown) {
+    OverlayThree();
+    UsePixelScale();
+    // No measurement yet; a units switch does not make one.
+    ChooseForceUnits(QStringLiteral("0.5"));
+    EXPECT_EQ(Text("lblRelTip"), QString());
+    EXPECT_EQ(Text("lblTipPiezo"), QString());
+    Key(Qt::Key_F2);
+    Find<QRadioButton>(graph, "optDistUnits")->click();
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(LogRows().isEmpty());
+
+    // A line measured, the graph left and the set shown again: the line is gone.
+    Item("mnuLine")->trigger();
+    Drag(100, 50, 120, 60);
+    ASSERT_EQ(Text("lblRelTip"), QStringLiteral("10.00"));
+    Find<QAction>(graph, "mnuExit")->trigger();
+    ASSERT_FALSE(graph->isVisible());
+    OverlayNames({QStringLiteral("a.001"), QStringLiteral("b.001"), QStringLiteral("c.001")});
+    ASSERT_TRUE(graph->isVisible());
+    EXPECT_EQ(Text("lblRelTip"), QString());
+    EXPECT_EQ(Text("lblRelPiezo"), QString());
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(LogRows().isEmpty());
+
+    // An energy measured on curve 0; Linear hides the markers, curve 1 is highlighted and
+    // integrated again: the old energy is no measurement of curve 1.
+    UsePixelScale();
+    Item("mnuLine")->trigger();
+    Drag(100, 50, 120, 60);  // a line measure on this set
+    SetColumn(0, 101, std::vector<float>(128, 100.0f));
+    Item("mnuIntegrate")->trigger();
+    AnswerForceConstant(QStringLiteral("0.1"));
+    ClickEntry(0);
+    Press(112, 150);
+    Release(112, 150);
+    Press(212, 95);
+    ASSERT_EQ(Text("lblArea"), QStringLiteral("0.00"));
+    ASSERT_FALSE(Text("lblInt2").isEmpty());
+    Item("mnuLinear")->trigger();
+    EXPECT_EQ(Text("lblArea"), QString());
+    EXPECT_EQ(Text("lblInt1"), QString());
+    EXPECT_EQ(Text("lblInt2"), QString());
+    ClickEntry(1);
+    Item("mnuIntegrate")->trigger();
+    AnswerForceConstant(QStringLiteral("0.1"));
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(LogRows().isEmpty());
+    // Clicking another curve while integrating hides the markers too.
+    Press(112, 150);
+    Release(112, 150);
+    Press(212, 95);
+    ClickEntry(2);
+    EXPECT_EQ(Text("lblArea"), QString());
+    Key(Qt::Key_F2);
+    EXPECT_TRUE(LogRows().isEmpty());
 }
 
 TEST_F(GraphLogTest, ShowingTheLogSetsItsHeading) {
@@ -182,13 +261,12 @@ TEST_F(GraphLogTest, ShowingTheLogSetsItsHeading) {
     EXPECT_EQ(Find<QLabel>(logWindow, "lblListMeasure")->text(), QStringLiteral("Tip Force (nN)"));
     bool byKey = true;
     for (const Case& c : cases) {
-        data.graph.IntegrateMode = c.integrate;
-        data.graph.FullCurveShown = c.fullCurve;
-        data.graph.PullOffOption = c.pullOff;
-        data.graph.SlopeOption = c.slope;
+        SetMeasure(c.integrate ? GraphMeasure::Integrate : GraphMeasure::Linear, c.fullCurve);
+        Flags().PullOffOption = c.pullOff;
+        Flags().SlopeOption = c.slope;
         data.store.ForceConstantEntered = c.force;
         if (byKey)
-            Press(Qt::Key_F3);
+            Key(Qt::Key_F3);
         else
             Find<QAction>(graph, "mnuShowMeasurements")->trigger();
         byKey = !byKey;
@@ -202,7 +280,7 @@ TEST_F(GraphLogTest, ShowingTheLogSetsItsHeading) {
 
 TEST_F(GraphLogTest, SaveWritesTheLogFileAndAskBeforeReplacing) {
     OverlayThree();
-    LogPullOffs({"1", "2.5", "-3"});
+    LogPullOffs({1, 25, 3});
     ASSERT_FALSE(data.log.MeasurementsSaved);
     Find<QAction>(graph, "mnuShowMeasurements")->trigger();
     ASSERT_TRUE(Find<QAction>(logWindow, "mnuSave")->isEnabled());
@@ -218,15 +296,15 @@ TEST_F(GraphLogTest, SaveWritesTheLogFileAndAskBeforeReplacing) {
                                "*Data",
                                "Tip Deflection (nm)",
                                "    1.00",
-                               "    2.50",
-                               "   -3.00",
+                               "   25.00",
+                               "    3.00",
                                "*End of data list"};
     EXPECT_EQ(FileLines(path), expected);
     EXPECT_TRUE(data.log.MeasurementsSaved);
     EXPECT_EQ(dialogs.fileRequests.back().filter, QStringLiteral("All Files (*.*)|*.*"));
 
     // The dialog starts at the last name; No to the overwrite question writes nothing.
-    LogPullOffs({"9"});
+    LogPullOffs({9});
     dialogs.fileNames.push_back(path);
     dialogs.answers.push_back(false);
     Find<QAction>(logWindow, "mnuSave")->trigger();
@@ -236,14 +314,15 @@ TEST_F(GraphLogTest, SaveWritesTheLogFileAndAskBeforeReplacing) {
     EXPECT_FALSE(data.log.MeasurementsSaved);
 
     // A full curve's log is headed by the offset heading, whatever Integrate says.
-    data.graph.FullCurveShown = data.graph.IntegrateMode = true;
+    SetMeasure(GraphMeasure::Integrate, true);
     dialogs.fileNames.push_back(TempPath(QStringLiteral("full.txt")));
     Find<QAction>(logWindow, "mnuSave")->trigger();
     EXPECT_EQ(FileLines(TempPath(QStringLiteral("full.txt"))).at(6),
               QStringLiteral("Offset:  Piezo (nm) Tip (nm)"));
 
     // A file that cannot be written is reported and the log stays unsaved.
-    LogPullOffs({"8"});
+    SetMeasure(GraphMeasure::Linear, false);
+    LogPullOffs({8});
     const QString unwritable = TempPath(QStringLiteral("no-such-folder/log.txt"));
     dialogs.fileNames.push_back(unwritable);
     Find<QAction>(logWindow, "mnuSave")->trigger();
@@ -264,7 +343,7 @@ TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
             "Measurement data : 23/1/2\r\nFiles selected : /old\r\nx.001\r\n*Data\r\n"
             "Tip Deflection (nm)\r\n    4.00\r\n*End of data list\r\ntrailer\r\n");
     }
-    LogPullOffs({"1", "2"});
+    LogPullOffs({1, 2});
     dialogs.fileNames.push_back(path);
     Find<QAction>(logWindow, "mnuAppend")->trigger();
     EXPECT_EQ(dialogs.Texts().back(), QStringLiteral("File exists - Append?"));
@@ -291,7 +370,7 @@ TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
-    LogPullOffs({"3"});
+    LogPullOffs({3});
     const auto shownBefore = dialogs.shown.size();
     dialogs.fileNames.push_back(noEnd);
     Find<QAction>(logWindow, "mnuAppend")->trigger();
@@ -334,7 +413,7 @@ TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
 TEST_F(GraphLogTest, DeletingAndCopyingTheLog) {
     OverlayThree();
     // An empty log offers neither Save nor Append; Copy puts the empty text.
-    Press(Qt::Key_F3);
+    Key(Qt::Key_F3);
     EXPECT_FALSE(Find<QAction>(logWindow, "mnuSave")->isEnabled());
     EXPECT_FALSE(Find<QAction>(logWindow, "mnuAppend")->isEnabled());
     QApplication::clipboard()->setText(QStringLiteral("old"));
@@ -343,8 +422,8 @@ TEST_F(GraphLogTest, DeletingAndCopyingTheLog) {
     Find<QAction>(logWindow, "mnuReturn")->trigger();
     EXPECT_FALSE(logWindow->isVisible());
 
-    LogPullOffs({"1", "2", "3"});
-    Press(Qt::Key_F3);
+    LogPullOffs({1, 2, 3});
+    Key(Qt::Key_F3);
     EXPECT_TRUE(Find<QAction>(logWindow, "mnuSave")->isEnabled());
     EXPECT_EQ(LogRows(), (QStringList{"    1.00", "    2.00", "    3.00"}));
     Find<QAction>(logWindow, "mnuCopy")->trigger();
@@ -361,7 +440,7 @@ TEST_F(GraphLogTest, DeletingAndCopyingTheLog) {
     EXPECT_TRUE(data.log.MeasurementsSaved);
     EXPECT_TRUE(Find<QAction>(logWindow, "mnuSave")->isEnabled()) << "until the next activation";
 
-    LogPullOffs({"4"});
+    LogPullOffs({4});
     Find<QAction>(logWindow, "mnuDeleteAll")->trigger();
     EXPECT_EQ(dialogs.Texts().back(), QStringLiteral("Clear existing measurements?"));
     EXPECT_TRUE(LogRows().isEmpty());
@@ -373,22 +452,21 @@ TEST_F(GraphLogTest, DeletingAndCopyingTheLog) {
 TEST_F(GraphLogTest, LeavingAskedNoKeepsEverythingYesDiscardsTheLog) {
     OverlayThree();
     ClickEntry(1);
-    LogPullOffs({"5"});
-    SetReadout("lblRelPiezo", QStringLiteral("2.00"));
-    const QImage before = Picture()->Image();
+    LogPullOffs({5});
+    const QImage before = picture->Image();
 
     dialogs.answers.push_back(false);
     Find<QAction>(graph, "mnuExit")->trigger();
     EXPECT_EQ(dialogs.Texts().back(),
               QStringLiteral("You have measurements which have not been saved. Continue?"));
     EXPECT_TRUE(graph->isVisible());
-    EXPECT_EQ(Picture()->Image(), before);
-    EXPECT_TRUE(data.graph.CurveHighlighted);
-    EXPECT_EQ(Find<QLabel>(graph, "lblRelTip")->text(), QStringLiteral("5"));
-    EXPECT_EQ(Find<QLabel>(graph, "lblRelPiezo")->text(), QStringLiteral("2.00"));
+    EXPECT_EQ(picture->Image(), before);
+    EXPECT_TRUE(Mode().curveHighlighted);
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("5.00"));
+    EXPECT_EQ(Text("lblRelPiezo"), QStringLiteral("20.00"));
     EXPECT_EQ(LogRows(), QStringList{"    5.00"});
     EXPECT_FALSE(data.log.MeasurementsSaved);
-    EXPECT_NE(data.plot.NeutralPiezoPosition, 0);
+    EXPECT_NE(Plot().NeutralPiezoPosition, 0);
 
     dialogs.answers.push_back(true);
     Find<QAction>(graph, "mnuExit")->trigger();
@@ -397,7 +475,7 @@ TEST_F(GraphLogTest, LeavingAskedNoKeepsEverythingYesDiscardsTheLog) {
     EXPECT_EQ(Find<QLabel>(graph, "lblRelTip")->text(), QString());
     EXPECT_EQ(Find<QLabel>(graph, "lblRelPiezo")->text(), QString());
     EXPECT_EQ(Find<QLabel>(graph, "lblLinInt")->text(), QStringLiteral("Line measure"));
-    EXPECT_FALSE(data.graph.CurveHighlighted);
+    EXPECT_FALSE(Mode().curveHighlighted);
     EXPECT_FALSE(Find<QAction>(graph, "mnuLinear")->isChecked());
     EXPECT_TRUE(Find<QAction>(graph, "mnuCursor")->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(graph, "optDistUnits")->isChecked());
@@ -409,7 +487,7 @@ TEST_F(GraphLogTest, HighlightedCurveIsRedAndThePreviousBlackAgain) {
     auto [inside, red] = PointsOf(0, 0, Qt::red);
     EXPECT_GE(inside, 100);
     EXPECT_EQ(red, inside);
-    EXPECT_EQ(data.graph.HighlightedCurve, 0);
+    EXPECT_EQ(Mode().highlighted, 0);
 
     ClickEntry(2);
     std::tie(inside, red) = PointsOf(2, 0, Qt::red);
@@ -417,40 +495,42 @@ TEST_F(GraphLogTest, HighlightedCurveIsRedAndThePreviousBlackAgain) {
     const auto [inside0, black0] = PointsOf(0, 0, Qt::black);
     EXPECT_GE(inside0, 100);
     EXPECT_EQ(black0, inside0);
-    EXPECT_EQ(data.graph.HighlightedCurve, 2);
+    EXPECT_EQ(Mode().highlighted, 2);
 
     // "Average" is never highlighted; the previous curve goes black.
-    Find<QListWidget>(graph, "lstGraphFiles")->addItem(QStringLiteral("Average"));
+    Item("mnuAverage")->trigger();
+    ASSERT_EQ(Find<QListWidget>(graph, "lstGraphFiles")->item(3)->text(), "Average");
     ClickEntry(3);
     const auto [inside2, black2] = PointsOf(2, 0, Qt::black);
     EXPECT_EQ(black2, inside2);
-    EXPECT_EQ(data.graph.HighlightedCurve, 2);
-    EXPECT_FALSE(data.graph.CurveHighlighted);
+    EXPECT_EQ(Mode().highlighted, 2);
+    EXPECT_FALSE(Mode().curveHighlighted);
 
     // In Integrate a click starts integration again: markers and baseline hidden.
-    data.graph.IntegrateMode = data.graph.FirstMarkerSet = data.graph.SecondMarkerSet = true;
+    SetMeasure(GraphMeasure::Integrate, false);
+    Flags().FirstMarkerSet = Flags().SecondMarkerSet = true;
     ClickEntry(1);
-    EXPECT_FALSE(data.graph.FirstMarkerSet);
-    EXPECT_FALSE(data.graph.SecondMarkerSet);
-    EXPECT_EQ(data.graph.HighlightedCurve, 1);
+    EXPECT_FALSE(Flags().FirstMarkerSet);
+    EXPECT_FALSE(Flags().SecondMarkerSet);
+    EXPECT_EQ(Mode().highlighted, 1);
 
     // A new set of one curve forgets the highlighted entry.
     Find<QAction>(graph, "mnuExit")->trigger();
     SelectNames({QStringLiteral("a.001")});
     Find<QAction>(mainWindow, "mnuOverlay")->trigger();
     ASSERT_TRUE(graph->isVisible());
-    EXPECT_EQ(data.graph.HighlightedCurve, 0);
-    EXPECT_FALSE(data.graph.CurveHighlighted);
+    EXPECT_EQ(Mode().highlighted, 0);
+    EXPECT_FALSE(Mode().curveHighlighted);
 }
 
 TEST_F(GraphLogTest, OffsetDisplayRaisesCurveKByKSteps) {
     OverlayThree();
     QAction* offset = Find<QAction>(graph, "mnuDisplayOffset");
-    const double yMax = data.plot.PlotYMax, zero = data.plot.ZeroDeflectionLevel;
+    const double yMax = Plot().PlotYMax, zero = Plot().ZeroDeflectionLevel;
     offset->trigger();
     const float step = static_cast<float>(std::fabs(yMax - zero) / (1.2 * 3));
-    EXPECT_EQ(static_cast<float>(data.graph.OffsetStep), step);
-    EXPECT_TRUE(data.graph.OffsetDisplayOn);
+    EXPECT_EQ(static_cast<float>(Flags().OffsetStep), step);
+    EXPECT_TRUE(Mode().offsetDisplay);
     EXPECT_EQ(offset->text(), QStringLiteral("&Overlay"));
     for (int k = 0; k < 3; ++k) {
         const auto [inside, black] = PointsOf(k, k * step, Qt::black);
@@ -468,14 +548,14 @@ TEST_F(GraphLogTest, OffsetDisplayRaisesCurveKByKSteps) {
 
     // Back to the plain overlay: no red left, the curves where they were.
     offset->trigger();
-    EXPECT_FALSE(data.graph.OffsetDisplayOn);
+    EXPECT_FALSE(Mode().offsetDisplay);
     EXPECT_EQ(offset->text(), QStringLiteral("&Offset"));
-    const QImage image = Picture()->Image();
+    const QImage image = picture->Image();
     int redPixels = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) redPixels += image.pixelColor(x, y) == Qt::red;
     EXPECT_EQ(redPixels, 0);
-    EXPECT_TRUE(data.graph.CurveHighlighted);
+    EXPECT_TRUE(Mode().curveHighlighted);
     for (int k = 0; k < 3; ++k) {
         const auto [inside, black] = PointsOf(k, 0, Qt::black);
         EXPECT_EQ(black, inside) << k;
@@ -489,7 +569,7 @@ TEST_F(GraphLogTest, OffsetWithOneCurveOrAFullCurveKeepsThePlainPicture) {
     Find<QAction>(mainWindow, "mnuOverlay")->trigger();
     ASSERT_TRUE(graph->isVisible());
     Find<QAction>(graph, "mnuDisplayOffset")->trigger();
-    EXPECT_FALSE(data.graph.OffsetDisplayOn);
+    EXPECT_FALSE(Mode().offsetDisplay);
     EXPECT_EQ(Find<QAction>(graph, "mnuDisplayOffset")->text(), QStringLiteral("&Offset"));
     const auto [inside, black] = PointsOf(0, 0, Qt::black);
     EXPECT_EQ(black, inside);
@@ -497,11 +577,11 @@ TEST_F(GraphLogTest, OffsetWithOneCurveOrAFullCurveKeepsThePlainPicture) {
     dialogs.answers.push_back(true);
     Find<QAction>(graph, "mnuExit")->trigger();
     ShowChosen();
-    ASSERT_TRUE(data.graph.FullCurveShown);
-    const QImage full = Picture()->Image();
+    ASSERT_TRUE(Mode().fullCurve);
+    const QImage full = picture->Image();
     Find<QAction>(graph, "mnuDisplayOffset")->trigger();
-    EXPECT_EQ(Picture()->Image(), full);
-    EXPECT_FALSE(data.graph.OffsetDisplayOn);
+    EXPECT_EQ(picture->Image(), full);
+    EXPECT_FALSE(Mode().offsetDisplay);
     // The "-Ext" entry is the second trace, drawn in red.
     ClickEntry(1);
     const auto [insideExt, redExt] = PointsOf(2, 0, Qt::red);
@@ -511,10 +591,7 @@ TEST_F(GraphLogTest, OffsetWithOneCurveOrAFullCurveKeepsThePlainPicture) {
 
 TEST_F(GraphLogTest, SubtractOpensTheCurveListing) {
     OverlayThree();
-    data.graph.CurveAddMode = true;
     Find<QAction>(graph, "mnuCurveSubtract")->trigger();
-    EXPECT_TRUE(data.graph.CurveSubtractMode);
-    EXPECT_FALSE(data.graph.CurveAddMode);
     EXPECT_TRUE(hub->CurveListing()->isVisible());
     EXPECT_FALSE(Find<QAction>(graph, "mnuCurveAdd")->isEnabled());
 }

@@ -13,86 +13,23 @@
 #include <QTest>
 #include <cmath>
 
-#include "app/forceconstantdialog.h"
-#include "graph/compositegraph.h"
-#include "tests/windows/appfixture.h"
-#include "widgets/picturebox.h"
+#include "tests/windows/graphfixture.h"
 
 namespace kaldex {
 namespace {
 
-class GraphToolsTest : public AppFixture {
+class GraphToolsTest : public GraphFixture {
   protected:
-    void SetUp() override {
-        AppFixture::SetUp();
-        graphWindow = hub->Graph();
-        picture = Find<ui::PictureBox>(graphWindow, "Picture1");
-    }
-
     /// The main window's Overlay (retraction) of the named files of the source folder.
     void Overlay(const QStringList& names) {
         OverlayNames(names);
-        ASSERT_TRUE(graphWindow->isVisible());
+        ASSERT_TRUE(graph->isVisible());
     }
-    /// An overlay of one synthetic curve, its picture then set to a scale whose user units
-    /// are its pixels (x to the right, y upwards from the bottom row), so that the pointer
-    /// lands on whole user values.
+    /// An overlay of one synthetic curve on the pixel scale.
     void OverlayOnPixelScale() {
         WriteCurve(QStringLiteral("a.001"), 128, 1);
         Overlay({QStringLiteral("a.001")});
         UsePixelScale();
-    }
-    void UsePixelScale() {
-        graphWindow->ReplotZoom(0, picture->height() - 1, picture->width() - 1, 0);
-    }
-    /// Column col of the point tables: rows 1..ys.size() at x = x0 + row - 1, deflections ys.
-    void SetColumn(int col, double x0, const std::vector<float>& ys) {
-        PlotState& p = data.plot;
-        for (std::size_t j = 1; j <= ys.size(); ++j) {
-            p.PlotX[col][j] = static_cast<float>(x0 + static_cast<double>(j) - 1);
-            p.PlotY[col][j] = ys[j - 1];
-        }
-    }
-
-    QPoint Pixel(double x, double y) const {
-        const QPointF p = picture->ToPixel(x, y);
-        return QPoint(static_cast<int>(std::lround(p.x())), static_cast<int>(std::lround(p.y())));
-    }
-    void Press(double x, double y, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mousePress(picture, button, {}, Pixel(x, y));
-    }
-    void Move(double x, double y, Qt::MouseButtons held = Qt::LeftButton) {
-        const QPointF at(Pixel(x, y));
-        QMouseEvent move(QEvent::MouseMove, at, picture->mapToGlobal(at), Qt::NoButton, held, {});
-        QApplication::sendEvent(picture, &move);
-    }
-    void Release(double x, double y) {
-        QTest::mouseRelease(picture, Qt::LeftButton, {}, Pixel(x, y));
-    }
-    /// Press, a move half-way, a move to the end, release there.
-    void Drag(double x0, double y0, double x1, double y1) {
-        Press(x0, y0);
-        Move((x0 + x1) / 2, (y0 + y1) / 2);
-        Move(x1, y1);
-        Release(x1, y1);
-    }
-
-    QAction* Item(const char* name) const { return Find<QAction>(graphWindow, name); }
-    QString Text(const char* label) const { return Find<QLabel>(graphWindow, label)->text(); }
-    /// Answers the force-constant dialog that is open with a constant, or Cancel.
-    void AnswerForceConstant(const QString& constant) {
-        ASSERT_TRUE(hub->ForceConstant()->isVisible());
-        if (constant.isEmpty()) {
-            Find<QPushButton>(hub->ForceConstant(), "Command2")->click();
-            return;
-        }
-        Find<QLineEdit>(hub->ForceConstant(), "txtForceConstant")->setText(constant);
-        Find<QPushButton>(hub->ForceConstant(), "Command1")->click();
-    }
-    /// Clicks "Force units" and answers the dialog it opens.
-    void ChooseForceUnits(const QString& constant) {
-        Find<QRadioButton>(graphWindow, "optForceUnits")->click();
-        AnswerForceConstant(constant);
     }
     /// The line measure's readouts: relative piezo travel, relative tip, tip / piezo.
     void ExpectLine(const char* relPiezo, const char* relTip, const char* tipPiezo) const {
@@ -102,12 +39,6 @@ class GraphToolsTest : public AppFixture {
         EXPECT_EQ(Text("lblRelTip"), QString::fromLatin1(relTip));
         EXPECT_EQ(Text("lblTipPiezo"), QString::fromLatin1(tipPiezo));
     }
-    bool Shown(const char* name) const {
-        return Find<QWidget>(graphWindow, name)->isVisibleTo(picture);
-    }
-
-    CompositeGraph* graphWindow = nullptr;
-    ui::PictureBox* picture = nullptr;
 };
 
 TEST_F(GraphToolsTest, CursorReadsCoordinatesAndTheRightButtonOpensThePopupAfterThem) {
@@ -124,8 +55,8 @@ TEST_F(GraphToolsTest, CursorReadsCoordinatesAndTheRightButtonOpensThePopupAfter
 
     Press(200, 100, Qt::RightButton);
     EXPECT_EQ(Text("lblPiezoPos"), QStringLiteral("200.00"));
-    EXPECT_TRUE(Find<QMenu>(graphWindow, "mnuMainPopUp")->isVisible());
-    Find<QMenu>(graphWindow, "mnuMainPopUp")->hide();
+    EXPECT_TRUE(Find<QMenu>(graph, "mnuMainPopUp")->isVisible());
+    Find<QMenu>(graph, "mnuMainPopUp")->hide();
 }
 
 TEST_F(GraphToolsTest, LineReadoutsInDistanceAndForceUnits) {
@@ -160,15 +91,15 @@ TEST_F(GraphToolsTest, ForceUnitsAskEveryTimeAndKeepTheReadoutsInStep) {
     EXPECT_EQ(Text("lblForceConstant"), QStringLiteral("2.000 N/m"));
     ExpectLine(nullptr, "20.00", "1.00");
     // The constant's label, too.
-    QTest::mouseClick(Find<QLabel>(graphWindow, "lblForceConstant"), Qt::LeftButton);
+    QTest::mouseClick(Find<QLabel>(graph, "lblForceConstant"), Qt::LeftButton);
     AnswerForceConstant(QStringLiteral("4"));
     ExpectLine(nullptr, "40.00", "2.00");
 
-    Find<QRadioButton>(graphWindow, "optDistUnits")->click();
+    Find<QRadioButton>(graph, "optDistUnits")->click();
     ExpectLine("20.00", "10.00", "0.50");
     // In distance units a constant entered on the label waits for the force units: the
     // readouts stay distances, as the caption says.
-    QTest::mouseClick(Find<QLabel>(graphWindow, "lblForceConstant"), Qt::LeftButton);
+    QTest::mouseClick(Find<QLabel>(graph, "lblForceConstant"), Qt::LeftButton);
     AnswerForceConstant(QStringLiteral("0.5"));
     EXPECT_EQ(Text("Label7"), QStringLiteral("Rel. Tip Deflection (nm)"));
     EXPECT_FALSE(data.store.ForceConstantEntered);
@@ -180,6 +111,37 @@ TEST_F(GraphToolsTest, ForceUnitsAskEveryTimeAndKeepTheReadoutsInStep) {
     EXPECT_EQ(data.store.ForceConstant, 1.0f);
     EXPECT_EQ(Text("lblForceConstant"), QStringLiteral("1.000 N/m"));
     EXPECT_EQ(Text("lblRelTip"), QStringLiteral("10.00"));
+}
+
+TEST_F(GraphToolsTest, UnitsSwitchedBackAndForthShowTheFirstTextsAgain) {
+    OverlayOnPixelScale();
+    Item("mnuLine")->trigger();
+    // 43 nm down over 100 nm: a slope of -0.43; at 0.06 N/m 2.58 nN and -0.0258 nN/nm, which
+    // "0.00" would show as "-0.03".
+    Drag(100, 143, 200, 100);
+    ExpectLine("100.00", "43.00", "-0.43");
+    ChooseForceUnits(QStringLiteral("0.06"));
+    ExpectLine("100.00", "2.58", "-0.0258");
+    for (int round = 0; round < 3; ++round) {
+        Find<QRadioButton>(graph, "optDistUnits")->click();
+        ExpectLine("100.00", "43.00", "-0.43");
+        ChooseForceUnits(QStringLiteral("0.06"));
+        ExpectLine("100.00", "2.58", "-0.0258");
+    }
+    // Logged as shown, from the value.
+    Flags().SlopeOption = true;
+    Key(Qt::Key_F2);
+    EXPECT_EQ(data.log.lines, (std::vector<std::string>{"    2.58,   -0.0258"}));
+}
+
+TEST_F(GraphToolsTest, ASmallSlopeShowsThreeSignificantDigits) {
+    WriteCurve(QStringLiteral("a.001"), 128, 1);
+    Overlay({QStringLiteral("a.001")});
+    // Tenths of a nm per pixel upwards: 3.1 nm over 125 nm is a slope of 0.0248.
+    UsePixelScale(true);
+    Item("mnuLine")->trigger();
+    Drag(100, 10, 225, 13.1);
+    ExpectLine("125.00", "3.10", "0.0248");
 }
 
 TEST_F(GraphToolsTest, RubberBandDrawnTwiceLeavesThePictureAsItWas) {
@@ -216,7 +178,7 @@ TEST_F(GraphToolsTest, RubberBandDrawnTwiceLeavesThePictureAsItWas) {
 TEST_F(GraphToolsTest, DegenerateBoxesDoNotZoom) {
     OverlayOnPixelScale();
     // A tenth of a user unit per pixel.
-    graphWindow->ReplotZoom(0, (picture->height() - 1) / 10.0, (picture->width() - 1) / 10.0, 0);
+    graph->ReplotZoom(0, (picture->height() - 1) / 10.0, (picture->width() - 1) / 10.0, 0);
     // Widths to the nearest whole unit (a half to the even 0 is left to the core's test).
     const struct {
         double width, height;
@@ -226,14 +188,13 @@ TEST_F(GraphToolsTest, DegenerateBoxesDoNotZoom) {
         {0.8, 0.1, true},  {-1.5, 3.0, true},
     };
     for (const auto& box : boxes) {
-        graphWindow->ReplotZoom(0, (picture->height() - 1) / 10.0, (picture->width() - 1) / 10.0,
-                                0);
+        graph->ReplotZoom(0, (picture->height() - 1) / 10.0, (picture->width() - 1) / 10.0, 0);
         Item("mnuBox")->trigger();
         const QImage before = picture->Image();
         Drag(10, 10, 10 + box.width, 10 + box.height);
         ASSERT_TRUE(Item("mnuZoom")->isEnabled());
         Item("mnuZoom")->trigger();
-        EXPECT_EQ(data.graph.Zoomed, box.zooms) << box.width << " x " << box.height;
+        EXPECT_EQ(Mode().zoomed, box.zooms) << box.width << " x " << box.height;
         EXPECT_EQ(Item("mnuZoom")->text(), QString::fromLatin1(box.zooms ? "&Full" : "&Zoom"));
         // A box that zooms into nothing stays on the picture.
         if (!box.zooms && box.width != 0) {
@@ -249,14 +210,14 @@ TEST_F(GraphToolsTest, DegenerateBoxesDoNotZoom) {
 
 TEST_F(GraphToolsTest, BoxDraggedFromItsBottomRightCornerZoomsMirrored) {
     OverlayOnPixelScale();
-    const PlotState full = data.plot;
+    const PlotState full = Plot();
     Item("mnuBox")->trigger();
     EXPECT_EQ(Text("lblLineBox"), QStringLiteral("Box Mode"));
     Drag(400, 20, 40, 250);
     // Zoom while the Cursor tool is chosen uses the last box.
     Item("mnuCursor")->trigger();
     Item("mnuZoom")->trigger();
-    EXPECT_TRUE(data.graph.Zoomed);
+    EXPECT_TRUE(Mode().zoomed);
     EXPECT_NEAR(picture->ScaleLeft(), 400, 1e-9);
     EXPECT_NEAR(picture->ScaleTop(), 20, 1e-9);
     EXPECT_NEAR(picture->ScaleRight(), 40, 1e-9);
@@ -266,14 +227,14 @@ TEST_F(GraphToolsTest, BoxDraggedFromItsBottomRightCornerZoomsMirrored) {
     EXPECT_FALSE(Item("mnuCursor")->isChecked());
     EXPECT_FALSE(Item("mnuBox")->isEnabled());
     EXPECT_EQ(Text("lblLineBox"), QStringLiteral("Line Mode"));
-    EXPECT_FALSE(data.graph.CursorMode);
+    EXPECT_FALSE(Mode().CursorMode());
     // Mirrored both ways: a point near the box's right edge is drawn near the picture's left.
     const QPointF leftish = picture->ToPixel(390, 200);
     EXPECT_LT(leftish.x(), picture->width() / 10.0);
     EXPECT_GT(leftish.y(), picture->height() * 0.7);
 
     Item("mnuZoom")->trigger();
-    EXPECT_FALSE(data.graph.Zoomed);
+    EXPECT_FALSE(Mode().zoomed);
     EXPECT_EQ(picture->ScaleLeft(), full.PlotXMin);
     EXPECT_EQ(picture->ScaleTop(), full.PlotYMax);
     EXPECT_EQ(picture->ScaleRight(), full.PlotXMax);
@@ -288,7 +249,7 @@ TEST_F(GraphToolsTest, EnergyBetweenTwoMarkersAndABaseline) {
     SetColumn(0, 101, std::vector<float>(128, 100.0f));
     Item("mnuIntegrate")->trigger();
     AnswerForceConstant(QStringLiteral("0.1"));
-    EXPECT_TRUE(Find<QRadioButton>(graphWindow, "optForceUnits")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(graph, "optForceUnits")->isChecked());
     EXPECT_EQ(Text("lblLinInt"), QStringLiteral("Integrate"));
     EXPECT_TRUE(Item("mnuEndPts")->isEnabled());
     EXPECT_FALSE(Item("mnuLine")->isEnabled());
@@ -297,13 +258,13 @@ TEST_F(GraphToolsTest, EnergyBetweenTwoMarkersAndABaseline) {
     Press(110, 150);
     Move(112, 150);
     Release(112, 150);
-    EXPECT_EQ(data.graph.StartPoint, 11);
+    EXPECT_EQ(Flags().StartPoint, 11);
     EXPECT_TRUE(Shown("imgPointer10"));
     EXPECT_TRUE(Shown("lnBaseLine"));
     EXPECT_EQ(Text("lblInt1"), QStringLiteral("( 111.00 nm, 10.0000 nN)"));
-    EXPECT_EQ(Find<ui::LineOverlay>(graphWindow, "lnBaseLine")->Y1(), 100.0);
+    EXPECT_EQ(Find<ui::LineOverlay>(graph, "lnBaseLine")->Y1(), 100.0);
     // The marker sits on the point: its bottom edge there, centred on it.
-    const QRect marker = Find<QWidget>(graphWindow, "imgPointer10")->geometry();
+    const QRect marker = Find<QWidget>(graph, "imgPointer10")->geometry();
     EXPECT_EQ(marker.bottom() + 1, Pixel(111, 100).y());
     EXPECT_NEAR(marker.center().x(), Pixel(111, 100).x(), 1);
 
@@ -313,7 +274,7 @@ TEST_F(GraphToolsTest, EnergyBetweenTwoMarkersAndABaseline) {
     EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
     // Second marker 100 nm on (row 111, at 211 nm); the curve lies on the baseline: 0.00.
     Press(212, 150);
-    EXPECT_EQ(data.graph.EndPoint, 111);
+    EXPECT_EQ(Flags().EndPoint, 111);
     EXPECT_EQ(Text("lblInt2"), QStringLiteral("( 211.00 nm, 10.0000 nN)"));
     EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
 
@@ -323,10 +284,10 @@ TEST_F(GraphToolsTest, EnergyBetweenTwoMarkersAndABaseline) {
     Press(150, 101);
     Move(150, 102);
     EXPECT_EQ(Text("lblArea"), QStringLiteral("20.00"));
-    EXPECT_NEAR(data.graph.IntegratedEnergy, 20.0, 1e-3);
+    EXPECT_NEAR(Flags().IntegratedEnergy, 20.0, 1e-3);
     // Dragged below the first marker, the baseline stays at the marker's deflection.
     Move(150, 60);
-    EXPECT_EQ(Find<ui::LineOverlay>(graphWindow, "lnBaseLine")->Y1(), 100.0);
+    EXPECT_EQ(Find<ui::LineOverlay>(graph, "lnBaseLine")->Y1(), 100.0);
     EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
     Move(150, 102);
     Release(150, 102);
@@ -334,10 +295,10 @@ TEST_F(GraphToolsTest, EnergyBetweenTwoMarkersAndABaseline) {
 
     // Endpoint Adjust: the next press places the first marker again; the second stays.
     Item("mnuEndPts")->trigger();
-    EXPECT_FALSE(data.graph.FirstMarkerSet);
+    EXPECT_FALSE(Flags().FirstMarkerSet);
     Press(162, 150);
     Release(162, 150);  // row 61, at 161 nm: 50 nm to the second marker
-    EXPECT_EQ(Find<ui::LineOverlay>(graphWindow, "lnBaseLine")->Y1(), 100.0);
+    EXPECT_EQ(Find<ui::LineOverlay>(graph, "lnBaseLine")->Y1(), 100.0);
     EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
 
     // Linear hides the markers and the baseline and returns to distance units.
@@ -345,9 +306,9 @@ TEST_F(GraphToolsTest, EnergyBetweenTwoMarkersAndABaseline) {
     EXPECT_FALSE(Shown("imgPointer10"));
     EXPECT_FALSE(Shown("imgPointer11"));
     EXPECT_FALSE(Shown("lnBaseLine"));
-    EXPECT_TRUE(Find<QRadioButton>(graphWindow, "optDistUnits")->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(graph, "optDistUnits")->isChecked());
     EXPECT_EQ(Text("lblLinInt"), QStringLiteral("Line measure"));
-    EXPECT_FALSE(data.graph.IntegrateMode);
+    EXPECT_FALSE(Mode().Integrating());
 }
 
 TEST_F(GraphToolsTest, SecondMarkerDragTakesOnlyPointsBelowTheBaseline) {
@@ -362,23 +323,23 @@ TEST_F(GraphToolsTest, SecondMarkerDragTakesOnlyPointsBelowTheBaseline) {
     AnswerForceConstant(QStringLiteral("1"));
     Press(162, 150);
     Release(162, 150);  // row 61, at 161 nm, 127 nm: the baseline
-    ASSERT_EQ(data.graph.StartPoint, 61);
-    ASSERT_EQ(data.graph.BaselineY, 127.0f);
+    ASSERT_EQ(Flags().StartPoint, 61);
+    ASSERT_EQ(Flags().BaselineY, 127.0f);
 
     // Row 69 lies below the baseline: taken; the area of the triangle down to it.
     Press(162, 150);
     Move(170, 150);
-    EXPECT_EQ(data.graph.EndPoint, 69);
-    EXPECT_EQ(data.graph.Point2X, 169);
+    EXPECT_EQ(Flags().EndPoint, 69);
+    EXPECT_EQ(Flags().Point2X, 169);
     EXPECT_EQ(Text("lblArea"), QStringLiteral("32.00"));
     // Row 99 lies above it: neither the marker nor the energy moves.
     Move(200, 150);
-    EXPECT_EQ(data.graph.EndPoint, 69);
-    EXPECT_EQ(data.graph.Point2X, 169);
+    EXPECT_EQ(Flags().EndPoint, 69);
+    EXPECT_EQ(Flags().Point2X, 169);
     EXPECT_EQ(Text("lblArea"), QStringLiteral("32.00"));
     // Left of the first marker the candidate is the first marker's point, on the baseline.
     Move(130, 150);
-    EXPECT_EQ(data.graph.Point2X, 169);
+    EXPECT_EQ(Flags().Point2X, 169);
     EXPECT_EQ(Text("lblArea"), QStringLiteral("32.00"));
     Release(130, 150);
 
@@ -406,50 +367,36 @@ TEST_F(GraphToolsTest, IntegrationPlacesNothingWhereNoPointCanBePicked) {
     Release(120, 100);
     EXPECT_FALSE(Shown("imgPointer10"));
     EXPECT_FALSE(Shown("lnBaseLine"));
-    EXPECT_FALSE(data.graph.FirstMarkerSet);
+    EXPECT_FALSE(Flags().FirstMarkerSet);
     EXPECT_EQ(Text("lblInt1"), QString());
 
     // A curve whose first and last piezo positions coincide.
-    data.graph.HighlightedCurve = 1;
+    State().mode.highlighted = 1;
     SetColumn(1, 100, std::vector<float>(128, 50.0f));
-    for (int j = 1; j <= 128; ++j) data.plot.PlotX[1][j] = 100.0f;
+    for (int j = 1; j <= 128; ++j) Plot().PlotX[1][j] = 100.0f;
     Press(100, 100);
     Release(100, 100);
     EXPECT_FALSE(Shown("imgPointer10"));
-    EXPECT_FALSE(data.graph.FirstMarkerSet);
+    EXPECT_FALSE(Flags().FirstMarkerSet);
 
     // An entry beyond the set is never used; a new set forgets it.
-    data.graph.HighlightedCurve = 7;
+    State().mode.highlighted = 7;
     Press(100, 100);
     Release(100, 100);
-    EXPECT_FALSE(data.graph.FirstMarkerSet);
-    graphWindow->PrepareCompositeGraph(false);
-    EXPECT_EQ(data.graph.HighlightedCurve, 0);
+    EXPECT_FALSE(Flags().FirstMarkerSet);
+    graph->PrepareCompositeGraph(false);
+    EXPECT_EQ(Mode().highlighted, 0);
 }
 
 TEST_F(GraphToolsTest, RelativeOffsetBetweenTheTracesOfAFullCurve) {
-    WriteCurve(QStringLiteral("full.001"), 128, 4);
-    OpenFolders();
-    SelectNames({QStringLiteral("full.001")});
-    ShowChosen();
-    ASSERT_TRUE(data.graph.FullCurveShown);
-    UsePixelScale();
-    // Two falling traces one nm of deflection per row, the second 20 nm lower; the first
-    // trace starts at 200 nm (PlotYMax is 1.2 times that).
-    PlotState& p = data.plot;
-    p.PlotYMax = 240;
-    p.PlotYMin = -60;
-    std::vector<float> first, second;
-    for (int j = 1; j <= 128; ++j) {
-        first.push_back(201.0f - static_cast<float>(j));
-        second.push_back(181.0f - static_cast<float>(j));
-    }
-    SetColumn(1, 101, first);
-    SetColumn(2, 101, second);
+    ShowTwoFallingTraces();
 
     // Line tool still checked: a press only erases, a drag shows coordinates only.
-    Item("mnuLine")->setChecked(true);
-    data.graph.CursorMode = false;
+    GraphMode lineChecked = Mode();
+    lineChecked.tool = GraphTool::Line;
+    graph->SetMode(lineChecked);
+    EXPECT_TRUE(Item("mnuLine")->isChecked());
+    EXPECT_EQ(picture->cursor().shape(), Qt::CrossCursor);
     Drag(100, 100, 140, 120);
     EXPECT_EQ(Text("lblTipDefl"), QStringLiteral("120.00"));
     EXPECT_EQ(Text("lblRelPiezo"), QString());
@@ -457,14 +404,14 @@ TEST_F(GraphToolsTest, RelativeOffsetBetweenTheTracesOfAFullCurve) {
     ASSERT_TRUE(Item("mnuOffset")->isEnabled());
     Item("mnuOffset")->trigger();
     EXPECT_EQ(Text("lblLineBox"), QStringLiteral("Offset Mode"));
-    EXPECT_TRUE(data.graph.BaselineMode);
+    EXPECT_TRUE(Mode().BaselineMode());
     Press(300, 160);
     Move(300, 150);
     EXPECT_EQ(Text("lblRelPiezo"), QStringLiteral("20.00"));
     EXPECT_EQ(Text("lblRelTip"), QStringLiteral("50.00"));
     EXPECT_EQ(Text("lblTipDefl"), QStringLiteral("150.00"));
     EXPECT_TRUE(Shown("lnBaseLine"));
-    EXPECT_EQ(Find<ui::LineOverlay>(graphWindow, "lnBaseLine")->Y1(), 150.0);
+    EXPECT_EQ(Find<ui::LineOverlay>(graph, "lnBaseLine")->Y1(), 150.0);
     // Above the first trace's first deflection: "----".
     Move(300, 250);
     EXPECT_EQ(Text("lblRelPiezo"), QStringLiteral("----"));
@@ -476,8 +423,8 @@ TEST_F(GraphToolsTest, RelativeOffsetBetweenTheTracesOfAFullCurve) {
 }
 
 TEST_F(GraphToolsTest, MeasurementOptionsDialogSetsWhatALinearLogIncludes) {
-    graphWindow->show();
-    auto* options = Find<QDialog>(graphWindow, "Form8");
+    graph->show();
+    auto* options = Find<QDialog>(graph, "Form8");
     EXPECT_EQ(options->windowTitle(), QStringLiteral("Measurement Options"));
     EXPECT_EQ(Find<QLabel>(options, "Label1")->text(),
               QStringLiteral("Options to include in Line Measure"));
@@ -492,7 +439,7 @@ TEST_F(GraphToolsTest, MeasurementOptionsDialogSetsWhatALinearLogIncludes) {
     EXPECT_FALSE(Find<QWidget>(options, "Command1")
                      ->geometry()
                      .intersects(Find<QWidget>(options, "chkSlope")->geometry()));
-    Find<QPushButton>(graphWindow, "cmdOptions")->click();
+    Find<QPushButton>(graph, "cmdOptions")->click();
     ASSERT_TRUE(options->isVisible());
     EXPECT_EQ(options->windowModality(), Qt::ApplicationModal);
     EXPECT_TRUE(Find<QCheckBox>(options, "chkPullOff")->isChecked());
@@ -501,21 +448,21 @@ TEST_F(GraphToolsTest, MeasurementOptionsDialogSetsWhatALinearLogIncludes) {
     Find<QCheckBox>(options, "chkSlope")->setChecked(true);
     Find<QPushButton>(options, "Command1")->click();
     EXPECT_FALSE(options->isVisible());
-    EXPECT_FALSE(data.graph.PullOffOption);
-    EXPECT_TRUE(data.graph.SlopeOption);
+    EXPECT_FALSE(Flags().PullOffOption);
+    EXPECT_TRUE(Flags().SlopeOption);
 
     // Every overlay performs the OK action: marks changed without OK are taken then.
     Find<QCheckBox>(options, "chkPullOff")->setChecked(true);
-    EXPECT_FALSE(data.graph.PullOffOption);
-    graphWindow->hide();
+    EXPECT_FALSE(Flags().PullOffOption);
+    graph->hide();
     WriteCurve(QStringLiteral("a.001"));
     Overlay({QStringLiteral("a.001")});
-    EXPECT_TRUE(data.graph.PullOffOption);
-    EXPECT_TRUE(data.graph.SlopeOption);
+    EXPECT_TRUE(Flags().PullOffOption);
+    EXPECT_TRUE(Flags().SlopeOption);
 }
 
 TEST_F(GraphToolsTest, HintsFollowThePointer) {
-    graphWindow->show();
+    graph->show();
     const struct {
         const char* control;
         const char* hint;
@@ -527,7 +474,7 @@ TEST_F(GraphToolsTest, HintsFollowThePointer) {
         {"lblComments", "Double-click to edit comments"},
     };
     for (const auto& h : hints) {
-        QWidget* control = Find<QWidget>(graphWindow, h.control);
+        QWidget* control = Find<QWidget>(graph, h.control);
         QEnterEvent enter(QPointF(2, 2), control->mapToGlobal(QPointF(2, 2)),
                           control->mapToGlobal(QPointF(2, 2)));
         QApplication::sendEvent(control, &enter);
@@ -543,11 +490,11 @@ TEST_F(GraphToolsTest, ANewSetKeepsTheToolsButForgetsTheZoomAndTheFigures) {
     Item("mnuBox")->trigger();
     Drag(100, 50, 300, 200);
     Item("mnuZoom")->trigger();
-    ASSERT_TRUE(data.graph.Zoomed);
+    ASSERT_TRUE(Mode().zoomed);
     Item("mnuExit")->trigger();
 
     Overlay({QStringLiteral("a.001")});
-    EXPECT_FALSE(data.graph.Zoomed);
+    EXPECT_FALSE(Mode().zoomed);
     EXPECT_FALSE(Item("mnuZoom")->isEnabled());
     EXPECT_EQ(Item("mnuZoom")->text(), QStringLiteral("&Zoom"));
     EXPECT_TRUE(Item("mnuBox")->isEnabled());

@@ -216,8 +216,8 @@ TEST_F(LoadingTest, DoubleClickShowsOneFullCurve) {
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
     EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
     EXPECT_TRUE(hub->Graph()->isVisible());
-    EXPECT_TRUE(data.graph.FullCurveShown);
-    EXPECT_FALSE(data.graph.Zoomed);
+    EXPECT_TRUE(hub->Graph()->State().mode.fullCurve);
+    EXPECT_FALSE(hub->Graph()->State().mode.zoomed);
     EXPECT_FALSE(data.store.ForceConstantEntered);
     EXPECT_TRUE(data.log.MeasurementsSaved);
     EXPECT_EQ(data.store.PointCount, 256);
@@ -255,7 +255,7 @@ TEST_F(LoadingTest, OverlayKeepsAColumnForAnImageFile) {
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(1, 1));
     EXPECT_FALSE(data.store.CurveTable.IsEmpty(128, 2));
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 2));
-    EXPECT_FALSE(data.graph.FullCurveShown);
+    EXPECT_FALSE(hub->Graph()->State().mode.fullCurve);
     EXPECT_TRUE(hub->Graph()->isVisible());
     EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")),
               QStringList({"a.001", "b.002", "c.001"}));

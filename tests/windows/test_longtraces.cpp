@@ -81,8 +81,8 @@ class LongTraceTest : public AppFixture {
     }
     /// The curve of PlotX/PlotY column col, rows 1..n.
     std::pair<std::vector<float>, std::vector<float>> Plotted(int col, int n) const {
-        const auto& px = data.plot.PlotX.at(col);
-        const auto& py = data.plot.PlotY.at(col);
+        const auto& px = hub->Graph()->State().plot.PlotX.at(col);
+        const auto& py = hub->Graph()->State().plot.PlotY.at(col);
         return {std::vector<float>(px.begin() + 1, px.begin() + 1 + n),
                 std::vector<float>(py.begin() + 1, py.begin() + 1 + n)};
     }
@@ -166,10 +166,10 @@ TEST_F(LongTraceTest, OverlayAllAndSelectedHandLongCurvesToTheGraph) {
     ASSERT_TRUE(hub->Graph()->isVisible());
     EXPECT_EQ(CurvePointCount(data.store.CurveTable, 0), 4096);
     EXPECT_EQ(CurvePointCount(data.store.CurveTable, 1), 256);
-    ASSERT_GE(data.plot.PlotX.at(0).size(), 4097u);
+    ASSERT_GE(hub->Graph()->State().plot.PlotX.at(0).size(), 4097u);
     const ForceCurve b = Read("b.001", BrowseReadOptions());
-    EXPECT_EQ(data.plot.PlotX[0][4096], RoundThroughText(b.positions.back()));
-    EXPECT_EQ(data.plot.PlotY[0][4096], RoundThroughText(b.retract.back()));
+    EXPECT_EQ(hub->Graph()->State().plot.PlotX[0][4096], RoundThroughText(b.positions.back()));
+    EXPECT_EQ(hub->Graph()->State().plot.PlotY[0][4096], RoundThroughText(b.retract.back()));
 }
 
 TEST_F(LongTraceTest, MainWindowOverlayAndFullCurveOfLongFiles) {
@@ -280,14 +280,14 @@ TEST_F(LongTraceTest, FlatCurvesAreShownInEveryPicture) {
     Find<QAction>(hub->Browse(), "mnuExit")->trigger();
     OverlayNames({"flat.001", "lflat.001"});
     ASSERT_TRUE(hub->Graph()->isVisible()) << dialogs.Texts().join('|').toStdString();
-    EXPECT_DOUBLE_EQ(data.plot.PlotYMin, -0.5);
-    EXPECT_DOUBLE_EQ(data.plot.PlotYMax, 0.5);
+    EXPECT_DOUBLE_EQ(hub->Graph()->State().plot.PlotYMin, -0.5);
+    EXPECT_DOUBLE_EQ(hub->Graph()->State().plot.PlotYMax, 0.5);
     Find<QAction>(hub->Graph(), "mnuExit")->trigger();
 
     SelectNames({"flat.001"});
     ShowChosen();
     ASSERT_TRUE(hub->Graph()->isVisible()) << dialogs.Texts().join('|').toStdString();
-    EXPECT_DOUBLE_EQ(data.plot.PlotYMax, 0.5);
+    EXPECT_DOUBLE_EQ(hub->Graph()->State().plot.PlotYMax, 0.5);
     const auto [x, y] = Plotted(1, 128);
     EXPECT_GT(ShareDrawn(Find<ui::PictureBox>(hub->Graph(), "Picture1"), x, y, 0xFF000000u), 0.95);
     EXPECT_TRUE(dialogs.Texts().isEmpty());

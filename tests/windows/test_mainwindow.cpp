@@ -58,9 +58,9 @@ TEST_F(MainWindowTest, StartsWithItsDefaults) {
     EXPECT_TRUE(data.ConvertAsCsv);
     EXPECT_EQ(data.store.CurveComments, "2024-03-07");
     EXPECT_EQ(data.selected.Count(), 0);
-    EXPECT_FALSE(data.graph.IntegrateMode);
-    EXPECT_TRUE(data.graph.PullOffOption);
-    EXPECT_FALSE(data.graph.SlopeOption);
+    EXPECT_FALSE(hub->Graph()->State().mode.Integrating());
+    EXPECT_TRUE(hub->Graph()->State().flags.PullOffOption);
+    EXPECT_FALSE(hub->Graph()->State().flags.SlopeOption);
     EXPECT_EQ(Find<QLabel>(hub->Graph(), "lblComments")->text(), "24/3/7");
     EXPECT_EQ(Find<QLabel>(hub->Browse(), "lblBrowseComments")->text(), "24/3/7");
     for (QWidget* other : std::initializer_list<QWidget*>{

@@ -159,23 +159,23 @@ TEST_F(PrintReportsTest, GraphSheetHoldsTheOverlaidCurvesAndTheAverage) {
     std::vector<std::string> listed;
     const QListWidget* files = Find<QListWidget>(hub->Graph(), "lstGraphFiles");
     for (int i = 0; i < files->count(); ++i) listed.push_back(files->item(i)->text().toStdString());
-    GraphSheet sheet = MakeGraphSheet(data, listed);
+    GraphSheet sheet = MakeGraphSheet(data, hub->Graph()->State(), listed);
     EXPECT_EQ(sheet.header.files, (std::vector<std::string>{"a.001", "b.001", "c.001"}));
     EXPECT_TRUE(sheet.retraction);
     EXPECT_TRUE(sheet.neutralLine);
-    EXPECT_EQ(sheet.xMin, data.plot.PlotXMin);
-    EXPECT_EQ(sheet.yMax, data.plot.PlotYMax);
+    EXPECT_EQ(sheet.xMin, hub->Graph()->State().plot.PlotXMin);
+    EXPECT_EQ(sheet.yMax, hub->Graph()->State().plot.PlotYMax);
     ASSERT_EQ(sheet.curves.size(), 2u);  // the image file has no curve
     EXPECT_EQ(sheet.curves[0].x.size(), 128u);
     EXPECT_EQ(sheet.curves[1].x.size(), 256u);
-    EXPECT_EQ(sheet.curves[1].y[5], data.plot.PlotY[2][6]);  // row j is point j
+    EXPECT_EQ(sheet.curves[1].y[5], hub->Graph()->State().plot.PlotY[2][6]);  // row j is point j
     EXPECT_FALSE(sheet.curves[1].thick);
 
     // The average (column CurveCount + 1) and the offset display's lifts.
-    data.graph.AverageShown = true;
-    data.graph.OffsetDisplayOn = true;
-    data.graph.OffsetStep = 5;
-    sheet = MakeGraphSheet(data, listed);
+    hub->Graph()->State().flags.AverageShown = true;
+    hub->Graph()->State().mode.offsetDisplay = true;
+    hub->Graph()->State().flags.OffsetStep = 5;
+    sheet = MakeGraphSheet(data, hub->Graph()->State(), listed);
     ASSERT_EQ(sheet.curves.size(), 3u);
     EXPECT_EQ(sheet.curves[0].lift, 0);
     EXPECT_EQ(sheet.curves[1].lift, 10);  // column 2
@@ -190,14 +190,15 @@ TEST_F(PrintReportsTest, AFullCurvePrintsBothTraces) {
     SelectNames({"a.001"});
     ShowChosen();
     ASSERT_TRUE(hub->Graph()->isVisible());
-    const GraphSheet sheet = MakeGraphSheet(data, {"a.001-Ret", "a.001-Ext"});
+    const GraphSheet sheet =
+        MakeGraphSheet(data, hub->Graph()->State(), {"a.001-Ret", "a.001-Ext"});
     EXPECT_FALSE(sheet.retraction);
     EXPECT_FALSE(sheet.neutralLine);
     ASSERT_EQ(sheet.curves.size(), 2u);
     for (int trace = 0; trace < 2; ++trace) {
         EXPECT_FALSE(sheet.curves[trace].thick);
         ASSERT_EQ(sheet.curves[trace].y.size(), 128u);
-        EXPECT_EQ(sheet.curves[trace].y[9], data.plot.PlotY[trace + 1][10]);
+        EXPECT_EQ(sheet.curves[trace].y[9], hub->Graph()->State().plot.PlotY[trace + 1][10]);
     }
 }
 
@@ -285,12 +286,13 @@ TEST_F(PrintReportsTest, CopyPutsCurvesAndRubberBandButNotTheBaselineOnTheClipbo
     Overlay(true);
     ui::PictureBox* picture = Picture();
     ui::RubberBand band(picture);
-    const PlotState& p = data.plot;
+    const PlotState& p = hub->Graph()->State().plot;
     const double yTop = p.PlotYMin + 0.9 * (p.PlotYMax - p.PlotYMin);
-    band.Draw(data.plot.PlotXMin, yTop, data.plot.PlotXMax, yTop);
+    band.Draw(hub->Graph()->State().plot.PlotXMin, yTop, hub->Graph()->State().plot.PlotXMax, yTop);
     auto* baseline = Find<ui::LineOverlay>(hub->Graph(), "lnBaseLine");
     const double yBase = p.PlotYMin + 0.7 * (p.PlotYMax - p.PlotYMin);
-    baseline->SetLine(data.plot.PlotXMin, yBase, data.plot.PlotXMax, yBase);
+    baseline->SetLine(hub->Graph()->State().plot.PlotXMin, yBase,
+                      hub->Graph()->State().plot.PlotXMax, yBase);
     baseline->show();
     QApplication::clipboard()->clear();
     Find<QAction>(hub->Graph(), "mnuCopy")->trigger();

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "core/panelplot.h"
+#include "graph/compositegraph.h"
 #include "reports/reportcommands.h"
 #include "statistics/statisticswindow.h"
 #include "subtraction/curvelistingdialog.h"
@@ -54,15 +55,15 @@ class SubtractionTest : public AppFixture {
         data.store.CurveCount = n;
         data.store.PointCount = 4;
         // Tables that end at row 4, so that each column holds its four points and no more.
-        data.plot.SizeTables(4, n + 1);
-        data.plot.ZeroDeflectionLevel = 0;
+        hub->Graph()->State().plot.SizeTables(4, n + 1);
+        hub->Graph()->State().plot.ZeroDeflectionLevel = 0;
         data.set.names.clear();
         for (int c = 0; c < n; ++c) {
             data.set.names.push_back(std::string(1, static_cast<char>('a' + c)) + ".001");
             if (c == notForce) continue;
             for (int k = 1; k <= 4; ++k) {
-                data.plot.PlotX[c][k] = curves[c].x[k - 1];
-                data.plot.PlotY[c][k] = curves[c].y[k - 1];
+                hub->Graph()->State().plot.PlotX[c][k] = curves[c].x[k - 1];
+                hub->Graph()->State().plot.PlotY[c][k] = curves[c].y[k - 1];
             }
         }
         emit hub->Notify().compositeSetShown();
@@ -359,14 +360,15 @@ TEST_F(SubtractionTest, CurvesOfDifferentLengthsMeetOnTheRowsBothHold) {
     WriteCurve(QStringLiteral("a.001"), 128, 1);
     WriteCurve(QStringLiteral("b.001"), 256, 2);
     OverlayNames({"a.001", "b.001"});
-    const std::vector<float> x2(data.plot.PlotX[1].begin() + 1, data.plot.PlotX[1].begin() + 129);
+    const PlotState& plot = hub->Graph()->State().plot;
+    const std::vector<float> x2(plot.PlotX[1].begin() + 1, plot.PlotX[1].begin() + 129);
     Choose({0, 1});
     ASSERT_TRUE(window->isVisible());
     EXPECT_EQ(window->Result().x, x2) << "the first 128 piezo positions of the longer curve";
     ASSERT_EQ(window->Result().y.size(), 128u);
     for (int k = 1; k <= 128; ++k)
         EXPECT_EQ(window->Result().y[k - 1],
-                  static_cast<double>(data.plot.PlotY[0][k]) - data.plot.PlotY[1][k])
+                  static_cast<double>(plot.PlotY[0][k]) - plot.PlotY[1][k])
             << k;
     auto* leftOut = Find<QLabel>(window, "lblPointsLeftOut");
     EXPECT_EQ(leftOut->text(), "128 points of the longer curve left out");
