@@ -116,7 +116,10 @@ bool IsRampName(std::string_view name) {
 
 // The key as it is written, for messages: "\" + key + ":".
 std::string Written(std::string_view key) {
-    return "\\" + std::string(key) + ":";
+    std::string written = "\\";
+    written += key;
+    written += ':';
+    return written;
 }
 
 struct Value {
@@ -250,7 +253,8 @@ Scaled SoftScaled(const Header& h, const std::string& name, const Value& v, bool
     }
     const std::string_view tag = p.tag.empty() ? defaultTag : p.tag;
     const auto softText = h.SoftScale(tag);
-    const std::string softKey = "\\@" + std::string(tag);
+    std::string softKey = "\\@";
+    softKey += tag;
     if (!softText) {
         out.error = Fail(ReadErrorCode::MissingKey, name, softKey);
         return out;
@@ -337,7 +341,9 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
         std::string names;
         for (const Channel& c : h.channels) {
             if (!names.empty()) names += ", ";
-            names += "\"" + std::string(c.imageName) + "\"";
+            names += '"';
+            names += c.imageName;
+            names += '"';
         }
         return Fail(ReadErrorCode::NoDeflectionChannel, name, {}, names);
     }
