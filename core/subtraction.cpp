@@ -108,10 +108,10 @@ FactorEdit EditFactor(std::string_view text) {
     if (!v) return edit;
     if (*v > 1) {
         edit.action = FactorEdit::Action::ReplaceText;
-        edit.text = "1";
+        edit.text = std::string("1");
     } else if (*v < -1) {
         edit.action = FactorEdit::Action::ReplaceText;
-        edit.text = "-1";
+        edit.text = std::string("-1");
     } else {
         edit.action = FactorEdit::Action::SetScroll;
         edit.scroll = static_cast<int>(RoundHalfEven(*v * 1000));

@@ -189,7 +189,7 @@ TEST_F(ConversionTest, ManyFilesComeOutInListOrder) {
     // Enough files that they are read on several threads.
     std::vector<std::string> names;
     for (int i = 0; i < 80; ++i) {
-        const std::string name = "f" + std::to_string(i) + ".001";
+        const std::string name = std::string("f").append(std::to_string(i)).append(".001");
         if (i == 3) {
             names.push_back(Image(name.c_str()));
         } else {
@@ -231,7 +231,7 @@ TEST_F(ConversionTest, EachColumnIsItsFileConvertedAlone) {
     // it they coincide only between files whose minima lie on the same row.
     std::vector<std::string> names;
     for (int i = 0; i < 24; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".001";
+        const std::string name = std::string("s").append(std::to_string(i)).append(".001");
         names.push_back(Curve(name.c_str(), i % 5 ? 96 : 64, 3 + (i * 7) % 11));
     }
     for (const bool minima : {false, true}) {

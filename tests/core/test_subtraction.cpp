@@ -25,8 +25,8 @@ PlotState TwoCurves() {
 }
 
 SubtractionTable Chosen(const PlotState& p, int first, int second) {
-    return {SlotFromPlot(p, first, 4, "c" + std::to_string(first), true),
-            SlotFromPlot(p, second, 4, "c" + std::to_string(second), true)};
+    return {SlotFromPlot(p, first, 4, std::string("c").append(std::to_string(first)), true),
+            SlotFromPlot(p, second, 4, std::string("c").append(std::to_string(second)), true)};
 }
 
 TEST(Subtraction, ExactlyTwoRowsAreChosen) {
