@@ -1,6 +1,6 @@
 // kaldex [FOLDER | FILE]: starts both sides of the main window in FOLDER (default: the home
 // folder), or in FILE's folder with FILE selected.
-// kaldex --version: prints the version and ends, without a display.
+// kaldex --help, kaldex --version: answer on standard output and end, without a display.
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -15,22 +15,51 @@
 #include "widgets/appstyle.h"
 #include "widgets/dialogs.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kaldex [FOLDER | FILE]\n"
+    "       kaldex --help | --version\n"
+    "\n"
+    "Analysis of atomic force microscope force curves. Both sides of the main window start in\n"
+    "FOLDER, or in FILE's folder with FILE selected; with neither, in your home folder.\n"
+    "While KALDEX runs on this display, a later start hands its FOLDER or FILE to it (which\n"
+    "comes forward and shows it) and ends.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the program's version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("kaldex %s\n", KALDEX_VERSION);
-        return 0;
+    // Answered before the application is made: it would open the display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kaldex %s\n", KALDEX_VERSION);
+            return 0;
+        }
     }
     // Ctrl+C or SIGTERM during a save leaves no temporary file beside the target.
     kaldex::RemoveTemporaryFilesOnSignals();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KALDEX"));
+    kaldex::SetProgramNameAndIcon();
     // Set before any window is made: the menu bars ask it for their extension arrows. It wraps
     // the style QApplication has already made rather than make a second one.
     QApplication::setStyle(new kaldex::ui::AppStyle(QApplication::style()));
     const QStringList arguments = QApplication::arguments();
 
-    // A second start hands its folder or file to the running copy and ends.
-    kaldex::SingleInstance instance(kaldex::SingleInstance::DefaultName());
+    // A second start on this display hands its folder or file to the running copy and ends.
+    const kaldex::InstancePlace place = kaldex::SingleInstance::DefaultPlace();
+    if (!place.problem.isEmpty())
+        std::fprintf(stderr,
+                     "kaldex: cannot reach a running KALDEX, so this start opens its own "
+                     "window: %s\n",
+                     qPrintable(place.problem));
+    kaldex::SingleInstance instance(place.path);
     if (!instance.Claim(kaldex::HandOverPath(arguments))) return 0;
 
     const kaldex::StartRequest start = kaldex::StartRequestFrom(arguments);

@@ -43,6 +43,9 @@ class MainWindow : public QMainWindow {
     /// A folder: shown in File1. A file: its folder shown in File1 with the file selected (the
     /// only one). False, with nothing changed, when the path is neither.
     bool OpenPath(const QString& path);
+    /// OpenPath for a path as bytes (a later start's hand-over): a file whose name is not
+    /// UTF-8 is selected by its bytes.
+    bool OpenPathBytes(const QByteArray& path);
     /// Selects the entry name of File1 alone and scrolls to it; false when File1 has none.
     bool SelectSourceFile(const QString& name);
 

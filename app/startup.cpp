@@ -1,13 +1,20 @@
 #include "app/startup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
+#include "widgets/appstyle.h"
 
 namespace kaldex {
+
+void SetProgramNameAndIcon() {
+    QApplication::setApplicationName(QStringLiteral("KALDEX"));
+    QApplication::setWindowIcon(ui::ProgramIcon());
+}
 
 StartRequest StartRequestFrom(const QStringList& arguments) {
     if (arguments.size() < 2) return {QDir::homePath(), {}};
@@ -28,9 +35,8 @@ void FollowLaterStarts(SingleInstance& instance, MainWindow& mainWindow) {
         mainWindow.raise();
         mainWindow.activateWindow();
     });
-    QObject::connect(
-        &instance, &SingleInstance::OpenRequested, &mainWindow,
-        [&mainWindow](const QByteArray& path) { mainWindow.OpenPath(QFile::decodeName(path)); });
+    QObject::connect(&instance, &SingleInstance::OpenRequested, &mainWindow,
+                     [&mainWindow](const QByteArray& path) { mainWindow.OpenPathBytes(path); });
 }
 
 }  // namespace kaldex

@@ -16,6 +16,9 @@ struct StartRequest {
     QString file;  // empty: none
 };
 
+/// The application's name and the program's icon, which every window then carries.
+void SetProgramNameAndIcon();
+
 /// From the command line (program name first): no argument gives the home folder; a file gives
 /// its folder and its name; anything else is taken as the folder.
 StartRequest StartRequestFrom(const QStringList& arguments);
@@ -24,7 +27,7 @@ StartRequest StartRequestFrom(const QStringList& arguments);
 QByteArray HandOverPath(const QStringList& arguments);
 
 /// The running copy comes forward when a later start asks, and shows the folder or file that
-/// start was given (MainWindow::OpenPath).
+/// start was given (MainWindow::OpenPathBytes: a name that is not UTF-8 is found by its bytes).
 void FollowLaterStarts(SingleInstance& instance, MainWindow& mainWindow);
 
 }  // namespace kaldex
