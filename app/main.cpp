@@ -2,6 +2,7 @@
 // folder), or in FILE's folder with FILE selected.
 // kaldex --help, kaldex --version: answer on standard output and end, without a display.
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     // the style QApplication has already made rather than make a second one.
     QApplication::setStyle(new kaldex::ui::AppStyle(QApplication::style()));
     const QStringList arguments = QApplication::arguments();
+    // The argument's own bytes (the application has taken its options out of argv).
+    const QByteArray given = kaldex::HandOverPath(argc > 1 ? QByteArray(argv[1]) : QByteArray());
 
     // A second start on this display hands its folder or file to the running copy and ends.
     const kaldex::InstancePlace place = kaldex::SingleInstance::DefaultPlace();
@@ -60,7 +63,7 @@ int main(int argc, char** argv) {
                      "window: %s\n",
                      qPrintable(place.problem));
     kaldex::SingleInstance instance(place.path);
-    if (!instance.Claim(kaldex::HandOverPath(arguments))) return 0;
+    if (!instance.Claim(given)) return 0;
 
     const kaldex::StartRequest start = kaldex::StartRequestFrom(arguments);
     kaldex::ProgramData data;
@@ -68,7 +71,10 @@ int main(int argc, char** argv) {
     kaldex::WindowHub windows(data, dialogs, start.folder,
                               kaldex::WindowHub::Start::MainWindowFirst);
     kaldex::MainWindow* mainWindow = windows.Main();
-    if (!start.file.isEmpty()) mainWindow->SelectSourceFile(start.file);
+    if (!start.file.isEmpty())
+        mainWindow->SelectSourceFile(start.file);
+    else if (QFile::encodeName(QFile::decodeName(given)) != given)
+        mainWindow->OpenPathBytes(given);  // a name that is not UTF-8
     kaldex::FollowLaterStarts(instance, *mainWindow);
     mainWindow->show();
     // The other windows are made once the event loop runs, after the main window is mapped.

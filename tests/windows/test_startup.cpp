@@ -56,9 +56,20 @@ TEST_F(StartupTest, TheCommandLineNamesAFolderOrAFile) {
         EXPECT_EQ(QDir(r.folder), QDir(c.folder));
         EXPECT_EQ(r.file, c.file);
     }
-    EXPECT_TRUE(HandOverPath({"kaldex"}).isEmpty());
-    EXPECT_EQ(HandOverPath({"kaldex", QDir::current().relativeFilePath(file)}),
-              QFile::encodeName(file));
+    EXPECT_TRUE(HandOverPath({}).isEmpty());
+    const QByteArray current = QFile::encodeName(QDir::currentPath());
+    struct HandOverCase {
+        QByteArray given, path;
+    };
+    const HandOverCase handOvers[] = {
+        {QFile::encodeName(QDir::current().relativeFilePath(file)), QFile::encodeName(file)},
+        {"caf\xe9.001", current + "/caf\xe9.001"},
+        {"./sub/../caf\xe9.001", current + "/caf\xe9.001"},
+        {"/data//run/./a.001", "/data/run/a.001"},
+        {"/..", "/"},
+    };
+    for (const HandOverCase& c : handOvers)
+        EXPECT_EQ(HandOverPath(c.given), c.path) << c.given.toStdString();
 }
 
 TEST_F(StartupTest, BothSidesStartInTheStartFolderAndAFileIsSelected) {
@@ -135,7 +146,7 @@ TEST_F(StartupTest, OpenPathShowsAFolderOrAFilesFolderWithTheFileSelected) {
 TEST_F(StartupTest, ALaterStartHandsItsFileToTheRunningCopy) {
     WriteCurve("a.001");
     WriteCurve("b.001");
-    HandOver(HandOverPath({"kaldex", QString::fromStdString(SourcePath("b.001"))}));
+    HandOver(HandOverPath(QByteArray::fromStdString(SourcePath("b.001"))));
     EXPECT_EQ(QDir(mainWindow->SourceFolder()), QDir(source.path()));
     EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), QStringList{"b.001"});
     EXPECT_TRUE(mainWindow->isVisible()) << "brought forward";
