@@ -512,7 +512,8 @@ TEST(SingleInstanceFolderTest, DisplayKeyNamesOneDisplayOneWay) {
         {"offscreen", ":0", "wayland-0", "offscreen"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.platform + (" " + c.x11.toStdString()) + " " + c.wayland.toStdString());
+        SCOPED_TRACE(testing::Message()
+                     << c.platform << " " << c.x11.constData() << " " << c.wayland.constData());
         EXPECT_EQ(SingleInstance::DisplayKey(QString::fromLatin1(c.platform), c.x11, c.wayland),
                   c.key);
     }
