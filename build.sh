@@ -10,8 +10,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(g++ clang clang-format cmake ninja-build make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-x11-0 qt6-qpa-plugins
   fonts-dejavu-core fonts-liberation xvfb xauth x11-utils imagemagick poppler-utils)
-# For checking the installed tree and building the Debian package.
-packages+=(desktop-file-utils shared-mime-info dpkg-dev file)
+# For checking the installed tree and building and checking the Debian package.
+packages+=(desktop-file-utils shared-mime-info dpkg-dev file appstream lintian)
 # Plots of the fit views, and their SVG export.
 packages+=(qt6-charts-dev qt6-svg-dev libqt6opengl6-dev)
 
@@ -27,17 +27,18 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# A Release build, as a distribution makes it: its optimiser's warnings are seen too.
 build_main() {
-  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDEX_WERROR=ON >/dev/null
   cmake --build "$top/build" -j "$jobs"
 }
 
-# Core tests again under AddressSanitizer and UndefinedBehaviorSanitizer, with clang so the
-# same build carries the fuzz target.
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer (the windows offscreen),
+# with clang so the same build carries the fuzz targets.
 build_checked() {
   cmake -S "$top" -B "$top/build-checked" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_COMPILER=clang++ -DKALDEX_GUI=OFF -DKALDEX_BENCH=OFF \
-    -DKALDEX_SANITIZE=ON -DKALDEX_FUZZ=ON >/dev/null
+    -DCMAKE_CXX_COMPILER=clang++ -DKALDEX_GUI=ON -DKALDEX_BENCH=OFF \
+    -DKALDEX_SANITIZE=ON -DKALDEX_FUZZ=ON -DKALDEX_WERROR=ON >/dev/null
   cmake --build "$top/build-checked" -j "$jobs"
 }
 
@@ -47,23 +48,30 @@ check_format() {
 }
 
 # Installs into a temporary prefix and checks the tree, then builds the Debian package and
-# checks its file list.
+# checks its file list and, with lintian, the package.
 check_install() {
   local build=$1 prefix status=0 b
   prefix=$(mktemp -d)
   cmake --install "$build" --prefix "$prefix" > /dev/null || return 1
-  for b in kaldex kaldex-convert kaldex-mkcurve; do
+  for b in "$prefix"/bin/*; do
+    b=$(basename "$b")
     "$prefix/bin/$b" --version | grep -q "^$b [0-9]" || { echo "installed $b: no --version"; status=1; }
+    [ -s "$prefix/share/man/man1/$b.1.gz" ] || { echo "installed $b: no man page"; status=1; }
   done
   [ -x "$prefix/bin/kaldex" ] || { echo "kaldex is not installed"; status=1; }
   if ldd "$prefix"/bin/* | grep -q "not found"; then echo "installed programs miss libraries"; status=1; fi
   for f in share/applications/kaldex.desktop share/icons/hicolor/scalable/apps/kaldex.svg \
     share/icons/hicolor/256x256/apps/kaldex.png share/mime/packages/kaldex.xml \
-    share/man/man1/kaldex.1 share/man/man1/kaldex-convert.1; do
+    share/metainfo/org.kaldex.kaldex.metainfo.xml share/doc/kaldex/copyright \
+    share/doc/kaldex/changelog.Debian.gz share/doc/kaldex/README.md; do
     [ -s "$prefix/$f" ] || { echo "missing from the installed tree: $f"; status=1; }
   done
   if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$prefix/share/applications/kaldex.desktop" || status=1
+  fi
+  if command -v appstreamcli > /dev/null; then
+    appstreamcli validate --no-net "$prefix/share/metainfo/org.kaldex.kaldex.metainfo.xml" \
+      > /dev/null || { echo "the AppStream metainfo does not validate"; status=1; }
   fi
   file "$prefix/share/icons/hicolor/256x256/apps/kaldex.png" | grep -q "256 x 256" \
     || { echo "the PNG icon is not 256 x 256"; status=1; }
@@ -83,10 +91,22 @@ check_install() {
   list=$(dpkg-deb -c "$deb")
   for f in ./usr/bin/kaldex ./usr/bin/kaldex-convert ./usr/bin/kaldex-mkcurve \
     ./usr/share/applications/kaldex.desktop ./usr/share/mime/packages/kaldex.xml \
-    ./usr/share/man/man1/kaldex-convert.1 ./usr/share/icons/hicolor/256x256/apps/kaldex.png; do
+    ./usr/share/icons/hicolor/256x256/apps/kaldex.png \
+    ./usr/share/metainfo/org.kaldex.kaldex.metainfo.xml ./usr/share/doc/kaldex/copyright \
+    ./usr/share/doc/kaldex/changelog.Debian.gz; do
     grep -q " $f\$" <<< "$list" || { echo "$deb lacks $f"; status=1; }
   done
+  # Every program has its man page, gzipped.
+  for b in $(grep -o ' \./usr/bin/[^/]*$' <<< "$list" | sed 's|.*/||'); do
+    grep -q " ./usr/share/man/man1/$b.1.gz\$" <<< "$list" || { echo "$deb: no man page for $b"; status=1; }
+  done
   dpkg-deb -f "$deb" Depends | grep -q libqt6 || { echo "$deb: no Qt dependency derived"; status=1; }
+  if command -v lintian > /dev/null; then
+    local findings lintian_status=0
+    findings=$(lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
+    grep -v 'running with root privileges' <<< "$findings" || true
+    [ "$lintian_status" -eq 0 ] || { echo "lintian finds errors in $deb"; status=1; }
+  fi
   echo "installed tree and $(basename "$deb") checked"
   return $status
 }
@@ -112,8 +132,9 @@ case "${1:-}" in
     status=0
     log=$(mktemp)
     (cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || status=1
-    echo "== core tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-    (cd "$top/build-checked" && ctest --output-on-failure -j "$jobs") 2>&1 | tee -a "$log" || status=1
+    echo "== core and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    (cd "$top/build-checked" && QT_QPA_PLATFORM=offscreen \
+      LSAN_OPTIONS="suppressions=$top/tests/lsan-qt.supp" ctest --output-on-failure -j "$jobs") 2>&1 | tee -a "$log" || status=1
     echo "== the installed tree and the Debian package"
     check_install "$top/build" 2>&1 | tee -a "$log" || status=1
     fuzz_seconds=${KALDEX_FUZZ_SECONDS:-60}

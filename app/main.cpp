@@ -1,7 +1,8 @@
 // kaldex [FOLDER | FILE]: starts both sides of the main window in FOLDER (default: the home
 // folder), or in FILE's folder with FILE selected.
-// kaldex --version: prints the version and ends, without a display.
+// kaldex --help, kaldex --version: answer on standard output and end, without a display.
 #include <QApplication>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
@@ -15,23 +16,54 @@
 #include "widgets/appstyle.h"
 #include "widgets/dialogs.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: kaldex [FOLDER | FILE]\n"
+    "       kaldex --help | --version\n"
+    "\n"
+    "Analysis of atomic force microscope force curves. Both sides of the main window start in\n"
+    "FOLDER, or in FILE's folder with FILE selected; with neither, in your home folder.\n"
+    "While KALDEX runs on this display, a later start hands its FOLDER or FILE to it (which\n"
+    "comes forward and shows it) and ends.\n"
+    "\n"
+    "  --help     this text\n"
+    "  --version  the program's version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("kaldex %s\n", KALDEX_VERSION);
-        return 0;
+    // Answered before the application is made: it would open the display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kaldex %s\n", KALDEX_VERSION);
+            return 0;
+        }
     }
     // Ctrl+C or SIGTERM during a save leaves no temporary file beside the target.
     kaldex::RemoveTemporaryFilesOnSignals();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KALDEX"));
+    kaldex::SetProgramNameAndIcon();
     // Set before any window is made: the menu bars ask it for their extension arrows. It wraps
     // the style QApplication has already made rather than make a second one.
     QApplication::setStyle(new kaldex::ui::AppStyle(QApplication::style()));
     const QStringList arguments = QApplication::arguments();
+    // The argument's own bytes (the application has taken its options out of argv).
+    const QByteArray given = kaldex::HandOverPath(argc > 1 ? QByteArray(argv[1]) : QByteArray());
 
-    // A second start hands its folder or file to the running copy and ends.
-    kaldex::SingleInstance instance(kaldex::SingleInstance::DefaultName());
-    if (!instance.Claim(kaldex::HandOverPath(arguments))) return 0;
+    // A second start on this display hands its folder or file to the running copy and ends.
+    const kaldex::InstancePlace place = kaldex::SingleInstance::DefaultPlace();
+    if (!place.problem.isEmpty())
+        std::fprintf(stderr,
+                     "kaldex: cannot reach a running KALDEX, so this start opens its own "
+                     "window: %s\n",
+                     qPrintable(place.problem));
+    kaldex::SingleInstance instance(place.path);
+    if (!instance.Claim(given)) return 0;
 
     const kaldex::StartRequest start = kaldex::StartRequestFrom(arguments);
     kaldex::ProgramData data;
@@ -39,7 +71,10 @@ int main(int argc, char** argv) {
     kaldex::WindowHub windows(data, dialogs, start.folder,
                               kaldex::WindowHub::Start::MainWindowFirst);
     kaldex::MainWindow* mainWindow = windows.Main();
-    if (!start.file.isEmpty()) mainWindow->SelectSourceFile(start.file);
+    if (!start.file.isEmpty())
+        mainWindow->SelectSourceFile(start.file);
+    else if (QFile::encodeName(QFile::decodeName(given)) != given)
+        mainWindow->OpenPathBytes(given);  // a name that is not UTF-8
     kaldex::FollowLaterStarts(instance, *mainWindow);
     mainWindow->show();
     // The other windows are made once the event loop runs, after the main window is mapped.

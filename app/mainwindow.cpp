@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -326,6 +328,26 @@ bool MainWindow::OpenPath(const QString& path) {
     if (info.isDir()) return SetSourceFolder(info.absoluteFilePath());
     if (!info.isFile() || !SetSourceFolder(info.absolutePath())) return false;
     return SelectSourceFile(info.fileName());
+}
+
+bool MainWindow::OpenPathBytes(const QByteArray& path) {
+    const QString decoded = QFile::decodeName(path);
+    if (QFile::encodeName(decoded) == path) return OpenPath(decoded);
+    // A file name that is not UTF-8: its folder, and there the row of the same bytes.
+    const qsizetype slash = path.lastIndexOf('/');
+    struct stat info {};
+    if (slash < 0 || ::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        !SetSourceFolder(QFile::decodeName(path.left(std::max<qsizetype>(slash, 1)))))
+        return false;
+    const QByteArray name = path.mid(slash + 1);
+    for (int i = 0; i < File1->count(); ++i) {
+        if (File1->item(i)->data(Qt::UserRole).toByteArray() != name) continue;
+        File1->clearSelection();
+        File1->setCurrentItem(File1->item(i), QItemSelectionModel::ClearAndSelect);
+        File1->scrollToItem(File1->item(i));
+        return true;
+    }
+    return false;
 }
 
 bool MainWindow::SelectSourceFile(const QString& name) {

@@ -44,6 +44,9 @@ class MainWindow : public QMainWindow {
     /// A folder: it becomes the source folder. A file: its folder does, with the file selected
     /// (the only one). False, with nothing changed, when the path is neither.
     bool OpenPath(const QString& path);
+    /// OpenPath for a path as bytes (a later start's hand-over): a file whose name is not
+    /// UTF-8 is selected by its bytes.
+    bool OpenPathBytes(const QByteArray& path);
     /// Selects the source file name alone and scrolls to it; false when the source folder
     /// lists none.
     bool SelectSourceFile(const QString& name);

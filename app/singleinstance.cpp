@@ -6,8 +6,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
@@ -41,11 +43,39 @@ std::optional<unsigned> PeerUid(int descriptor) {
     return credentials.uid;
 }
 
-bool IsPrivateFolder(const QString& path) {
+// Why path is not a folder of uid's that no one else may enter; empty when it is.
+QString NotPrivate(const QString& path, unsigned uid) {
     struct stat info {};
     // lstat: a link to some other folder does not count.
-    return !path.isEmpty() && lstat(QFile::encodeName(path).constData(), &info) == 0 &&
-           S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
+    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("cannot use the folder %1 (%2)")
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(info.st_mode)) return QStringLiteral("%1 is a symbolic link").arg(path);
+    if (!S_ISDIR(info.st_mode)) return QStringLiteral("%1 is not a folder").arg(path);
+    if (info.st_uid != uid)
+        return QStringLiteral("the folder %1 belongs to another user (uid %2)")
+            .arg(path)
+            .arg(info.st_uid);
+    if ((info.st_mode & 077) != 0)
+        return QStringLiteral("others may use the folder %1 (mode %2)")
+            .arg(path)
+            .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return {};
+}
+
+bool IsPrivateFolder(const QString& path, unsigned uid) {
+    return !path.isEmpty() && NotPrivate(path, uid).isEmpty();
+}
+
+// X11 names one display by several texts: "unix:0", ":0" and ":0.1" (a screen of it) alike.
+QByteArray X11DisplayName(const QByteArray& display) {
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon < 0) return display;
+    QByteArray host = display.left(colon);
+    QByteArray number = display.mid(colon + 1);
+    if (const qsizetype dot = number.indexOf('.'); dot >= 0) number.truncate(dot);
+    if (host == "unix") host.clear();
+    return host + ':' + number;
 }
 
 QByteArray RequestFor(const QByteArray& path) {
@@ -173,18 +203,52 @@ SingleInstance::~SingleInstance() {
     StopListening();
 }
 
-QString SingleInstance::DefaultName() {
-    return SocketPathIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath());
+InstancePlace SingleInstance::DefaultPlace() {
+    const QString display =
+        DisplayKey(QGuiApplication::platformName(), qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
+    return PlaceIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), display, getuid());
 }
 
-QString SingleInstance::SocketPathIn(const QString& runtimeDir, const QString& fallbackBase) {
-    if (IsPrivateFolder(runtimeDir)) return QDir(runtimeDir).filePath(QStringLiteral("kaldex"));
-    if (fallbackBase.isEmpty()) return {};
-    const QString folder = QDir(fallbackBase).filePath(QStringLiteral("kaldex-%1").arg(getuid()));
+InstancePlace SingleInstance::PlaceIn(const QString& runtimeDir, const QString& fallbackBase,
+                                      const QString& display, unsigned uid) {
+    const QString socket = QStringLiteral("kaldex-") + display;
+    if (IsPrivateFolder(runtimeDir, uid)) return {QDir(runtimeDir).filePath(socket), {}};
+    if (fallbackBase.isEmpty()) return {{}, QStringLiteral("no folder to meet in")};
+    const QString folder = QDir(fallbackBase).filePath(QStringLiteral("kaldex-%1").arg(uid));
     // An existing folder must pass the same test: someone else may have made it first.
-    mkdir(QFile::encodeName(folder).constData(), 0700);
-    if (!IsPrivateFolder(folder)) return {};
-    return QDir(folder).filePath(QStringLiteral("instance"));
+    if (mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return {{},
+                QStringLiteral("cannot make the folder %1 (%2)")
+                    .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))};
+    if (QString problem = NotPrivate(folder, uid); !problem.isEmpty()) return {{}, problem};
+    return {QDir(folder).filePath(socket), {}};
+}
+
+QString SingleInstance::DisplayKey(const QString& platform, const QByteArray& x11Display,
+                                   const QByteArray& waylandDisplay) {
+    QByteArray key = platform.toUtf8();
+    if (platform == QLatin1String("xcb"))
+        key += '-' + X11DisplayName(x11Display);
+    else if (platform == QLatin1String("wayland"))
+        key += '-' + (waylandDisplay.isEmpty() ? QByteArray("wayland-0") : waylandDisplay);
+    QString written;
+    for (const char c : key) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == ':' || c == '_' || c == '-';
+        if (plain)
+            written += QLatin1Char(c);
+        else
+            written += QStringLiteral("%%1")
+                           .arg(static_cast<unsigned char>(c), 2, 16, QLatin1Char('0'))
+                           .toUpper();
+    }
+    // A socket's whole path must fit in about a hundred bytes.
+    constexpr qsizetype kLongest = 48;
+    if (written.size() > kLongest)
+        written = QStringLiteral("display-") +
+                  QString::fromLatin1(
+                      QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
+    return written;
 }
 
 bool SingleInstance::Claim(const QByteArray& path) {

@@ -1,4 +1,4 @@
-// One running copy per user: a later start hands over to the first one and ends.
+// One running copy per user and display: a later start hands over to the first one and ends.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +15,13 @@ namespace kaldex {
 /// Trust only a peer of the same user; a peer whose user is unknown is not trusted.
 bool TrustedPeer(std::optional<unsigned> peerUid, unsigned ownUid);
 
+/// Where the rendezvous of one display's copy lies; when there is none, why (a sentence for
+/// the user naming the folder).
+struct InstancePlace {
+    QString path;
+    QString problem;
+};
+
 /// The caps of the running copy's listener, and the user it trusts.
 struct InstanceOptions {
     /// Connections held at once; more are closed as they arrive.
@@ -29,19 +36,26 @@ struct InstanceOptions {
 class SingleInstance : public QObject {
     Q_OBJECT
   public:
-    /// name: the rendezvous shared by every copy of one user, e.g. DefaultName(); a relative
-    /// name lies in the temporary folder. An empty name: no hand-over, every start runs.
+    /// name: the rendezvous shared by every copy of one user on one display, e.g.
+    /// DefaultPlace().path; a relative name lies in the temporary folder. An empty name: no
+    /// hand-over, every start runs.
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     SingleInstance(const QString& name, const InstanceOptions& options, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    /// The socket in the user's private runtime folder (SocketPathIn with XDG_RUNTIME_DIR and
-    /// the temporary folder); empty when the user has no private folder.
-    static QString DefaultName();
-    /// runtimeDir when it is a folder of the user's own that no one else may enter, else the
-    /// folder "kaldex-UID" in fallbackBase (made 0700 if missing) under the same test; empty
-    /// when neither holds.
-    static QString SocketPathIn(const QString& runtimeDir, const QString& fallbackBase);
+    /// The socket of this display (DisplayKey of the running platform) in the user's private
+    /// runtime folder: PlaceIn with XDG_RUNTIME_DIR and the temporary folder.
+    static InstancePlace DefaultPlace();
+    /// The socket "kaldex-" + display in runtimeDir when that is a folder of user uid that no
+    /// one else may enter, else in the folder "kaldex-UID" in fallbackBase (made 0700 if
+    /// missing) under the same test; no path, and the reason, when neither holds.
+    static InstancePlace PlaceIn(const QString& runtimeDir, const QString& fallbackBase,
+                                 const QString& display, unsigned uid);
+    /// The display a copy shows its windows on, as a file name's part: the platform and, for
+    /// X11, DISPLAY without its screen number, for Wayland, WAYLAND_DISPLAY. Other bytes than
+    /// letters, digits and ".:_-" are written %XX; a long one is replaced by a digest.
+    static QString DisplayKey(const QString& platform, const QByteArray& x11Display,
+                              const QByteArray& waylandDisplay);
 
     /// True when this process is now the running copy (or runs without one). False when a
     /// copy of the same user answered: it has been asked to come forward (and to show path,

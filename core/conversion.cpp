@@ -235,6 +235,33 @@ void AppendHead(std::string& out, const Date& date, const std::string& folder,
     out += "\r\n";
 }
 
+// A heading field as RFC 4180 has it: quoted when it holds the delimiter or a quote.
+void AppendField(std::string& out, std::string_view field, char d) {
+    if (field.find_first_of(std::string{d, '"'}) == std::string_view::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void AppendTableHead(std::string& out, const std::vector<std::string>& names, char d) {
+    bool first = true;
+    for (const auto& name : names) {
+        for (const char* column : {" retract piezo (nm)", " retract deflection (nm)",
+                                   " extend piezo (nm)", " extend deflection (nm)"}) {
+            if (!first) out += d;
+            first = false;
+            AppendField(out, name + column, d);
+        }
+    }
+    out += "\r\n";
+}
+
 // A text buffer written through a pointer, kept between blocks.
 class TextBlock {
   public:
@@ -285,34 +312,53 @@ class PositionTexts {
 };
 
 // Rows from..to of the columns into block; staged holds their samples row by row: for each
-// row, each column's three values. Returns the text.
+// row, each column's three values. Returns the text. The table layout repeats each file's
+// piezo position before its extension and puts no delimiter after a line's last field.
 std::string_view FormatRows(TextBlock& block, const std::vector<Column>& columns,
-                            const float* staged, std::size_t from, std::size_t to, char d) {
-    const std::size_t rowRoom = columns.size() * 3 * (kMostGeneralTextChars + 1) + 2;
+                            const float* staged, std::size_t from, std::size_t to, char d,
+                            bool table) {
+    const std::size_t fields = table ? 4 : 3;
+    const std::size_t rowRoom = columns.size() * fields * (kMostGeneralTextChars + 1) + 2;
     char* const start = block.Room((to - from) * rowRoom + kGeneralTextRoom);
     char* p = start;
     PositionTexts positions;
     for (std::size_t i = from; i < to; ++i) {
         for (const Column& c : columns) {
             if (i < static_cast<std::size_t>(c.n)) {
+                char* const piezo = p;
                 p = positions.Write(p, staged[0]);
+                const std::size_t piezoLength = static_cast<std::size_t>(p - piezo);
                 *p++ = d;
                 p = WriteGeneralText(p, staged[1]);
                 *p++ = d;
+                if (table) {
+                    std::memcpy(p, piezo, piezoLength);
+                    p += piezoLength;
+                    *p++ = d;
+                }
                 p = WriteGeneralText(p, staged[2]);
                 *p++ = d;
             } else {
                 // Past this file's end: empty fields keep the later files' columns in place.
-                p[0] = p[1] = p[2] = d;
-                p += 3;
+                std::memset(p, d, fields);
+                p += fields;
             }
             staged += 3;
         }
+        if (table) --p;
         p[0] = '\r';
         p[1] = '\n';
         p += 2;
     }
     return {start, static_cast<std::size_t>(p - start)};
+}
+
+void AppendHead(std::string& out, const Date& date, const std::string& folder,
+                const std::vector<std::string>& names, char d, bool table) {
+    if (table)
+        AppendTableHead(out, names, d);
+    else
+        AppendHead(out, date, folder, names, d);
 }
 
 // Copies rows from..to of every column into staged, row by row, so formatting reads memory
@@ -330,7 +376,7 @@ void Stage(const std::vector<Column>& columns, std::size_t from, std::size_t to,
 
 // Formats the rows in blocks on every core and hands them to sink in order; false when the
 // sink refused a block.
-bool WriteRows(const std::vector<Column>& columns, std::size_t rows, char d,
+bool WriteRows(const std::vector<Column>& columns, std::size_t rows, char d, bool table,
                const std::function<bool(std::string_view)>& sink, ConvertProgress* progress) {
     const std::size_t rowBytes = 36 * columns.size() + 2;
     const std::size_t perBlock = std::max<std::size_t>(8, kBlockBytes / rowBytes);
@@ -350,7 +396,7 @@ bool WriteRows(const std::vector<Column>& columns, std::size_t rows, char d,
             const std::size_t from = b * perBlock, to = std::min(rows, from + perBlock);
             if (!stopped.load()) {
                 Stage(columns, from, to, staged);
-                out = FormatRows(block, columns, staged.data(), from, to, d);
+                out = FormatRows(block, columns, staged.data(), from, to, d, table);
             }
             {
                 std::unique_lock lock(mutex);
@@ -429,12 +475,12 @@ ConvertOutcome Convert(const ConvertRequest& request, const std::optional<FileId
     if (columns.empty()) return outcome;
 
     std::string head;
-    AppendHead(head, request.date, folder, outcome.converted, d);
+    AppendHead(head, request.date, folder, outcome.converted, d, request.table);
     if (!sink(head)) return outcome;
     std::size_t rows = 0;
     for (const Column& c : columns) rows = std::max(rows, static_cast<std::size_t>(c.n));
     if (request.progress) request.progress->allRows.store(rows);
-    WriteRows(columns, rows, d, sink, request.progress);
+    WriteRows(columns, rows, d, request.table, sink, request.progress);
     return outcome;
 }
 
@@ -583,13 +629,13 @@ std::vector<EachProblem> ConvertEach(const EachRequest& request) {
                 continue;
             }
             text.clear();
-            AppendHead(text, request.date, folder, names, d);
+            AppendHead(text, request.date, folder, names, d, request.table);
             const std::size_t n = static_cast<std::size_t>(r.curve.pointCount);
             samples.resize(FloatsFor(r.curve, false));
             one[0] = Keep(r.curve, false, 0, samples.data());
             Stage(one, 0, n, staged);
             file.Write(text);
-            file.Write(FormatRows(block, one, staged.data(), 0, n, d));
+            file.Write(FormatRows(block, one, staged.data(), 0, n, d, request.table));
             const WriteStatus written = file.Commit();
             if (!written)
                 report(i, EachStatus::Failed,

@@ -27,6 +27,7 @@ struct ConvertRequest {
     std::vector<std::string> paths;
     bool tab = false;            // tab-delimited instead of comma-delimited
     bool registerMinima = true;  // shift piezo positions to the retraction minimum
+    bool table = false;          // the table layout (see ConvertFiles) instead of the usual one
     Date date;                   // for line 1
     /// Called for each file that is not a force curve, in list order.
     std::function<void(const std::string& name)> onNotForceCurve;
@@ -48,6 +49,10 @@ struct ConvertOutcome {
 /// heading and data. Rows past a shorter file's end carry empty fields, so columns stay
 /// aligned. Only regular files are read (a FIFO or a device is an error naming it), and a name
 /// or folder holding CR or LF is an error, as the layout cannot hold it.
+/// The table layout, for data tools: one heading line naming each column's file, trace,
+/// quantity and unit ("a.001 retract piezo (nm)", then retract deflection, extend piezo and
+/// extend deflection of each file; a name holding the delimiter or a double quote is quoted
+/// as in RFC 4180), then the rows, with no delimiter after a line's last field.
 ConvertOutcome ConvertFiles(const ConvertRequest& request);
 /// The same conversion, handing the text to sink in pieces as it is made (outcome.text stays
 /// empty): only the samples are held, rows are formatted in blocks on every core as they are
@@ -78,6 +83,7 @@ struct EachRequest {
     std::string ending = ".csv";     // added to the input's name
     bool tab = false;
     bool registerMinima = true;
+    bool table = false;
     Date date;
     ConvertProgress* progress = nullptr;
 };

@@ -299,7 +299,8 @@ Scaled SoftScaled(const Header& h, const std::string& name, const Value& v, bool
     }
     const std::string_view tag = p.tag.empty() ? defaultTag : p.tag;
     const auto softText = h.SoftScale(tag);
-    const std::string softKey = "\\@" + std::string(tag);
+    std::string softKey = "\\@";
+    softKey += tag;
     if (!softText) {
         out.error = Fail(ReadErrorCode::MissingKey, name, softKey);
         return out;

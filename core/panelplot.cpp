@@ -127,7 +127,12 @@ std::string RelativeTravelText(const MarkerState& m) {
 }
 
 std::string CoordinateText(double x, double y) {
-    return "(" + FormatPicture(y, "0.00") + "," + FormatPicture(x, "0.00") + ")";
+    std::string text = "(";
+    text += FormatPicture(y, "0.00");
+    text += ',';
+    text += FormatPicture(x, "0.00");
+    text += ')';
+    return text;
 }
 
 double ShownRangeValue(double v) {

@@ -29,7 +29,7 @@ QStringList Expand(const QString& name, int depth) {
         else if (line == QLatin1String("@contact"))
             lines << QString::fromUtf8(kMakerName) << QString::fromUtf8(kProjectPlace);
         else if (line == QLatin1String("@updates"))
-            lines << QString::fromUtf8(kProjectPlace);
+            lines << QString::fromUtf8(kUpdatesPlace);
         else if (line == QLatin1String("@legal"))
             lines << QString::fromUtf8(kLegalNotice);
         else

@@ -7,7 +7,7 @@
 namespace kaldex::help {
 
 /// The lines of help/texts/NAME. A line "@include OTHER" stands for the lines of OTHER;
-/// "@contact", "@updates" and "@legal" for the distributor's contact block, updates address and
+/// "@contact", "@updates" and "@legal" for the distributor's contact block, updates place and
 /// legal notice (core/distributor.h). Empty for an unknown name.
 QStringList HelpLines(const QString& name);
 

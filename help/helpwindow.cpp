@@ -30,6 +30,12 @@ void HelpWindow::createControls() {
     ui::Place(text, kMargin, kMargin, layout_.width - 2 * kMargin, buttonTop - 2 * kMargin);
     if (layout_.about) {
         text->setEnabled(false);
+        // Disabled, so nothing in it can be selected or scrolled, but in an enabled box's
+        // colours: the platform greys a disabled box's text to near its background.
+        QPalette palette = text->palette();
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::Window})
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+        text->setPalette(palette);
         text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "widgets/appstyle.h"
 #include "widgets/controls.h"
 #include "widgets/twips.h"
 
@@ -36,8 +37,8 @@ VersionWindow::VersionWindow(const VersionRecord& record, QWidget* parent) : QDi
     imgAbout->setFrameShape(QFrame::NoFrame);
     imgAbout->setScaledContents(true);
     const int side = ui::Px(kWidth / 4);
-    // The main window's icon is the program's.
-    imgAbout->setPixmap(QGuiApplication::windowIcon().pixmap(side, side));
+    // The program's icon, which the main window carries.
+    imgAbout->setPixmap(ui::ProgramIcon().pixmap(side, side));
     ui::Place(imgAbout, 120, 120, kWidth / 4, kWidth / 4);
 
     cmdAbout = ui::Named(new QPushButton(QStringLiteral("OK"), this), "cmdAbout");

@@ -19,18 +19,24 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kaldex-convert [--tab] [--no-minima] [--quiet] [-o OUTPUT] FILE...\n"
-    "       kaldex-convert --each [-d DIR] [--tab] [--no-minima] [--quiet] FILE...\n"
+    "usage: kaldex-convert [--table] [--tab] [--no-minima] [--quiet] [-o OUTPUT] FILE...\n"
+    "       kaldex-convert --each [-d DIR] [--table] [--tab] [--no-minima] [--quiet] FILE...\n"
     "\n"
     "Converts force-curve files into delimited text: the date, \"Converted Files\", the\n"
     "folder, the converted file names, a heading and one line per sample row with each\n"
     "file's piezo position, retraction and extension deflection (nm).\n"
+    "\n"
+    "With --table, for data tools: one heading line that names each column's file, trace,\n"
+    "quantity and unit, then only numbers, with no delimiter after a line's last field:\n"
+    "  a.001 retract piezo (nm),a.001 retract deflection (nm),a.001 extend piezo (nm),\n"
+    "  a.001 extend deflection (nm),b.001 retract piezo (nm),...\n"
     "\n"
     "  -o OUTPUT    write all FILEs side by side into OUTPUT, replacing it only once\n"
     "               everything converted (default: standard output)\n"
     "  --each       write one text file per FILE, named after it with .csv added (.txt with\n"
     "               --tab), beside it or in DIR\n"
     "  -d DIR       with --each: write the files into the folder DIR\n"
+    "  --table      the table layout above\n"
     "  --tab        tab-delimited (default: comma-delimited)\n"
     "  --no-minima  keep the piezo positions as read (default: the lowest retraction\n"
     "               deflection of each file is moved to piezo position 0)\n"
@@ -41,6 +47,7 @@ constexpr const char* kUsage =
     "Examples:\n"
     "  kaldex-convert -o run.csv run/*.001     all curves side by side in run.csv\n"
     "  kaldex-convert --each --tab -d out run/*  run/a.001 gives out/a.001.txt, ...\n"
+    "  kaldex-convert --table -o run.csv run/*.001   the same curves as a table\n"
     "\n"
     "Exit status: 0 all converted; 1 some FILE is not a force curve (the others are\n"
     "written) or none converted; 2 an error: with -o nothing is written, with --each the\n"
@@ -117,7 +124,7 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-int Each(std::vector<std::string> paths, const std::string& dir, bool tab, bool minima,
+int Each(std::vector<std::string> paths, const std::string& dir, bool tab, bool table, bool minima,
          bool progressShown) {
     if (!dir.empty()) {
         struct stat st;
@@ -135,6 +142,7 @@ int Each(std::vector<std::string> paths, const std::string& dir, bool tab, bool 
     }
     kaldex::EachRequest request;
     request.tab = tab;
+    request.table = table;
     request.registerMinima = minima;
     request.date = kaldex::Today();
     request.paths = std::move(paths);
@@ -157,7 +165,7 @@ int Each(std::vector<std::string> paths, const std::string& dir, bool tab, bool 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool tab = false, minima = true, quiet = false, each = false, toFile = false;
+    bool tab = false, table = false, minima = true, quiet = false, each = false, toFile = false;
     bool optionsDone = false;
     std::string output, dir;
     std::vector<std::string> paths;
@@ -175,6 +183,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--tab") {
             tab = true;
+        } else if (arg == "--table") {
+            table = true;
         } else if (arg == "--no-minima") {
             minima = false;
         } else if (arg == "--quiet") {
@@ -197,10 +207,11 @@ int main(int argc, char** argv) {
 
     kaldex::RemoveTemporaryFilesOnSignals();
     const bool progressShown = !quiet && ::isatty(STDERR_FILENO);
-    if (each) return Each(std::move(paths), dir, tab, minima, progressShown);
+    if (each) return Each(std::move(paths), dir, tab, table, minima, progressShown);
 
     kaldex::ConvertRequest request;
     request.tab = tab;
+    request.table = table;
     request.registerMinima = minima;
     request.sourceFolder = FolderOf(paths.front());
     for (const auto& p : paths) {

@@ -192,7 +192,7 @@ TEST_F(ConversionTest, ManyFilesComeOutInListOrder) {
     // Enough files that they are read on several threads.
     std::vector<std::string> names;
     for (int i = 0; i < 80; ++i) {
-        const std::string name = "f" + std::to_string(i) + ".001";
+        const std::string name = std::string("f").append(std::to_string(i)).append(".001");
         if (i == 3) {
             names.push_back(Image(name.c_str()));
         } else {
@@ -234,7 +234,7 @@ TEST_F(ConversionTest, EachColumnIsItsFileConvertedAlone) {
     // it they coincide only between files whose minima lie on the same row.
     std::vector<std::string> names;
     for (int i = 0; i < 24; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".001";
+        const std::string name = std::string("s").append(std::to_string(i)).append(".001");
         names.push_back(Curve(name.c_str(), i % 5 ? 96 : 64, 3 + (i * 7) % 11));
     }
     for (const bool minima : {false, true}) {
@@ -255,6 +255,86 @@ TEST_F(ConversionTest, EachColumnIsItsFileConvertedAlone) {
                 ASSERT_EQ(got, want) << names[k] << ", row " << row;
             }
         }
+    }
+}
+
+// A table line split at every delimiter: the last field has none after it.
+std::vector<std::string> TableFields(const std::string& line, char d) {
+    std::vector<std::string> out(1);
+    for (const char c : line) {
+        if (c == d)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+TEST_F(ConversionTest, TableHasOneHeadingLineAndEachTracesOwnPiezoColumn) {
+    const std::string a = Curve("a.001", 256), b = Curve("b.001", 128, 20);
+    for (const bool tab : {false, true}) {
+        for (const bool minima : {false, true}) {
+            SCOPED_TRACE(std::string(tab ? "tab" : "comma") + (minima ? ", minima" : ""));
+            const char d = tab ? '\t' : ',';
+            ConvertRequest r = Request({a, b}, tab, minima);
+            const std::vector<std::string> usual = SplitLines(ConvertFiles(r).text);
+            r.table = true;
+            const ConvertOutcome o = ConvertFiles(r);
+            ASSERT_TRUE(o.HasOutput());
+            EXPECT_EQ(o.text.substr(0, 24), "a.001 retract piezo (nm)") << "no preamble";
+            EXPECT_EQ(std::count(o.text.begin(), o.text.end(), '\n'), 1 + 256);
+            EXPECT_EQ(std::count(o.text.begin(), o.text.end(), '\r'), 1 + 256) << "CR LF ends";
+            const std::vector<std::string> lines = SplitLines(o.text);
+            ASSERT_EQ(lines.size(), 1u + 256);
+            std::string heading;
+            for (const char* file : {"a.001", "b.001"})
+                for (const char* column :
+                     {"retract piezo", "retract deflection", "extend piezo", "extend deflection"})
+                    heading += std::string(heading.empty() ? "" : std::string(1, d)) + file + " " +
+                               column + " (nm)";
+            EXPECT_EQ(lines[0], heading);
+            // Row by row, the usual layout's piezo, retraction and extension of each file,
+            // with the piezo position repeated before the extension.
+            for (std::size_t row = 0; row < 256; ++row) {
+                const std::vector<std::string> p = Fields(usual[6 + row], d);
+                ASSERT_EQ(p.size(), 6u);
+                const std::vector<std::string> want = {p[0], p[1], p[0], p[2],
+                                                       p[3], p[4], p[3], p[5]};
+                ASSERT_EQ(TableFields(lines[1 + row], d), want) << "row " << row;
+                if (row < 128) {
+                    ASSERT_NE(lines[1 + row].back(), d) << "no delimiter after the last field";
+                }
+            }
+        }
+    }
+    // A shorter last file: its empty fields end the line, still eight of them.
+    ConvertRequest r = Request({a, b});
+    r.table = true;
+    const std::vector<std::string> lines = SplitLines(ConvertFiles(r).text);
+    EXPECT_EQ(TableFields(lines[1 + 200], ',').size(), 8u);
+    EXPECT_TRUE(lines[1 + 200].ends_with(",,,,"));
+}
+
+TEST_F(ConversionTest, TableHeadingQuotesANameHoldingTheDelimiterOrAQuote) {
+    struct Case {
+        const char* name;
+        bool tab;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"x,y.001", false, "\"x,y.001 retract piezo (nm)\""},
+        {"x,y.001", true, "x,y.001 retract piezo (nm)"},
+        {"say \"hi\".001", false, "\"say \"\"hi\"\".001 retract piezo (nm)\""},
+        {"t\tab.001", true, "\"t\tab.001 retract piezo (nm)\""},
+        {"t\tab.001", false, "t\tab.001 retract piezo (nm)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConvertRequest r = Request({Curve(c.name, 16)}, c.tab);
+        r.table = true;
+        const std::string text = ConvertFiles(r).text;
+        const std::string first = c.first;
+        EXPECT_EQ(text.substr(0, first.size() + 1), first + (c.tab ? '\t' : ','));
     }
 }
 
@@ -526,6 +606,28 @@ TEST_F(ConvertToolTest, EachWritesOneFileLaidOutAsItsOwnConversion) {
         << err;
     ASSERT_EQ(Run("-o " + P("one.csv") + " " + P(a)), 0);
     EXPECT_EQ(Text("out/a.001.csv"), Text("one.csv"));
+}
+
+TEST_F(ConvertToolTest, TableLayoutFromTheCommandLine) {
+    const std::string a = Curve("a.001", 128), b = Curve("b.001", 64);
+    ASSERT_EQ(Run("--table -o " + P("out.csv") + " " + P(a) + " " + P(b)), 0);
+    ConvertRequest r = Request({a, b}, false, true);
+    r.table = true;
+    EXPECT_EQ(Text("out.csv"), ConvertFiles(r).text);
+    EXPECT_TRUE(Text("out.csv").starts_with("a.001 retract piezo (nm),")) << "no date line";
+
+    fs::create_directory(P("out"));
+    ASSERT_EQ(Run("--each --table --tab --no-minima -d " + P("out") + " " + P(b)), 0);
+    r = Request({b}, true, false);
+    r.table = true;
+    EXPECT_EQ(Text("out/b.001.txt"), ConvertFiles(r).text);
+
+    ASSERT_EQ(Run("--help > " + P("help.txt")), 0);
+    const std::string help = Text("help.txt");
+    EXPECT_NE(help.find("[--table]"), std::string::npos) << help;
+    EXPECT_NE(help.find("a.001 retract piezo (nm),a.001 retract deflection (nm)"),
+              std::string::npos)
+        << help;
 }
 
 TEST_F(ConvertToolTest, EachRefusesAMissingOrReadOnlyFolderAndWritesNothing) {

@@ -28,8 +28,8 @@ PlotState TwoCurves() {
 }
 
 SubtractionTable Chosen(const PlotState& p, int first, int second) {
-    return {SlotFromPlot(p, first, "c" + std::to_string(first), true),
-            SlotFromPlot(p, second, "c" + std::to_string(second), true)};
+    return {SlotFromPlot(p, first, std::string("c").append(std::to_string(first)), true),
+            SlotFromPlot(p, second, std::string("c").append(std::to_string(second)), true)};
 }
 
 TEST(Subtraction, ExactlyTwoRowsAreChosen) {

@@ -1,10 +1,15 @@
 // The five help windows and the about window: captions, names and the texts a user reads.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QHash>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 #include "help/helptext.h"
 #include "help/helpwindow.h"
@@ -102,7 +107,9 @@ TEST(HelpWindowsTest, AboutWindowIsLoadedWhenFirstShownWithAFixedText) {
     ExpectShows(*about, kAboutCase);
     const QStringList lines = ShownLines(*about);
     EXPECT_EQ(lines.at(4), QStringLiteral("Updates to the program will be available at"));
-    EXPECT_EQ(lines.at(5), kContactLast);
+    EXPECT_EQ(lines.at(5), QStringLiteral("the section \"Source, updates and bug reports\" of "
+                                          "README.md (beside the source, or in share/doc/kaldex "
+                                          "where KALDEX is installed)"));
     EXPECT_FALSE(about->text->isEnabled());
     EXPECT_EQ(about->text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(about->text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -110,6 +117,54 @@ TEST(HelpWindowsTest, AboutWindowIsLoadedWhenFirstShownWithAFixedText) {
     windows.ShowAbout();
     EXPECT_EQ(windows.About(), about);
     EXPECT_EQ(ShownLines(*about).size(), kAboutCase.lineCount);
+}
+
+// WCAG's relative luminance and contrast ratio.
+double Luminance(QColor c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+double Contrast(QColor a, QColor b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(HelpWindowsTest, AboutTextIsReadable) {
+    HelpWindows windows;
+    windows.ShowAbout();
+    const QImage shown = windows.About()->text->viewport()->grab().toImage();
+    ASSERT_FALSE(shown.isNull());
+    // The background is the commonest colour; the text, the one that stands out most from it.
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) ++counts[shown.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background)) background = it.key();
+    double contrast = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        contrast = std::max(contrast, Contrast(QColor(it.key()), QColor(background)));
+    // The contrast the web's accessibility guidelines ask of body text.
+    EXPECT_GE(contrast, 4.5);
+    EXPECT_FALSE(windows.About()->text->isEnabled()) << "still nothing to select or scroll";
+}
+
+TEST(HelpTextTest, TheUpdatesLineNamesASectionOfTheReadme) {
+    const QStringList about = HelpLines(QStringLiteral("about.txt"));
+    ASSERT_GE(about.size(), 6);
+    const QRegularExpressionMatch section =
+        QRegularExpression(QStringLiteral("^the section \"([^\"]+)\" of README.md"))
+            .match(about.at(5));
+    ASSERT_TRUE(section.hasMatch()) << about.at(5).toStdString();
+    QFile readme(QStringLiteral(KALDEX_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QStringList headings = QString::fromUtf8(readme.readAll())
+                                     .split(QLatin1Char('\n'))
+                                     .filter(QRegularExpression("^#+ "));
+    EXPECT_TRUE(headings.contains(QStringLiteral("## ") + section.captured(1)))
+        << headings.join(QLatin1Char('|')).toStdString();
 }
 
 TEST(HelpTextTest, LinesAreJoinedByCarriageReturnLineFeedWithoutAFinalOne) {

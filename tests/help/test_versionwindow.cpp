@@ -9,6 +9,7 @@
 #include "help/helpwindows.h"
 #include "help/versionrecord.h"
 #include "help/versionwindow.h"
+#include "widgets/appstyle.h"
 #include "widgets/twips.h"
 
 namespace kaldex::help {
@@ -49,6 +50,24 @@ TEST(VersionWindowTest, ShowsTheRecordLineByLine) {
               QString(record).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     EXPECT_EQ(window->cmdAbout->text(), QStringLiteral("OK"));
     EXPECT_TRUE(window->cmdAbout->isDefault());
+}
+
+TEST(VersionWindowTest, ShowsTheProgramsIcon) {
+    HelpWindows windows;
+    windows.ShowVersion();
+    const VersionWindow* window = windows.Version();
+    ASSERT_NE(window, nullptr);
+    const QImage shown = window->imgAbout->pixmap().toImage();
+    ASSERT_FALSE(shown.isNull()) << "a picture, not a blank";
+    const int side = ui::Px(1200);
+    EXPECT_EQ(shown, ui::ProgramIcon().pixmap(side, side).toImage());
+    // The icon itself: the 256 px picture packaging/ installs.
+    QImage file(QStringLiteral(KALDEX_SOURCE_DIR "/packaging/kaldex.png"));
+    ASSERT_FALSE(file.isNull());
+    // Compared premultiplied, as a pixmap keeps it.
+    constexpr QImage::Format kFormat = QImage::Format_ARGB32_Premultiplied;
+    EXPECT_EQ(ui::ProgramIcon().pixmap(256, 256).toImage().convertToFormat(kFormat),
+              file.convertToFormat(kFormat));
 }
 
 TEST(VersionWindowTest, LayoutFollowsTheWindowWidth) {

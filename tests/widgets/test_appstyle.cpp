@@ -1,11 +1,18 @@
-// The program's style: extension arrows drawn in code, everything else the platform style's.
+// The program's style: extension arrows drawn in code, a visible keyboard focus, the program's
+// icon; everything else the platform style's.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStyleFactory>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
@@ -159,6 +166,74 @@ void WrapTheApplicationsStyle() {
 TEST(AppStyleDeathTest, WrapsTheStyleTheApplicationMadeWithoutLosingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(WrapTheApplicationsStyle(), testing::ExitedWithCode(0), "");
+}
+
+// Shows a window of controls placed apart under style and moves the focus through them: the
+// ring outside each focused control, and only that one, is in the highlight colour. Exits 0 when
+// the focus was visible on every control, 1 + the index of the first on which it was not.
+void FocusVisibleOnEveryControlUnder(QStyle* style) {
+    QApplication::setStyle(style);
+    QWidget window;
+    window.resize(400, 220);
+    auto* picture = new QWidget(&window);  // as a picture box: focusable, drawing no focus
+    picture->setFocusPolicy(Qt::StrongFocus);
+    const std::vector<QWidget*> controls = {
+        new QLineEdit(&window),
+        new QPushButton(QStringLiteral("OK"), &window),
+        new QCheckBox(QStringLiteral("Check"), &window),
+        new QListWidget(&window),
+        new QScrollBar(Qt::Vertical, &window),
+        picture,
+    };
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        controls[i]->setGeometry(10 + 65 * static_cast<int>(i), 20, 55, 150);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowActive(&window)) std::exit(100);
+    const QColor ring = window.palette().color(QPalette::Active, QPalette::Highlight);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        controls[i]->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        const QImage shown = window.grab().toImage();
+        for (std::size_t j = 0; j < controls.size(); ++j) {
+            const QRect r = controls[j]->geometry();
+            // Just outside the control, on each of its four sides.
+            const QPoint outside[] = {{r.left() - 1, r.center().y()},
+                                      {r.right() + 1, r.center().y()},
+                                      {r.center().x(), r.top() - 1},
+                                      {r.center().x(), r.bottom() + 1}};
+            for (const QPoint& p : outside)
+                if ((QColor(shown.pixel(p)) == ring) != (i == j))
+                    std::exit(1 + static_cast<int>(i));
+        }
+    }
+    controls.front()->clearFocus();
+    QApplication::processEvents();
+    const QRect r = controls.front()->geometry();
+    std::exit(QColor(window.grab().toImage().pixel(r.left() - 1, r.center().y())) == ring ? 50 : 0);
+}
+
+TEST(AppStyleDeathTest, KeyboardFocusIsRingedOnEveryKindOfControl) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FocusVisibleOnEveryControlUnder(new AppStyle(QApplication::style())),
+                testing::ExitedWithCode(0), "");
+    // The platform style alone shows no such ring: the check above can tell.
+    EXPECT_EXIT(
+        FocusVisibleOnEveryControlUnder(QStyleFactory::create(QApplication::style()->name())),
+        testing::ExitedWithCode(1), "");
+}
+
+// The icon is read without loading an image-format plugin.
+void ReadTheProgramIcon() {
+    if (ImagePluginLoaded()) std::exit(2);
+    const QImage icon = ProgramIcon().pixmap(256, 256).toImage();
+    if (icon.isNull() || icon.size() != QSize(256, 256)) std::exit(3);
+    std::exit(ImagePluginLoaded() ? 4 : 0);
+}
+
+TEST(AppStyleDeathTest, TheProgramIconIsReadWithoutImagePlugins) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ReadTheProgramIcon(), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// One running copy per user: a second start hands over and ends.
+// One running copy per user and display: a second start hands over and ends.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -410,29 +410,164 @@ TEST(SingleInstanceFolderTest, SocketLivesInAPrivateFolderOfTheUser) {
     QTemporaryDir runtime;
     QTemporaryDir base;
     ASSERT_TRUE(runtime.isValid() && base.isValid());
-    EXPECT_EQ(SingleInstance::SocketPathIn(runtime.path(), base.path()),
-              runtime.filePath(QStringLiteral("kaldex")));
+    const InstancePlace inRuntime =
+        SingleInstance::PlaceIn(runtime.path(), base.path(), QStringLiteral("xcb-:0"), getuid());
+    EXPECT_EQ(inRuntime.path, runtime.filePath(QStringLiteral("kaldex-xcb-:0")));
+    EXPECT_TRUE(inRuntime.problem.isEmpty());
 
     // A runtime folder others may enter, a link to a private one or none at all: the
     // fallback folder, made private.
-    const QString fallback =
-        QDir(base.path()).filePath(QStringLiteral("kaldex-%1/instance").arg(getuid()));
+    const QString folder = QDir(base.path()).filePath(QStringLiteral("kaldex-%1").arg(getuid()));
+    const QString fallback = QDir(folder).filePath(QStringLiteral("kaldex-xcb-:0"));
     const QString link = base.filePath(QStringLiteral("link"));
     ASSERT_TRUE(QFile::link(runtime.path(), link));
     const QString open = runtime.filePath(QStringLiteral("open"));
     ASSERT_EQ(mkdir(QFile::encodeName(open).constData(), 0755), 0);
     for (const QString& dir : {open, link, QString()}) {
         SCOPED_TRACE(dir.toStdString());
-        EXPECT_EQ(SingleInstance::SocketPathIn(dir, base.path()), fallback);
+        const InstancePlace place =
+            SingleInstance::PlaceIn(dir, base.path(), QStringLiteral("xcb-:0"), getuid());
+        EXPECT_EQ(place.path, fallback);
+        EXPECT_TRUE(place.problem.isEmpty());
     }
     struct stat info {};
-    ASSERT_EQ(stat(QFile::encodeName(QFileInfo(fallback).path()).constData(), &info), 0);
+    ASSERT_EQ(stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
 
-    // A fallback folder others could write into is not used: no hand-over rather than a
-    // socket someone else may have placed.
-    ASSERT_EQ(chmod(QFile::encodeName(QFileInfo(fallback).path()).constData(), 0777), 0);
-    EXPECT_EQ(SingleInstance::SocketPathIn(open, base.path()), QString());
+// No private folder to meet in: no hand-over rather than a socket someone else may have
+// placed, and the reason, naming the folder, for the user.
+TEST(SingleInstanceFolderTest, AFallbackFolderThatIsNotPrivateIsRefusedWithTheReason) {
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const unsigned uid = getuid();
+    const auto folderOf = [&base](unsigned user) {
+        return QDir(base.path()).filePath(QStringLiteral("kaldex-%1").arg(user));
+    };
+    struct Case {
+        const char* what;
+        unsigned asking;  // the user whose folder it is to be
+        std::function<bool(const QByteArray&)> make;
+        QString reason;
+    };
+    const Case cases[] = {
+        // Made by this user, so another user's for the one asking.
+        {"another user's folder", uid + 1,
+         [](const QByteArray& f) { return mkdir(f.constData(), 0700) == 0; },
+         QStringLiteral("the folder %1 belongs to another user (uid %2)")
+             .arg(folderOf(uid + 1))
+             .arg(uid)},
+        {"a folder others may write into", uid,
+         [](const QByteArray& f) {
+             return mkdir(f.constData(), 0700) == 0 && chmod(f.constData(), 0777) == 0;
+         },
+         QStringLiteral("others may use the folder %1 (mode 0777)").arg(folderOf(uid))},
+        {"a link to a private folder", uid,
+         [&base](const QByteArray& f) {
+             return symlink(QFile::encodeName(base.path()).constData(), f.constData()) == 0;
+         },
+         QStringLiteral("%1 is a symbolic link").arg(folderOf(uid))},
+        {"a file", uid,
+         [](const QByteArray& f) { return QFile(QFile::decodeName(f)).open(QIODevice::WriteOnly); },
+         QStringLiteral("%1 is not a folder").arg(folderOf(uid))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray folder = QFile::encodeName(folderOf(c.asking));
+        ASSERT_TRUE(c.make(folder));
+        const InstancePlace place =
+            SingleInstance::PlaceIn(QString(), base.path(), QStringLiteral("xcb-:0"), c.asking);
+        EXPECT_TRUE(place.path.isEmpty());
+        EXPECT_EQ(place.problem, c.reason);
+        if (rmdir(folder.constData()) != 0) unlink(folder.constData());
+    }
+    // A base where no folder can be made.
+    const QString missing = base.filePath(QStringLiteral("missing"));
+    const InstancePlace place =
+        SingleInstance::PlaceIn(QString(), missing, QStringLiteral("xcb-:0"), uid);
+    EXPECT_TRUE(place.path.isEmpty());
+    EXPECT_EQ(place.problem, QStringLiteral("cannot make the folder %1 (%2)")
+                                 .arg(QDir(missing).filePath(QStringLiteral("kaldex-%1").arg(uid)),
+                                      QString::fromLocal8Bit(std::strerror(ENOENT))));
+}
+
+TEST(SingleInstanceFolderTest, DisplayKeyNamesOneDisplayOneWay) {
+    struct Case {
+        const char* platform;
+        QByteArray x11, wayland;
+        QString key;
+    };
+    const Case cases[] = {
+        {"xcb", ":0", "", "xcb-:0"},
+        {"xcb", ":0.1", "", "xcb-:0"},
+        {"xcb", "unix:0.0", "wayland-0", "xcb-:0"},
+        {"xcb", ":1", "", "xcb-:1"},
+        {"xcb", "localhost:10.0", "", "xcb-localhost:10"},
+        {"xcb", "", "", "xcb-"},
+        {"wayland", ":0", "wayland-1", "wayland-wayland-1"},
+        {"wayland", "", "", "wayland-wayland-0"},
+        {"wayland", "", "/run/user/1000/wayland-0", "wayland-%2Frun%2Fuser%2F1000%2Fwayland-0"},
+        {"xcb", "host name:0", "", "xcb-host%20name:0"},
+        {"xcb", "50%:0", "", "xcb-50%25:0"},
+        {"offscreen", ":0", "wayland-0", "offscreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.platform << " " << c.x11.constData() << " " << c.wayland.constData());
+        EXPECT_EQ(SingleInstance::DisplayKey(QString::fromLatin1(c.platform), c.x11, c.wayland),
+                  c.key);
+    }
+    // A long display name stands for itself in a digest short enough for a socket's path.
+    const QString a = SingleInstance::DisplayKey("wayland", {}, QByteArray(200, 'a'));
+    const QString b = SingleInstance::DisplayKey("wayland", {}, QByteArray(199, 'a') + 'b');
+    EXPECT_NE(a, b);
+    for (const QString& key : {a, b}) {
+        EXPECT_LE(key.size(), 48);
+        EXPECT_TRUE(key.startsWith(QStringLiteral("display-"))) << key.toStdString();
+    }
+}
+
+// A second start on another display (a remote session, a second seat) runs a copy of its own
+// there; a start on the same display, whatever its screen, hands over to that display's copy.
+TEST(SingleInstanceFolderTest, EachDisplayHasItsOwnCopy) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const auto place = [&runtime](const QByteArray& display) {
+        return SingleInstance::PlaceIn(runtime.path(), QString(),
+                                       SingleInstance::DisplayKey("xcb", display, {}), getuid())
+            .path;
+    };
+    SingleInstance local(place(":0"));
+    ASSERT_TRUE(local.Claim());
+    QSignalSpy localOpened(&local, &SingleInstance::OpenRequested);
+
+    SingleInstance remote(place("localhost:10.0"));
+    EXPECT_TRUE(remote.Claim("/data/a.001")) << "runs on its own display";
+    EXPECT_TRUE(remote.Listening());
+    QSignalSpy remoteOpened(&remote, &SingleInstance::OpenRequested);
+    EXPECT_FALSE(localOpened.wait(300)) << "nothing handed to the other display's copy";
+
+    SingleInstance laterRemote(place("localhost:10"));
+    EXPECT_FALSE(laterRemote.Claim("/data/b.001"));
+    ASSERT_TRUE(remoteOpened.wait(3000));
+    EXPECT_EQ(remoteOpened.takeFirst().at(0).toByteArray(), QByteArray("/data/b.001"));
+
+    SingleInstance laterLocal(place(":0.1"));
+    EXPECT_FALSE(laterLocal.Claim("/data/c.001"));
+    ASSERT_TRUE(localOpened.wait(3000));
+    EXPECT_EQ(localOpened.takeFirst().at(0).toByteArray(), QByteArray("/data/c.001"));
+    EXPECT_EQ(remoteOpened.count(), 0);
+}
+
+TEST(SingleInstanceFolderTest, TheProgramsPlaceIsThatOfItsPlatformsDisplay) {
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const InstancePlace place = SingleInstance::DefaultPlace();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    // The tests run on the offscreen platform, which has no display of its own.
+    EXPECT_EQ(place.path, runtime.filePath(QStringLiteral("kaldex-offscreen")));
 }
 
 TEST(SingleInstanceFolderTest, WithoutAFolderEveryStartRuns) {

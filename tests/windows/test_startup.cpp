@@ -1,5 +1,6 @@
 // Starting the program: `kaldex FILE` and `kaldex FOLDER`, a later start handing its file to the
 // running copy, and the drive lists filled only when first opened.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QSet>
@@ -13,11 +14,26 @@
 #include "appfixture.h"
 #include "browse/browsewindow.h"
 #include "graph/compositegraph.h"
+#include "widgets/appstyle.h"
 
 namespace kaldex {
 namespace {
 
-using StartupTest = AppFixture;
+class StartupTest : public AppFixture {
+  protected:
+    /// A later start with path, handed over to a running copy that the main window follows.
+    void HandOver(const QByteArray& path) {
+        const QString name =
+            QStringLiteral("kaldex-test-") + QUuid::createUuid().toString(QUuid::Id128);
+        SingleInstance running(name);
+        ASSERT_TRUE(running.Claim());
+        FollowLaterStarts(running, *mainWindow);
+        QSignalSpy opened(&running, &SingleInstance::OpenRequested);
+        SingleInstance later(name);
+        EXPECT_FALSE(later.Claim(path));
+        ASSERT_TRUE(opened.wait(5000));
+    }
+};
 
 TEST_F(StartupTest, TheCommandLineNamesAFolderOrAFile) {
     WriteCurve("b.001");
@@ -40,9 +56,20 @@ TEST_F(StartupTest, TheCommandLineNamesAFolderOrAFile) {
         EXPECT_EQ(QDir(r.folder), QDir(c.folder));
         EXPECT_EQ(r.file, c.file);
     }
-    EXPECT_TRUE(HandOverPath({"kaldex"}).isEmpty());
-    EXPECT_EQ(HandOverPath({"kaldex", QDir::current().relativeFilePath(file)}),
-              QFile::encodeName(file));
+    EXPECT_TRUE(HandOverPath({}).isEmpty());
+    const QByteArray current = QFile::encodeName(QDir::currentPath());
+    struct HandOverCase {
+        QByteArray given, path;
+    };
+    const HandOverCase handOvers[] = {
+        {QFile::encodeName(QDir::current().relativeFilePath(file)), QFile::encodeName(file)},
+        {"caf\xe9.001", current + "/caf\xe9.001"},
+        {"./sub/../caf\xe9.001", current + "/caf\xe9.001"},
+        {"/data//run/./a.001", "/data/run/a.001"},
+        {"/..", "/"},
+    };
+    for (const HandOverCase& c : handOvers)
+        EXPECT_EQ(HandOverPath(c.given), c.path) << c.given.toStdString();
 }
 
 TEST_F(StartupTest, BothSidesStartInTheStartFolderAndAFileIsSelected) {
@@ -119,21 +146,55 @@ TEST_F(StartupTest, OpenPathShowsAFolderOrAFilesFolderWithTheFileSelected) {
 TEST_F(StartupTest, ALaterStartHandsItsFileToTheRunningCopy) {
     WriteCurve("a.001");
     WriteCurve("b.001");
-    const QString name =
-        QStringLiteral("kaldex-test-") + QUuid::createUuid().toString(QUuid::Id128);
-    SingleInstance running(name);
-    ASSERT_TRUE(running.Claim());
-    FollowLaterStarts(running, *mainWindow);
-    QSignalSpy opened(&running, &SingleInstance::OpenRequested);
-
-    SingleInstance later(name);
-    EXPECT_FALSE(
-        later.Claim(HandOverPath({"kaldex", QString::fromStdString(SourcePath("b.001"))})));
-    ASSERT_TRUE(opened.wait(5000));
+    HandOver(HandOverPath(QByteArray::fromStdString(SourcePath("b.001"))));
     EXPECT_EQ(QDir(mainWindow->SourceFolder()), QDir(source.path()));
     EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), QStringList{"b.001"});
     EXPECT_TRUE(mainWindow->isVisible()) << "brought forward";
     mainWindow->hide();
+}
+
+// Two names that are not UTF-8 read alike on the screen (both with a replacement character);
+// the one handed over is selected, by its bytes.
+TEST_F(StartupTest, AHandedOverNameThatIsNotUtf8IsSelectedByItsBytes) {
+    WriteCurve("cafe.001");
+    const std::string folder = QFile::encodeName(source.path()).toStdString();
+    ForceFileLayout layout;
+    MakeSyntheticSamples(SyntheticCurve{.points = 64}, layout.retract, layout.extend);
+    for (const char* name : {"caf\xe8.001", "caf\xe9.001"})
+        ASSERT_TRUE(WriteForceFile(folder + "/" + name, layout));
+    OpenFolders();
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(mainWindow->SetSourceFolder(elsewhere.path()));
+    HandOver(QByteArray::fromStdString(folder + "/caf\xe9.001"));
+    EXPECT_EQ(QDir(mainWindow->SourceFolder()), QDir(source.path()));
+    const QListWidget* files = Find<QListWidget>(mainWindow, "File1");
+    ASSERT_EQ(files->count(), 3);
+    QList<QByteArray> selected;
+    for (int i = 0; i < files->count(); ++i)
+        if (files->item(i)->isSelected())
+            selected << files->item(i)->data(Qt::UserRole).toByteArray();
+    EXPECT_EQ(selected, QList<QByteArray>{QByteArray("caf\xe9.001")});
+    mainWindow->hide();
+}
+
+TEST_F(StartupTest, EveryWindowCarriesTheProgramsIcon) {
+    const QIcon before = QApplication::windowIcon();
+    const QString name = QApplication::applicationName();
+    SetProgramNameAndIcon();
+    const QImage icon = ui::ProgramIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    QStringList windows;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->objectName().startsWith(QStringLiteral("Form"))) continue;
+        windows << window->objectName();
+        EXPECT_EQ(window->windowIcon().pixmap(32, 32).toImage(), icon)
+            << window->objectName().toStdString();
+    }
+    EXPECT_TRUE(windows.contains(QStringLiteral("Form1"))) << windows.join(' ').toStdString();
+    EXPECT_GE(windows.size(), 10) << windows.join(' ').toStdString();
+    EXPECT_EQ(QApplication::applicationName(), QStringLiteral("KALDEX"));
+    QApplication::setWindowIcon(before);
+    QApplication::setApplicationName(name);
 }
 
 TEST_F(StartupTest, DriveListsAreFilledWhenFirstOpened) {
