@@ -339,19 +339,14 @@ bool MainWindow::OpenPathBytes(const QByteArray& path) {
     if (slash < 0 || ::stat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
         !SetSourceFolder(QFile::decodeName(path.left(std::max<qsizetype>(slash, 1)))))
         return false;
-    const QByteArray name = path.mid(slash + 1);
-    for (int i = 0; i < File1->count(); ++i) {
-        if (File1->item(i)->data(Qt::UserRole).toByteArray() != name) continue;
-        File1->clearSelection();
-        File1->setCurrentItem(File1->item(i), QItemSelectionModel::ClearAndSelect);
-        File1->scrollToItem(File1->item(i));
-        return true;
-    }
-    return false;
+    return SelectSourceBytes(path.mid(slash + 1).toStdString());
 }
 
 bool MainWindow::SelectSourceFile(const QString& name) {
-    const std::string bytes = QFile::encodeName(name).toStdString();
+    return SelectSourceBytes(QFile::encodeName(name).toStdString());
+}
+
+bool MainWindow::SelectSourceBytes(const std::string& bytes) {
     for (int i = 0; i < sourceFiles_->count(); ++i) {
         QListWidgetItem* item = sourceFiles_->item(i);
         if (NameBytes(item) != bytes) continue;

@@ -50,6 +50,8 @@ class MainWindow : public QMainWindow {
     /// Selects the source file name alone and scrolls to it; false when the source folder
     /// lists none.
     bool SelectSourceFile(const QString& name);
+    /// The same for a name as the bytes the file list stores.
+    bool SelectSourceBytes(const std::string& bytes);
 
     /// Start-up values of the program-wide data and the comment labels.
     void StartUp();

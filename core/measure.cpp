@@ -234,7 +234,7 @@ std::optional<std::string> LogHeading(MeasureKind kind, bool pullOff, bool slope
         case MeasureKind::RelativeOffset:
             return "Relative Curve Offset (nm)  Relative Vertical Offset (nm)";
         case MeasureKind::Integrate:
-            return "Energy (nJ) Point1 (nm, nN)  Point2 (nm, nN)";
+            return "Energy (aJ) Point1 (nm, nN)  Point2 (nm, nN)";
         case MeasureKind::Linear:
             break;
     }
@@ -254,7 +254,7 @@ std::vector<std::string> SaveHeading(MeasureKind kind, bool pullOff, bool slope,
             return {"Offset:  Piezo (nm) Tip (nm)"};
         case MeasureKind::Integrate:
             return {"Integrated Force Curve : " + std::string(selectedEntry),
-                    "Energy (nJ) Point1 (nm, nN)  Point2 (nm, nN)"};
+                    "Energy (aJ) Point1 (nm, nN)  Point2 (nm, nN)"};
         case MeasureKind::Linear:
             break;
     }

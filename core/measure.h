@@ -61,7 +61,7 @@ struct GraphReadouts {
     std::optional<double> piezoPosition, tipDeflection;
     /// The line measure or the relative offset.
     Readout relTip, relPiezo, tipPiezo;
-    /// The integrated energy (nJ) and the end points it spans, shown with endForceConstant.
+    /// The integrated energy (aJ) and the end points it spans, shown with endForceConstant.
     std::optional<double> energy;
     std::optional<MarkerValues> end1, end2;
     float endForceConstant = 1;

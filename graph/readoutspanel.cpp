@@ -68,7 +68,7 @@ void ReadoutsPanel::CreateIntegration(QWidget* client) {
     auto* frame = ui::Named(new QGroupBox(QStringLiteral("Integration"), client), "Frame2");
     ui::Place(frame, 6840, 5040, 2775, 975);
     lblArea = ui::NewBorderedLabel(frame, "lblArea", 480, 240, 1335, 225);
-    NewLabel(frame, "Label15", QStringLiteral("nJ"), 1920, 240);
+    NewLabel(frame, "Label15", QStringLiteral("aJ"), 1920, 240);
     NewLabel(frame, "Label14", QStringLiteral("1 :"), 120, 480);
     lblInt1 = NewLabel(frame, "lblInt1", QString(), 480, 480, 2175, 225);
     NewLabel(frame, "Label16", QStringLiteral("2 :"), 120, 720);

@@ -32,7 +32,7 @@ class ReadoutsPanel : public QObject {
     void ShowLineMeasure(const LineMeasure& m, double scale);
     void SetRelativeTip(const Readout& r);
     void SetRelativePiezo(const Readout& r);
-    /// The integrated energy (nJ) and the two integration end points.
+    /// The integrated energy (aJ) and the two integration end points.
     void SetEnergy(std::optional<double> energy);
     void SetIntegrationEnd(int end, const MarkerValues& at, float forceConstant);
     /// The integration end points shown with another force constant.

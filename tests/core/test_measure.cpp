@@ -386,7 +386,7 @@ TEST(Logging, Headings) {
         {K::Linear, true, true, false, "Tip Deflection (nm) , Tip / Piezo Slope (nm/nm)"},
         {K::Linear, false, true, false, "Tip / Piezo Slope (nm/nm)"},
         {K::Linear, false, false, true, std::nullopt},
-        {K::Integrate, false, false, true, "Energy (nJ) Point1 (nm, nN)  Point2 (nm, nN)"},
+        {K::Integrate, false, false, true, "Energy (aJ) Point1 (nm, nN)  Point2 (nm, nN)"},
         {K::RelativeOffset, true, true, false,
          "Relative Curve Offset (nm)  Relative Vertical Offset (nm)"},
     };
@@ -405,7 +405,7 @@ TEST(LogFile, SaveHeadings) {
     } cases[] = {
         {K::RelativeOffset, true, false, true, V{"Offset:  Piezo (nm) Tip (nm)"}},
         {K::Integrate, true, false, true,
-         V{"Integrated Force Curve : b.001", "Energy (nJ) Point1 (nm, nN)  Point2 (nm, nN)"}},
+         V{"Integrated Force Curve : b.001", "Energy (aJ) Point1 (nm, nN)  Point2 (nm, nN)"}},
         {K::Linear, true, false, true, V{"Tip Force (nN)"}},
         {K::Linear, false, true, true, V{"Force Curve Slope (nN/nm)"}},
         {K::Linear, true, true, true, V{"Tip Force (nN) Force Curve Slope (nN/nm)"}},

@@ -203,10 +203,13 @@ TEST(HelpTextTest, LeadingAndTrailingSpacesAndRulesAreKept) {
         {"overlay.txt", 24,
          "Linear: This option is enabled for measuring pull-off forces and force curve slopes, "},
         {"overlay.txt", 25, "           depending on the measurement options selected."},
-        {"overlay.txt", 35,
+        {"overlay.txt", 27,
+         "Integrate: This option is enabled for integrating force curves. The energy is shown in "
+         "attojoules (aJ):"},
+        {"overlay.txt", 36,
          "                 Note this baseline cannot go below the left hand marker when "
          "performing integration measurements."},
-        {"overlay.txt", 44, "Send all comments / bug reports / features upgrade requests to:"},
+        {"overlay.txt", 45, "Send all comments / bug reports / features upgrade requests to:"},
         {"browse.txt", 14, "Select Browse List to view the current list of selected files. "},
         {"browse.txt", 17, "  The relative distance traveled between the two marks is displayed."},
         {"indentation.txt", 15, " - (2) use the Horizontal Offset to estimate the offset"},

@@ -149,6 +149,8 @@ TEST_F(GraphLogTest, EachMeasurementKindLogsItsLine) {
     Press(112, 150);
     Release(112, 150);  // row 11, at 111 nm
     EXPECT_EQ(Text("lblArea"), QStringLiteral("0.00"));
+    // nm x nm x N/m is 10^-18 J.
+    EXPECT_EQ(Text("Label15"), QStringLiteral("aJ"));
     Key(Qt::Key_F2);
     EXPECT_TRUE(LogRows().isEmpty()) << "one end point only";
     Press(212, 150);  // row 111, at 211 nm
@@ -254,7 +256,7 @@ TEST_F(GraphLogTest, ShowingTheLogSetsItsHeading) {
         {false, false, true, true, false, "Tip Deflection (nm) , Tip / Piezo Slope (nm/nm)"},
         {false, false, false, true, false, "Tip / Piezo Slope (nm/nm)"},
         {false, false, false, false, false, "Tip / Piezo Slope (nm/nm)"},  // kept
-        {true, false, false, false, true, "Energy (nJ) Point1 (nm, nN)  Point2 (nm, nN)"},
+        {true, false, false, false, true, "Energy (aJ) Point1 (nm, nN)  Point2 (nm, nN)"},
         {true, true, true, false, true,
          "Relative Curve Offset (nm)  Relative Vertical Offset (nm)"},
     };
