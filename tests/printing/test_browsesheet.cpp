@@ -122,6 +122,15 @@ TEST(BrowseSheet, WithNoBoxCheckedPrintsTheHeaderEmptyFramesAndLegend) {
     EXPECT_EQ(printer.Lines().size(), 2u);  // the legend's
 }
 
+TEST(BrowseSheet, ALongCommentWrapsWithinThePage) {
+    BrowseSheet sheet = Sheet();
+    sheet.header.comment = LongComment();
+    for (auto& panel : sheet.panels) panel.checked = true, panel.curve = Curve();
+    RecordingPrinter printer;
+    ASSERT_TRUE(PrintBrowseSheet(sheet, printer));
+    ExpectCommentWrapped(printer, sheet.header.comment);
+}
+
 TEST(BrowseSheet, AFailingPrinterPrintsNothingAndEndsTheDocument) {
     BrowseSheet sheet = Sheet();
     sheet.panels[0].checked = true;
