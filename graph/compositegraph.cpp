@@ -33,6 +33,7 @@
 #include "graph/tools/popuptool.h"
 #include "graph/tools/relativeoffsettool.h"
 #include "printing/graphsheet.h"
+#include "printing/imageprinter.h"
 #include "printing/qtprinter.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
@@ -568,7 +569,14 @@ void CompositeGraph::OnPrint() {
 }
 
 void CompositeGraph::OnCreateReport() {
-    reports_.Create(Picture1->Image(), ctx_.data.store.CurveComments);
+    // The picture is the printout's drawing, which names the files and labels the ranges.
+    std::vector<std::string> listed;
+    for (int i = 0; i < lstGraphFiles->count(); ++i)
+        listed.push_back(lstGraphFiles->item(i)->text().toStdString());
+    const GraphSheet sheet = MakeGraphSheet(ctx_.data, std::move(listed));
+    reports_.Create(
+        PrintoutPicture([&sheet](Printer& printer) { PrintGraphSheet(sheet, printer); }),
+        ctx_.data.store.CurveComments);
 }
 
 void CompositeGraph::OnCurve(int index) {

@@ -7,9 +7,8 @@
 #include <QPrinter>
 
 namespace kaldex {
-namespace {
 
-Qt::PenStyle QtStyle(PenStyle s) {
+Qt::PenStyle QtPenStyle(PenStyle s) {
     switch (s) {
         case PenStyle::Solid:
             return Qt::SolidLine;
@@ -25,11 +24,9 @@ Qt::PenStyle QtStyle(PenStyle s) {
     return Qt::SolidLine;
 }
 
-QString Text(std::string_view text) {
+QString QtText(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-}  // namespace
 
 QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer) : QtPrinter(printer.get()) {
     owned_ = std::move(printer);
@@ -65,7 +62,7 @@ double QtPrinter::PageHeight() const {
 }
 
 double QtPrinter::TextWidth(std::string_view text) const {
-    return ToTwips(QFontMetricsF(font_, printer_).horizontalAdvance(Text(text)));
+    return ToTwips(QFontMetricsF(font_, printer_).horizontalAdvance(QtText(text)));
 }
 
 double QtPrinter::TextHeight(std::string_view) const {
@@ -90,7 +87,7 @@ void QtPrinter::DrawText(double x, double y, std::string_view text) {
     const QPointF at = Device(x, y);
     painter_.setPen(Qt::black);
     painter_.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font_, printer_).ascent()),
-                      Text(text));
+                      QtText(text));
 }
 
 void QtPrinter::DrawLine(double x1, double y1, double x2, double y2) {
@@ -126,7 +123,7 @@ bool QtPrinter::DoEndDoc() {
 void QtPrinter::ApplyPen() {
     QPen pen(Qt::black);
     pen.setWidthF(DrawWidth() * kTwipsPerDot * dpi_ / kTwipsPerInch);
-    pen.setStyle(QtStyle(DrawStyle()));
+    pen.setStyle(QtPenStyle(DrawStyle()));
     pen.setCapStyle(Qt::FlatCap);
     painter_.setPen(pen);
 }

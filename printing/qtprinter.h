@@ -15,6 +15,10 @@ class QWidget;
 
 namespace kaldex {
 
+Qt::PenStyle QtPenStyle(PenStyle style);
+/// A printed text (UTF-8) as Qt's text.
+QString QtText(std::string_view text);
+
 /// Twips are mapped to the device's dots; text is drawn with its top at the position.
 class QtPrinter : public Printer {
   public:

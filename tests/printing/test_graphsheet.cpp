@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "printing/graphsheet.h"
+#include "printing/imageprinter.h"
 #include "printing/qtprinter.h"
 #include "printing/recordingprinter.h"
 #include "tests/printing/pdftools.h"
@@ -206,6 +207,32 @@ TEST(GraphSheet, ALongCommentWrapsWithinThePage) {
     ExpectCommentWrapped(printer, sheet.header.comment);
     ExpectWithinPage(printer);
     EXPECT_EQ(printer.Pages(), 1);
+}
+
+TEST(GraphSheet, ThePictureOfThePrintoutIsItsDrawingAtScreenSize) {
+    const GraphSheet sheet = Sheet();
+    const QImage picture = PrintoutPicture([&sheet](Printer& p) { PrintGraphSheet(sheet, p); });
+    ASSERT_FALSE(picture.isNull());
+    // 15 twips a pixel: the frame is 481 by 297 pixels; A4 less half-inch margins 698 wide.
+    EXPECT_LE(picture.width(), 698);
+    int frameRows = 0;  // rows dark across the frame's width: its top and bottom edges
+    for (int y = 0; y < picture.height(); ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            run = qGray(picture.pixel(x, y)) < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        frameRows += longest >= 475;
+    }
+    EXPECT_GE(frameRows, 2);
+    // The header above the frame and the legend below it: far taller than the frame.
+    EXPECT_GT(picture.height(), 297 + 150);
+
+    // A second sheet of files becomes part of the picture, below the first.
+    GraphSheet many = sheet;
+    many.header.files.assign(200, std::string(80, 'n'));
+    const QImage longer = PrintoutPicture([&many](Printer& p) { PrintGraphSheet(many, p); });
+    EXPECT_GT(longer.height(), picture.height() + 300);
 }
 
 TEST(GraphSheet, PdfHoldsTheTextsAndTheCurvesInTheFrame) {
