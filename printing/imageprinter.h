@@ -2,18 +2,17 @@
 // picture, e.g. for a report document.
 #pragma once
 
-#include <QFont>
 #include <QImage>
-#include <QPainter>
 #include <functional>
 #include <vector>
 
-#include "printing/printer.h"
+#include "printing/painterprinter.h"
 
 namespace kaldex {
 
-/// One white image per page, drawn in black with the screen's font metrics.
-class ImagePrinter : public Printer {
+/// One white image per page, drawn in black with the screen's font metrics; a line is at
+/// least a pixel wide, so the thin lines of a printout show.
+class ImagePrinter : public PainterPrinter {
   public:
     static constexpr double kTwipsPerPixel = 15;
 
@@ -22,9 +21,6 @@ class ImagePrinter : public Printer {
 
     double PageWidth() const override { return pageWidth_; }
     double PageHeight() const override { return pageHeight_; }
-    double TextWidth(std::string_view text) const override;
-    double TextHeight(std::string_view text) const override;
-    double AverageCharWidth() const override;
     bool Failed() const override { return false; }
 
     /// The pages drawn so far, each cut to what was drawn on it with a small white margin, one
@@ -32,22 +28,16 @@ class ImagePrinter : public Printer {
     QImage Picture();
 
   protected:
-    void DrawText(double x, double y, std::string_view text) override;
-    void DrawLine(double x1, double y1, double x2, double y2) override;
-    void DrawBox(double x1, double y1, double x2, double y2) override;
-    void FontChanged() override;
+    const QPaintDevice* MetricDevice() const override { return &pages_.back(); }
     bool DoNewPage() override;
     bool DoEndDoc() override;
 
   private:
     void StartPage();
     void EndPage();
-    void ApplyPen();
 
     double pageWidth_, pageHeight_;
     std::vector<QImage> pages_;
-    QPainter painter_;
-    QFont font_;
 };
 
 /// What print draws on A4 pages within margins of half an inch, as one picture at screen size.
