@@ -472,11 +472,6 @@ void AnalysisWindow::OnExit() {
 // ---- Reports and the clipboard
 
 void AnalysisWindow::OnCreateDocument() {
-    // New reports go beside the curves, else the source folder, else home.
-    QString folder = Text(set_.folder);
-    if (folder.isEmpty()) folder = Text(ctx_.data.source.folder);
-    if (folder.isEmpty()) folder = QDir::homePath();
-    reports_.folder = folder;
     reports_.Create(plot_->Image(), ctx_.data.store.CurveComments);
 }
 

@@ -1,9 +1,6 @@
 #include "browse/browseprintout.h"
 
-#include <QPainter>
-#include <algorithm>
-
-#include "widgets/picturebox.h"
+#include "printing/imageprinter.h"
 
 namespace kaldex {
 
@@ -25,15 +22,10 @@ BrowseSheet MakeBrowseSheet(const ProgramData& data,
     return sheet;
 }
 
-QImage PanelsImage(const std::array<const ui::PictureBox*, kBrowsePanels>& pictures) {
-    QRect block;
-    for (const ui::PictureBox* picture : pictures) block |= picture->geometry();
-    QImage image(block.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    for (const ui::PictureBox* picture : pictures)
-        painter.drawImage(picture->geometry().topLeft() - block.topLeft(), picture->Image());
-    return image;
+QImage BrowseReportPicture(BrowseSheet sheet) {
+    for (BrowseSheetPanel& panel : sheet.panels) panel.checked = panel.HoldsCurve();
+    sheet.rangeLabels = true;
+    return PrintoutPicture([&sheet](Printer& printer) { PrintBrowseSheet(sheet, printer); });
 }
 
 }  // namespace kaldex

@@ -12,10 +12,6 @@
 
 namespace kaldex {
 
-namespace ui {
-class PictureBox;
-}
-
 /// One panel as the window shows it: its picture's place and size in twips, its box and title,
 /// and the curve it holds (both traces and the ranges it was drawn with; no points when it
 /// holds no curve of the page).
@@ -31,7 +27,8 @@ struct ShownPanel {
 BrowseSheet MakeBrowseSheet(const ProgramData& data,
                             const std::array<ShownPanel, kBrowsePanels>& panels);
 
-/// The panels' pictures in their arrangement on white: the picture of a browse report.
-QImage PanelsImage(const std::array<const ui::PictureBox*, kBrowsePanels>& pictures);
+/// The picture of a browse report: the sheet's drawing at screen size with every panel that
+/// holds a curve drawn, its title above it and its ranges below it.
+QImage BrowseReportPicture(BrowseSheet sheet);
 
 }  // namespace kaldex

@@ -636,7 +636,7 @@ void BrowseWindow::OnPrintSelected() {
     PrintSheet();
 }
 
-void BrowseWindow::PrintSheet() {
+BrowseSheet BrowseWindow::ShownSheet() const {
     std::array<ShownPanel, kPanels> shown;
     for (int p = 0; p < kPanels; ++p) {
         shown[p] = {kPanelLefts[p % 3],
@@ -647,17 +647,19 @@ void BrowseWindow::PrintSheet() {
                     titles_[p].toStdString(),
                     PanelHoldsCurve(p) ? panels_[p] : PanelCurve{}};
     }
+    return MakeBrowseSheet(ctx_.data, shown);
+}
+
+void BrowseWindow::PrintSheet() {
     // The sheet is the page as it is now, whatever happens while the dialog is open.
-    AskForPrinter(this, [sheet = MakeBrowseSheet(ctx_.data, shown)](QtPrinter& printer) {
+    AskForPrinter(this, [sheet = ShownSheet()](QtPrinter& printer) {
         ui::WaitCursor wait;
         PrintBrowseSheet(sheet, printer);
     });
 }
 
 void BrowseWindow::OnCreateReport() {
-    std::array<const ui::PictureBox*, kPanels> pictures;
-    std::copy(picCurve.begin(), picCurve.end(), pictures.begin());
-    reports_.Create(PanelsImage(pictures), ctx_.data.store.CurveComments);
+    reports_.Create(BrowseReportPicture(ShownSheet()), ctx_.data.store.CurveComments);
 }
 
 void BrowseWindow::OnSelectedFiles() {

@@ -9,6 +9,7 @@
 
 #include "core/curveset.h"
 #include "core/panelplot.h"
+#include "printing/browsesheet.h"
 #include "reports/reportcommands.h"
 #include "services/appcontext.h"
 
@@ -115,6 +116,8 @@ class BrowseWindow : public QMainWindow {
     /// Prints the panels whose boxes are checked through the print dialog; a cancelled dialog
     /// prints nothing.
     void PrintSheet();
+    /// The page as the panels show it, for the printout and the report's picture.
+    BrowseSheet ShownSheet() const;
     void OnCreateReport();
 
     void ShowUnitChecks();

@@ -33,6 +33,7 @@
 #include "graph/tools/popuptool.h"
 #include "graph/tools/relativeoffsettool.h"
 #include "printing/graphsheet.h"
+#include "printing/imageprinter.h"
 #include "printing/qtprinter.h"
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
@@ -540,7 +541,11 @@ void CompositeGraph::OnPrint() {
 }
 
 void CompositeGraph::OnCreateReport() {
-    reports_.Create(plot_->Image(), ctx_.data.store.CurveComments);
+    // The picture is the printout's drawing, which names the files and labels the ranges.
+    const GraphSheet sheet = MakeGraphSheet(ctx_.data, state_, files_);
+    reports_.Create(
+        PrintoutPicture([&sheet](Printer& printer) { PrintGraphSheet(sheet, printer); }),
+        ctx_.data.store.CurveComments);
 }
 
 void CompositeGraph::OnCurve(int index) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/numtext.h"
+
 namespace kaldex {
 
 namespace {
@@ -57,6 +59,17 @@ void PrintPanelCurve(const PanelCurve& curve, double left, double bottom, double
     p.SetDrawWidth(kLegendWidth);
 }
 
+void PrintRanges(const PanelRanges& r, double left, double bottom, Printer& p) {
+    auto range = [](const char* axis, double low, double high) {
+        return std::string(axis) + FormatPicture(low, "0.00") + " to " +
+               FormatPicture(high, "0.00");
+    };
+    p.MoveTo(left, bottom);
+    p.Print(range("x ", r.minX, r.maxX));
+    p.SetCurrentX(left);
+    p.Print(range("y ", r.minY, r.maxY));
+}
+
 void PrintLegend(double x0, double base, double panelWidth, Printer& p) {
     const double th = p.TextHeight("Legend");
     const double tz = p.TextHeight("Zero");
@@ -108,6 +121,7 @@ bool PrintBrowseSheet(const BrowseSheet& sheet, Printer& p) {
     for (std::size_t i = 0; i < sheet.panels.size(); ++i) {
         if (!sheet.panels[i].Printed()) continue;
         PrintPanelCurve(sheet.panels[i].curve, px[i], py[i], w, h, p);
+        if (sheet.rangeLabels) PrintRanges(sheet.panels[i].curve.ranges, px[i], py[i], p);
         if (p.Failed()) return EndFailedSheet(p);
     }
 

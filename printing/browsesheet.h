@@ -29,6 +29,9 @@ struct BrowseSheetPanel {
 struct BrowseSheet {
     SheetHeader header;
     std::array<BrowseSheetPanel, kBrowsePanels> panels;
+    /// Each drawn panel's x and y ranges in two lines below its frame (the report's picture;
+    /// the printed sheet has none).
+    bool rangeLabels = false;
 };
 
 /// Lays the sheet out on one page from the printer's current position and ends the document.

@@ -18,17 +18,84 @@ float AxisStep(double low, double high) {
     return static_cast<float>((high - low) / (kAxisLabels - 1));
 }
 
-void PrintHeader(const GraphSheet& sheet, Printer& p) {
+/// Below the frame the axis labels and the legend reach 8.5 text heights down.
+constexpr double kLinesBelowFrame = 8.5;
+constexpr int kEmptyLinesAfterHeader = 3;
+
+/// How the file list is laid out: in the header's columns, or on sheets after the graph.
+struct FileListLayout {
+    int rows = 0;  // per column in the header
+    bool onLaterSheets = false;
+};
+
+/// The file list stays in one column at column 30 while the graph fits the page below it; else
+/// it flows into as many columns as the page's width holds, and when even those push the graph
+/// off the page it goes onto sheets of its own after the graph.
+FileListLayout LayOutFiles(const GraphSheet& s, Printer& p) {
+    const double top = p.CurrentY();
+    const double first = p.TextHeight("");
+    p.SetFontSize(12);
+    const double title = p.TextHeight(kSheetProgramLine);
+    p.SetFontSize(8);
+    const double line = p.TextHeight("");
+    p.SetFontBold(true);
+    const int commentLines = SheetCommentLines(p, s.header.comment);
+    p.SetFontBold(false);
+    // The lines of PrintHeader besides the files.
+    const int lines =
+        3 + 1 + 1 + 1 + 1 + (s.offsetDisplay ? 1 : 0) + 1 + commentLines + kEmptyLinesAfterHeader;
+    const double room =
+        p.PageHeight() - top - first - title - lines * line - s.height - kLinesBelowFrame * line;
+    const int fit = static_cast<int>(std::floor(room / line));
+    const int n = static_cast<int>(s.header.files.size());
+    if (n <= fit) return {n, false};
+    const int columns = FileColumnsThatFit(p, s.header.files);
+    const int rows = (n + columns - 1) / columns;
+    if (rows <= fit) return {rows, false};
+    return {1, true};
+}
+
+/// The file list on sheets of its own: the title, the folder and the files in columns.
+void PrintFileSheets(const GraphSheet& s, Printer& p) {
+    const std::vector<std::string>& files = s.header.files;
+    std::size_t next = 0;
+    while (next < files.size() && !p.Failed()) {
+        p.NewPage();
+        PrintSheetTitle(p, s.header.date);
+        p.NewLine();
+        p.PrintAtColumn(10, "Files selected : " + s.header.folder);
+        const int rows = std::max(
+            1, static_cast<int>(std::floor((p.PageHeight() - p.CurrentY()) / p.TextHeight(""))));
+        const std::vector<std::string> rest(files.begin() + static_cast<std::ptrdiff_t>(next),
+                                            files.end());
+        const std::size_t count =
+            std::min(rest.size(), static_cast<std::size_t>(rows * FileColumnsThatFit(p, rest)));
+        const std::vector<std::string> page(rest.begin(),
+                                            rest.begin() + static_cast<std::ptrdiff_t>(count));
+        const int columns = FileColumnsThatFit(p, page);
+        PrintFileColumns(p, page, static_cast<int>((count + columns - 1) / columns));
+        next += count;
+    }
+}
+
+void PrintHeader(const GraphSheet& sheet, const FileListLayout& files, Printer& p) {
     PrintSheetTitle(p, sheet.header.date);
     p.NewLine();
-    PrintSheetFiles(p, sheet.header);
+    if (files.onLaterSheets) {
+        SheetHeader header = sheet.header;
+        header.files = {std::to_string(sheet.header.files.size()) +
+                        " files, listed on the following sheet"};
+        PrintSheetFiles(p, header);
+    } else {
+        PrintSheetFiles(p, sheet.header, files.rows);
+    }
     p.NewLine();
     p.SetFontBold(true);
     p.PrintAtColumn(15, sheet.retraction ? "Retraction Curves" : "Extension Curves");
     if (sheet.offsetDisplay) p.PrintAtColumn(15, "Offset");
     p.NewLine();
     PrintSheetComment(p, sheet.header.comment);
-    for (int i = 0; i < 3; ++i) p.NewLine();
+    for (int i = 0; i < kEmptyLinesAfterHeader; ++i) p.NewLine();
 }
 
 /// Maps data to paper for a frame with its top-left at (x0, y0).
@@ -147,7 +214,8 @@ std::vector<std::string> AxisValueLabels(double low, double high) {
 }
 
 bool PrintGraphSheet(const GraphSheet& s, Printer& p) {
-    PrintHeader(s, p);
+    const FileListLayout files = LayOutFiles(s, p);
+    PrintHeader(s, files, p);
     if (p.Failed()) return EndFailedSheet(p);
 
     const double x0 = p.PageWidth() / 2 - s.width / 2;
@@ -162,6 +230,7 @@ bool PrintGraphSheet(const GraphSheet& s, Printer& p) {
         PrintAxes(m, p);
     }
     PrintLegend(s, x0, y0 + s.height, p);
+    if (files.onLaterSheets) PrintFileSheets(s, p);
     return p.EndDoc();
 }
 

@@ -38,6 +38,8 @@ struct GraphSheet {
 };
 
 /// Lays the sheet out on one page from the printer's current position and ends the document.
+/// The graph always fits the page: a long file list flows into columns, or when even those do
+/// not leave room for the graph, onto sheets of its own after the graph's.
 /// False once the printer fails: what follows is left out and the document is ended with what
 /// was drawn. Extents that cannot be scaled print the header and the empty frame.
 bool PrintGraphSheet(const GraphSheet& sheet, Printer& printer);

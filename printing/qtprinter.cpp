@@ -7,37 +7,14 @@
 #include <QPrinter>
 
 namespace kaldex {
-namespace {
-
-Qt::PenStyle QtStyle(PenStyle s) {
-    switch (s) {
-        case PenStyle::Solid:
-            return Qt::SolidLine;
-        case PenStyle::Dash:
-            return Qt::DashLine;
-        case PenStyle::Dot:
-            return Qt::DotLine;
-        case PenStyle::DashDot:
-            return Qt::DashDotLine;
-        case PenStyle::DashDotDot:
-            return Qt::DashDotDotLine;
-    }
-    return Qt::SolidLine;
-}
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 QtPrinter::QtPrinter(std::unique_ptr<QPrinter> printer) : QtPrinter(printer.get()) {
     owned_ = std::move(printer);
 }
 
-QtPrinter::QtPrinter(QPrinter* printer) : printer_(printer) {
-    dpi_ = printer_->resolution();
-    started_ = painter_.begin(printer_);
+QtPrinter::QtPrinter(QPrinter* printer) : PainterPrinter(1200, 0), printer_(printer) {
+    SetDotsPerInch(printer_->resolution());
+    started_ = Painter().begin(printer_);
     FontChanged();
 }
 
@@ -53,7 +30,7 @@ std::unique_ptr<QtPrinter> QtPrinter::ToPdf(const QString& path) {
 }
 
 QtPrinter::~QtPrinter() {
-    if (started_ && !ended_) painter_.end();
+    if (started_ && !ended_) Painter().end();
 }
 
 double QtPrinter::PageWidth() const {
@@ -64,53 +41,13 @@ double QtPrinter::PageHeight() const {
     return printer_->pageLayout().paintRect(QPageLayout::Point).height() * kTwipsPerInch / 72;
 }
 
-double QtPrinter::TextWidth(std::string_view text) const {
-    return ToTwips(QFontMetricsF(font_, printer_).horizontalAdvance(Text(text)));
-}
-
-double QtPrinter::TextHeight(std::string_view) const {
-    return ToTwips(QFontMetricsF(font_, printer_).height());
-}
-
-double QtPrinter::AverageCharWidth() const {
-    return ToTwips(QFontMetricsF(font_, printer_).averageCharWidth());
-}
-
 bool QtPrinter::Failed() const {
     const auto state = printer_->printerState();
     return !started_ || state == QPrinter::Error || state == QPrinter::Aborted;
 }
 
-QPointF QtPrinter::Device(double x, double y) const {
-    return {x * dpi_ / kTwipsPerInch, y * dpi_ / kTwipsPerInch};
-}
-
-void QtPrinter::DrawText(double x, double y, std::string_view text) {
-    if (ended_) return;
-    const QPointF at = Device(x, y);
-    painter_.setPen(Qt::black);
-    painter_.drawText(QPointF(at.x(), at.y() + QFontMetricsF(font_, printer_).ascent()),
-                      Text(text));
-}
-
-void QtPrinter::DrawLine(double x1, double y1, double x2, double y2) {
-    if (ended_) return;
-    ApplyPen();
-    painter_.drawLine(Device(x1, y1), Device(x2, y2));
-}
-
-void QtPrinter::DrawBox(double x1, double y1, double x2, double y2) {
-    if (ended_) return;
-    ApplyPen();
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawRect(QRectF(Device(x1, y1), Device(x2, y2)).normalized());
-}
-
-void QtPrinter::FontChanged() {
-    font_ = QFont(QString::fromStdString(FontName()));
-    font_.setPointSizeF(FontSize());
-    font_.setBold(FontBold());
-    if (started_ && !ended_) painter_.setFont(font_);
+const QPaintDevice* QtPrinter::MetricDevice() const {
+    return printer_;
 }
 
 bool QtPrinter::DoNewPage() {
@@ -120,15 +57,7 @@ bool QtPrinter::DoNewPage() {
 bool QtPrinter::DoEndDoc() {
     if (!started_ || ended_) return false;
     ended_ = true;
-    return painter_.end();
-}
-
-void QtPrinter::ApplyPen() {
-    QPen pen(Qt::black);
-    pen.setWidthF(DrawWidth() * kTwipsPerDot * dpi_ / kTwipsPerInch);
-    pen.setStyle(QtStyle(DrawStyle()));
-    pen.setCapStyle(Qt::FlatCap);
-    painter_.setPen(pen);
+    return Painter().end();
 }
 
 QPrintDialog* AskForPrinter(QWidget* parent, std::function<void(QtPrinter&)> print) {

@@ -1,13 +1,11 @@
 // The printer seam on Qt's printer: a real printer chosen in the print dialog, or a PDF file.
 #pragma once
 
-#include <QFont>
-#include <QPainter>
 #include <QString>
 #include <functional>
 #include <memory>
 
-#include "printing/printer.h"
+#include "printing/painterprinter.h"
 
 class QPrinter;
 class QPrintDialog;
@@ -16,7 +14,7 @@ class QWidget;
 namespace kaldex {
 
 /// Twips are mapped to the device's dots; text is drawn with its top at the position.
-class QtPrinter : public Printer {
+class QtPrinter : public PainterPrinter {
   public:
     /// Starts the document on a set-up printer (Failed() when it cannot be started).
     explicit QtPrinter(std::unique_ptr<QPrinter> printer);
@@ -30,29 +28,16 @@ class QtPrinter : public Printer {
 
     double PageWidth() const override;
     double PageHeight() const override;
-    double TextWidth(std::string_view text) const override;
-    double TextHeight(std::string_view text) const override;
-    double AverageCharWidth() const override;
     bool Failed() const override;
 
   protected:
-    void DrawText(double x, double y, std::string_view text) override;
-    void DrawLine(double x1, double y1, double x2, double y2) override;
-    void DrawBox(double x1, double y1, double x2, double y2) override;
-    void FontChanged() override;
+    const QPaintDevice* MetricDevice() const override;
     bool DoNewPage() override;
     bool DoEndDoc() override;
 
   private:
-    QPointF Device(double x, double y) const;
-    double ToTwips(double dots) const { return dots * kTwipsPerInch / dpi_; }
-    void ApplyPen();
-
     std::unique_ptr<QPrinter> owned_;
     QPrinter* printer_;
-    QPainter painter_;
-    QFont font_;
-    double dpi_ = 1200;
     bool started_ = false;
     bool ended_ = false;
 };

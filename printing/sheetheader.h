@@ -33,11 +33,25 @@ std::string SheetMakerLine();
 /// An empty line, the program line (12 points, bold), the maker line (8 points), an empty line
 /// and the date "yy/m/d", all at column 10. Leaves the 8-point font, not bold.
 void PrintSheetTitle(Printer& printer, const Date& date);
-/// "Files selected : " and the folder at column 10, then each file at column 30.
-void PrintSheetFiles(Printer& printer, const SheetHeader& header);
+/// "Files selected : " and the folder at column 10, then the files from column 30 down
+/// columns of `rows` lines each (0: one column holding them all).
+void PrintSheetFiles(Printer& printer, const SheetHeader& header, int rows = 0);
+/// The files from column 30 down columns of `rows` lines, left to right, each column as wide
+/// as the widest name and three blanks; the position ends below the longest column.
+void PrintFileColumns(Printer& printer, const std::vector<std::string>& files, int rows);
+/// How many file columns fit between column 30 and the page's right edge (at least one).
+int FileColumnsThatFit(const Printer& printer, const std::vector<std::string>& files);
+
+/// The text in lines no wider than width, broken at blanks, and inside a word only when the
+/// word alone is wider; an empty text is one empty line.
+std::vector<std::string> WrapText(const Printer& printer, std::string_view text, double width);
+
 /// "Comments : " at column 15 in the current weight, then the comment, not bold, at column 26 of
-/// the same line (just after the caption when the caption reaches past that column).
+/// the same line (just after the caption when the caption reaches past that column), wrapped
+/// at the page's right edge with its following lines at the same x.
 void PrintSheetComment(Printer& printer, std::string_view comment);
+/// The number of lines PrintSheetComment prints, with the caption in the current weight.
+int SheetCommentLines(Printer& printer, std::string_view comment);
 
 /// Ends the document of a printout the printer failed in, sending what was drawn; false.
 bool EndFailedSheet(Printer& printer);

@@ -32,7 +32,7 @@ ReportCommands::ReportCommands(ReportDocuments& documents, ui::Dialogs& dialogs,
 bool ReportCommands::Create(const QImage& image, const std::string& comment) {
     ui::WaitCursor wait;
     const ReportResult made =
-        documents_.CreateReport(image, QString::fromStdString(comment), folder);
+        documents_.CreateReport(image, QString::fromStdString(comment), documents_.ReportFolder());
     if (!made.Ok()) {
         wait.Restore();
         dialogs_.Message(window_, createFailure_, made.error);
@@ -50,7 +50,8 @@ bool ReportCommands::Create(const QImage& image, const std::string& comment) {
 }
 
 void ReportCommands::EditExisting() {
-    const QString chosen = dialogs_.OpenFileName(window_, openTitle_, lastFile_, kAllFiles, 1);
+    const QString start = lastFile_.isEmpty() ? documents_.ReportFolder() : lastFile_;
+    const QString chosen = dialogs_.OpenFileName(window_, openTitle_, start, kAllFiles, 1);
     if (chosen.isEmpty()) return;
     lastFile_ = chosen;
     // A document that cannot be opened is passed over without a message.

@@ -28,18 +28,16 @@ class ReportCommands {
     ReportCommands(ReportDocuments& documents, ui::Dialogs& dialogs, QWidget* window,
                    QString createFailure, QString openTitle = {});
 
-    /// A new report document in the report folder holding the comment and the image, opened in
-    /// the word processor. When it cannot be made or no word processor starts, the failure
-    /// message with the reason beside it, and false.
+    /// A new report document in the documents' report folder holding the comment and the image,
+    /// opened in the word processor. When it cannot be made or no word processor starts, the
+    /// failure message with the reason beside it, and false.
     bool Create(const QImage& image, const std::string& comment);
     /// Asks for a document (all files) and opens it in the word processor. A cancelled dialog
-    /// or a failure to open does nothing. The dialog starts at the file chosen last.
+    /// or a failure to open does nothing. The dialog starts at the file chosen last, at first in
+    /// the report folder.
     void EditExisting();
     /// The picture's persistent image on the clipboard, under the hourglass pointer.
     static void Copy(const ui::PictureBox& picture);
-
-    /// Where new reports go; empty for the documents' own default folder.
-    QString folder;
 
   private:
     ReportDocuments& documents_;

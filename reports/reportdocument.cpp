@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "core/atomicfile.h"
 #include "core/rtf.h"
@@ -16,6 +17,8 @@ namespace kaldex {
 namespace {
 
 constexpr int kMaxNameTries = 1000;
+/// A letter page less the default margins of an RTF document (1.25 inches each side).
+constexpr int kTextWidthTwips = 12240 - 2 * 1800;
 
 std::vector<std::uint8_t> PngBytes(const QImage& image) {
     QByteArray bytes;
@@ -25,13 +28,13 @@ std::vector<std::uint8_t> PngBytes(const QImage& image) {
     return {bytes.begin(), bytes.end()};
 }
 
-QString DefaultFolder() {
+}  // namespace
+
+QString DesktopReportDocuments::ReportFolder() const {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty() && QDir().mkpath(documents)) return documents;
     return QDir::homePath();
 }
-
-}  // namespace
 
 std::vector<WordProcessor> DesktopReportDocuments::DefaultWordProcessors() {
     return {{"libreoffice", {"--writer"}},
@@ -42,7 +45,7 @@ std::vector<WordProcessor> DesktopReportDocuments::DefaultWordProcessors() {
 
 ReportResult DesktopReportDocuments::CreateReport(const QImage& image, const QString& comment,
                                                   const QString& chosenFolder) {
-    const QString folder = chosenFolder.isEmpty() ? DefaultFolder() : chosenFolder;
+    const QString folder = chosenFolder.isEmpty() ? ReportFolder() : chosenFolder;
     const QString where = QDir::toNativeSeparators(folder);
     if (!QFileInfo(folder).isDir())
         return {{}, QStringLiteral("Cannot create a report in %1: no such folder.").arg(where)};
@@ -53,6 +56,10 @@ ReportResult DesktopReportDocuments::CreateReport(const QImage& image, const QSt
         doc.png = PngBytes(image);
         doc.widthTwips = image.width() * ui::kTwipsPerPixel;
         doc.heightTwips = image.height() * ui::kTwipsPerPixel;
+        if (doc.widthTwips > kTextWidthTwips) {
+            doc.heightTwips = std::max(1, doc.heightTwips * kTextWidthTwips / doc.widthTwips);
+            doc.widthTwips = kTextWidthTwips;
+        }
     }
     const std::optional<std::string> rtf = BuildRtf(doc);
     if (!rtf) return {{}, QStringLiteral("Cannot create a report: the picture cannot be stored.")};

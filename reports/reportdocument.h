@@ -18,9 +18,11 @@ struct ReportResult {
 class ReportDocuments {
   public:
     virtual ~ReportDocuments() = default;
+    /// Where every window's new reports go and its Edit Existing dialog starts.
+    virtual QString ReportFolder() const = 0;
     /// A new document in folder (never replacing a file) holding the comment as a paragraph
-    /// (left out when empty) and then the image (left out when null). An empty folder is the
-    /// user's documents folder (made when missing), else the home folder.
+    /// (left out when empty) and then the image (left out when null), shown no wider than the
+    /// text width between the default margins. An empty folder is ReportFolder().
     virtual ReportResult CreateReport(const QImage& image, const QString& comment,
                                       const QString& folder) = 0;
     /// Opens an existing document in a word processor, not waiting for it; false when the
@@ -43,6 +45,8 @@ class DesktopReportDocuments : public ReportDocuments {
     explicit DesktopReportDocuments(std::vector<WordProcessor> processors = DefaultWordProcessors())
         : processors_(std::move(processors)) {}
 
+    /// The user's documents folder (made when missing), else the home folder.
+    QString ReportFolder() const override;
     ReportResult CreateReport(const QImage& image, const QString& comment,
                               const QString& folder) override;
     bool OpenInWordProcessor(const QString& path) override;

@@ -56,9 +56,7 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
                                             "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
     reports_ = std::make_unique<ReportCommands>(ctx_.reports, ctx_.dialogs, this,
                                                 CreateReportFailure(false));
-    // The window has no graph: its report holds the comment line only.
-    connect(create, &QAction::triggered, this,
-            [this] { reports_->Create(QImage(), ctx_.data.store.CurveComments); });
+    connect(create, &QAction::triggered, this, &StatisticsWindow::OnCreateReport);
     connect(editExisting, &QAction::triggered, this, [this] { reports_->EditExisting(); });
 
     ui::SetFixedClientTwipSize(this, 4080, 2730, menuBar());
@@ -89,6 +87,15 @@ void StatisticsWindow::OnCopy() {
         rows.push_back(lstStatistics->item(i)->text().toStdString());
     ui::WaitCursor wait;
     QGuiApplication::clipboard()->setText(QString::fromStdString(CrLfText(rows)));
+}
+
+void StatisticsWindow::OnCreateReport() {
+    // The window has no graph: its report holds the comment line and the statistics table.
+    std::string text = ctx_.data.store.CurveComments;
+    if (!text.empty()) text += "\n\n";
+    for (int i = 0; i < lstStatistics->count(); ++i)
+        text += (i > 0 ? "\n" : "") + lstStatistics->item(i)->text().toStdString();
+    reports_->Create(QImage(), text);
 }
 
 void StatisticsWindow::OnExport() {

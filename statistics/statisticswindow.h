@@ -27,6 +27,7 @@ class StatisticsWindow : public QMainWindow {
 
   private:
     void OnCopy();
+    void OnCreateReport();
     void OnExport();
 
     AppContext& ctx_;

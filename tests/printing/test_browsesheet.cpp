@@ -122,6 +122,38 @@ TEST(BrowseSheet, WithNoBoxCheckedPrintsTheHeaderEmptyFramesAndLegend) {
     EXPECT_EQ(printer.Lines().size(), 2u);  // the legend's
 }
 
+TEST(BrowseSheet, RangeLabelsGoBelowEachDrawnFrameOnlyWhenAsked) {
+    for (bool labels : {false, true}) {
+        SCOPED_TRACE(labels);
+        BrowseSheet sheet = Sheet();
+        sheet.rangeLabels = labels;
+        sheet.panels[4].checked = true;
+        sheet.panels[4].curve = Curve();
+        sheet.panels[5].checked = true;  // no curve: no ranges
+        RecordingPrinter printer;
+        ASSERT_TRUE(PrintBrowseSheet(sheet, printer));
+        EXPECT_EQ(Printed(printer, "x -120.00 to 120.00"), labels);
+        EXPECT_EQ(Printed(printer, "y -12.00 to 60.00"), labels);
+        if (!labels) continue;
+        // Left-aligned with frame 4, one line (192 twips) after the other below its bottom.
+        const PrintedLine& frame = printer.Boxes().at(4);
+        ExpectAt(TextOf(printer, "x -120.00 to 120.00"), frame.x1, frame.y2);
+        ExpectAt(TextOf(printer, "y -12.00 to 60.00"), frame.x1, frame.y2 + 192);
+        int ranges = 0;
+        for (const std::string& text : TextsOf(printer)) ranges += text.rfind("x ", 0) == 0;
+        EXPECT_EQ(ranges, 1);  // the panel without a curve has none
+    }
+}
+
+TEST(BrowseSheet, ALongCommentWrapsWithinThePage) {
+    BrowseSheet sheet = Sheet();
+    sheet.header.comment = LongComment();
+    for (auto& panel : sheet.panels) panel.checked = true, panel.curve = Curve();
+    RecordingPrinter printer;
+    ASSERT_TRUE(PrintBrowseSheet(sheet, printer));
+    ExpectCommentWrapped(printer, sheet.header.comment);
+}
+
 TEST(BrowseSheet, AFailingPrinterPrintsNothingAndEndsTheDocument) {
     BrowseSheet sheet = Sheet();
     sheet.panels[0].checked = true;

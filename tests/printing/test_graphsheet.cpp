@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "printing/graphsheet.h"
+#include "printing/imageprinter.h"
 #include "printing/qtprinter.h"
 #include "printing/recordingprinter.h"
 #include "tests/printing/pdftools.h"
@@ -161,6 +162,77 @@ TEST(GraphSheet, ExtentsThatCannotBeScaledPrintTheEmptyFrame) {
     EXPECT_EQ(printer.Boxes().size(), 1u);
     EXPECT_EQ(printer.Lines().size(), 3u);  // the legend's
     EXPECT_FALSE(Printed(printer, "Piezo Travel (nm)"));
+}
+
+TEST(GraphSheet, AGraphOfManyFilesStaysOnItsPageAndListsEveryFile) {
+    // 60 names: 40 characters (3840 twips) go two to a line beside column 30; 80 characters
+    // (7680 twips) only one, and 60 lines leave no room for the graph on A4.
+    struct Case {
+        std::size_t nameLength;
+        int pages;
+    };
+    for (const Case& c : {Case{40, 1}, Case{80, 2}}) {
+        SCOPED_TRACE(c.nameLength);
+        GraphSheet sheet = Sheet();
+        sheet.header.files.clear();
+        for (int i = 0; i < 60; ++i) {
+            std::string name = "/very/long/folder/" + std::to_string(100 + i) + ".001";
+            name.insert(1, std::string(c.nameLength - name.size(), 'd'));
+            sheet.header.files.push_back(name);
+        }
+        RecordingPrinter printer;
+        ASSERT_TRUE(PrintGraphSheet(sheet, printer));
+        ExpectWithinPage(printer);
+        EXPECT_EQ(printer.Pages(), c.pages);
+        for (const std::string& name : sheet.header.files) EXPECT_TRUE(Printed(printer, name));
+        // The graph, its labels and its legend are on the first page.
+        ASSERT_EQ(printer.Boxes().size(), 1u);
+        EXPECT_EQ(printer.Boxes()[0].page, 1);
+        for (const char* text : {"Piezo Travel (nm)", "-100.00", "Neutral Piezo Position"})
+            EXPECT_EQ(TextOf(printer, text).page, 1) << text;
+        // Two columns side by side, or the names alone on the second page.
+        const PrintedText top = TextOf(printer, sheet.header.files[0]);
+        const PrintedText second = TextOf(printer, sheet.header.files[30]);
+        EXPECT_EQ(top.page, c.pages);
+        EXPECT_EQ(second.x > top.x, c.pages == 1);
+        EXPECT_EQ(Printed(printer, "60 files, listed on the following sheet"), c.pages == 2);
+    }
+}
+
+TEST(GraphSheet, ALongCommentWrapsWithinThePage) {
+    GraphSheet sheet = Sheet();
+    sheet.header.comment = LongComment();
+    RecordingPrinter printer;
+    ASSERT_TRUE(PrintGraphSheet(sheet, printer));
+    ExpectCommentWrapped(printer, sheet.header.comment);
+    ExpectWithinPage(printer);
+    EXPECT_EQ(printer.Pages(), 1);
+}
+
+TEST(GraphSheet, ThePictureOfThePrintoutIsItsDrawingAtScreenSize) {
+    const GraphSheet sheet = Sheet();
+    const QImage picture = PrintoutPicture([&sheet](Printer& p) { PrintGraphSheet(sheet, p); });
+    ASSERT_FALSE(picture.isNull());
+    // 15 twips a pixel: the frame is 481 by 297 pixels; A4 less half-inch margins 698 wide.
+    EXPECT_LE(picture.width(), 698);
+    int frameRows = 0;  // rows dark across the frame's width: its top and bottom edges
+    for (int y = 0; y < picture.height(); ++y) {
+        int run = 0, longest = 0;
+        for (int x = 0; x < picture.width(); ++x) {
+            run = qGray(picture.pixel(x, y)) < 128 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        frameRows += longest >= 475;
+    }
+    EXPECT_GE(frameRows, 2);
+    // The header above the frame and the legend below it: far taller than the frame.
+    EXPECT_GT(picture.height(), 297 + 150);
+
+    // A second sheet of files becomes part of the picture, below the first.
+    GraphSheet many = sheet;
+    many.header.files.assign(200, std::string(80, 'n'));
+    const QImage longer = PrintoutPicture([&many](Printer& p) { PrintGraphSheet(many, p); });
+    EXPECT_GT(longer.height(), picture.height() + 300);
 }
 
 TEST(GraphSheet, PdfHoldsTheTextsAndTheCurvesInTheFrame) {

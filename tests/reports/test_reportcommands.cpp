@@ -33,7 +33,7 @@ TEST(CreateReportFailure, DiffersOnlyInTheFinalFullStop) {
 }
 
 TEST_F(Commands, CreateMakesTheDocumentAndOpensIt) {
-    commands.folder = QStringLiteral("/reports");
+    documents.reportFolder = QStringLiteral("/reports");
     EXPECT_TRUE(commands.Create(image, "tip radius 20 nm"));
     ASSERT_EQ(documents.creates.size(), 1u);
     EXPECT_EQ(documents.creates[0].image, image);
@@ -81,8 +81,10 @@ TEST_F(Commands, EditExistingOpensTheChosenFileAndACancelDoesNothing) {
         EXPECT_EQ(request.filter, QStringLiteral("All Files (*.*)|*.*"));
         EXPECT_EQ(request.filterIndex, 1);
     }
-    // Each dialog starts at the file chosen last; a cancel keeps it.
-    EXPECT_EQ(dialogs.fileRequests[1].startPath, QString());
+    // The first dialogs start in the report folder, each later one at the file chosen last; a
+    // cancel keeps it.
+    EXPECT_EQ(dialogs.fileRequests[0].startPath, documents.reportFolder);
+    EXPECT_EQ(dialogs.fileRequests[1].startPath, documents.reportFolder);
     EXPECT_EQ(dialogs.fileRequests[2].startPath, QStringLiteral("/docs/a.rtf"));
 }
 

@@ -94,6 +94,7 @@ TEST_F(ReportFolder, WithoutAFolderTheReportGoesToTheUsersDocumentsFolder) {
     qputenv("HOME", QFile::encodeName(dir.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
     const ReportResult made = reports.CreateReport(SampleImage(), "default", QString());
+    const QString folder = reports.ReportFolder();
     qputenv("HOME", home);
     if (hadConfig)
         qputenv("XDG_CONFIG_HOME", config);
@@ -101,6 +102,19 @@ TEST_F(ReportFolder, WithoutAFolderTheReportGoesToTheUsersDocumentsFolder) {
         qunsetenv("XDG_CONFIG_HOME");
     ASSERT_TRUE(made.Ok()) << made.error.toStdString();
     EXPECT_EQ(QFileInfo(made.path).absolutePath(), QDir(dir.path()).absoluteFilePath("Documents"));
+    EXPECT_EQ(QFileInfo(folder).absoluteFilePath(), QDir(dir.path()).absoluteFilePath("Documents"));
+}
+
+TEST_F(ReportFolder, AWidePictureIsShownWithinTheMargins) {
+    // 800 by 100 pixels are 12000 by 1500 twips; a letter page less 1.25 inch margins holds
+    // 8640, so the picture is shown at 8640 by 1500 * 8640 / 12000 = 1080.
+    QImage wide(800, 100, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    const ReportResult made = reports.CreateReport(wide, "wide", dir.path());
+    ASSERT_TRUE(made.Ok()) << made.error.toStdString();
+    const QByteArray rtf = ReadAll(made.path);
+    EXPECT_TRUE(rtf.contains("\\picwgoal8640\\pichgoal1080")) << rtf.left(400).toStdString();
+    EXPECT_EQ(EmbeddedPicture(rtf).size(), wide.size());  // every pixel kept
 }
 
 TEST_F(ReportFolder, OpeningTriesEachWordProcessorInTurnWithTheDocumentsPath) {

@@ -15,6 +15,7 @@ class FakeReportDocuments : public ReportDocuments {
         QString folder;
     };
 
+    QString ReportFolder() const override { return reportFolder; }
     ReportResult CreateReport(const QImage& image, const QString& comment,
                               const QString& folder) override {
         creates.push_back({image, comment, folder});
@@ -29,6 +30,7 @@ class FakeReportDocuments : public ReportDocuments {
     std::vector<QString> opened;
     ReportResult createResult{QStringLiteral("/reports/report-1.rtf"), {}};
     bool openResult = true;
+    QString reportFolder = QStringLiteral("/home/user/Documents");
 };
 
 }  // namespace kaldex

@@ -695,7 +695,7 @@ TEST_F(AnalysisWindowTest, TheEditMenuCopiesThePictureAndOpensDocuments) {
     // The new document holds the graph and the comment line.
     EXPECT_EQ(reports.creates[0].image, Picture()->Image());
     EXPECT_EQ(reports.creates[0].comment, QString::fromStdString(data.store.CurveComments));
-    EXPECT_EQ(reports.creates[0].folder, source.path()) << "beside the curves";
+    EXPECT_EQ(reports.creates[0].folder, reports.reportFolder) << "with every window's reports";
     EXPECT_EQ(reports.opened, std::vector<QString>{QStringLiteral("/reports/report-1.rtf")});
     EXPECT_TRUE(dialogs.Texts().isEmpty());
     reports.openResult = false;

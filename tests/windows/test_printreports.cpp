@@ -15,9 +15,13 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "analysis/analysiswindow.h"
 #include "browse/browsewindow.h"
 #include "graph/compositegraph.h"
 #include "graph/graphprintout.h"
+#include "printing/imageprinter.h"
+#include "statistics/statisticswindow.h"
+#include "subtraction/subtractionwindow.h"
 #include "tests/windows/appfixture.h"
 #include "widgets/picturebox.h"
 #include "widgets/rubberband.h"
@@ -99,6 +103,18 @@ class PrintReportsTest : public AppFixture {
         return nullptr;
     }
     ui::PictureBox* Picture() const { return Find<ui::PictureBox>(hub->Graph(), "Picture1"); }
+    /// The longest run of dark pixels along a row: a frame's edge in a printout's drawing.
+    static int LongestDarkRun(const QImage& image) {
+        int longest = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                run = qGray(image.pixel(x, y)) < 128 ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    }
 
     int printed_ = 0;
 };
@@ -202,24 +218,88 @@ TEST_F(PrintReportsTest, AFullCurvePrintsBothTraces) {
     }
 }
 
-TEST_F(PrintReportsTest, CreateReportHandsOverThePictureAndTheComment) {
+TEST_F(PrintReportsTest, CreateReportHandsOverThePrintoutsDrawingAndTheComment) {
     Overlay(true);
     Find<QAction>(hub->Graph(), "mnuCreateWordpad")->trigger();
     ASSERT_EQ(reports.creates.size(), 1u);
-    EXPECT_EQ(reports.creates[0].image, Picture()->Image());
     EXPECT_EQ(reports.creates[0].comment, QString::fromStdString(data.store.CurveComments));
     EXPECT_EQ(reports.opened, std::vector<QString>{reports.createResult.path});
     EXPECT_TRUE(dialogs.shown.empty());
+    // Not the bare graph: the header with the files above the frame (7215 twips, 481 pixels
+    // wide) and the labels and legend below it make the picture taller than the frame by more
+    // than the header's twelve lines of at least ten pixels.
+    const QImage graph = reports.creates[0].image;
+    const QSize bare = Picture()->Image().size();
+    EXPECT_NE(graph.size(), bare);
+    EXPECT_GT(graph.height(), bare.height() + 120);
+    EXPECT_LE(graph.width(), 698);  // within A4's margins of half an inch
+    EXPECT_GE(LongestDarkRun(graph), 470);
     Find<QAction>(hub->Graph(), "mnuExit")->trigger();
 
     BrowsePage();
     Find<QAction>(hub->Browse(), "mnuCreateWordPad")->trigger();
     ASSERT_EQ(reports.creates.size(), 2u);
-    // The six panels in their arrangement: 10455 by 5415 twips.
-    EXPECT_EQ(reports.creates[1].image.size(), QSize(697, 361));
-    const QImage panel0 = Find<ui::PictureBox>(hub->Browse(), "picCurve", 0)->Image();
-    EXPECT_EQ(reports.creates[1].image.copy(QRect(QPoint(0, 0), panel0.size())),
-              panel0.convertToFormat(QImage::Format_RGB32));
+    // The six frames in their arrangement (10455 twips, 697 pixels wide) within A4's margins,
+    // with the header, titles, ranges and legend around them.
+    const QImage browse = reports.creates[1].image;
+    EXPECT_GE(browse.width(), 697);
+    EXPECT_LE(browse.width(), 698);
+    EXPECT_GT(browse.height(), 361 + 120);
+    EXPECT_GE(LongestDarkRun(browse), 180);  // a frame's top edge, 2775 twips
+}
+
+TEST_F(PrintReportsTest, EveryWindowsReportsGoToTheReportFolder) {
+    reports.reportFolder = QStringLiteral("/home/user/Documents");
+    Overlay(true);
+    struct Case {
+        QWidget* window;
+        const char* create;
+    };
+    const std::vector<Case> cases = {{hub->Graph(), "mnuCreateWordpad"},
+                                     {hub->Browse(), "mnuCreateWordPad"},
+                                     {hub->Subtraction(), "mnuCreateWordPad"},
+                                     {hub->Analysis(), "mnuCreate"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.create);
+        SCOPED_TRACE(c.window->objectName().toStdString());
+        reports.creates.clear();
+        dialogs.fileRequests.clear();
+        dialogs.fileNames = {QString()};
+        Find<QAction>(c.window, c.create)->trigger();
+        Find<QAction>(c.window, "mnuEditExisting")->trigger();
+        ASSERT_EQ(reports.creates.size(), 1u);
+        EXPECT_EQ(reports.creates[0].folder, reports.reportFolder);
+        ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+        EXPECT_EQ(dialogs.fileRequests[0].startPath, reports.reportFolder);
+    }
+}
+
+TEST_F(PrintReportsTest, TheStatisticsReportHoldsTheCommentAndTheTable) {
+    reports.reportFolder = QStringLiteral("/home/user/Documents");
+    WriteCurve("a.001", 128, 1);
+    WriteCurve("c.001", 128, 2);
+    OverlayNames({"a.001", "c.001"}, true);
+    Find<QAction>(hub->Graph(), "mnuAverage")->trigger();
+    Find<QAction>(hub->Graph(), "mnuStatistics")->trigger();
+    ASSERT_TRUE(hub->Statistics());
+    dialogs.fileNames = {QString()};
+    Find<QAction>(hub->Statistics(), "mnuCreateWordPad")->trigger();
+    Find<QAction>(hub->Statistics(), "mnuEditExisting")->trigger();
+    ASSERT_EQ(reports.creates.size(), 1u);
+    EXPECT_EQ(reports.creates[0].folder, reports.reportFolder);
+    ASSERT_EQ(dialogs.fileRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fileRequests[0].startPath, reports.reportFolder);
+
+    // The comment, an empty line, the heading and a row for each of the 128 points.
+    const QStringList lines = reports.creates[0].comment.split('\n');
+    ASSERT_EQ(lines.size(), 1 + 1 + 1 + 128);
+    EXPECT_EQ(lines[0], QString::fromStdString(data.store.CurveComments));
+    EXPECT_EQ(lines[1], QString());
+    EXPECT_EQ(lines[2], "Piezo(nm),Average(nm),Std.Dev (nm)");
+    const auto* table = Find<QListWidget>(hub->Statistics(), "lstStatistics");
+    ASSERT_EQ(table->count(), 129);
+    for (int row = 1; row <= 128; ++row) EXPECT_EQ(lines[2 + row], table->item(row)->text());
+    EXPECT_EQ(lines[3].count(','), 2);  // piezo, mean, deviation
 }
 
 TEST_F(PrintReportsTest, CreateReportFailureShowsTheWindowsMessage) {
@@ -259,8 +339,13 @@ TEST_F(PrintReportsTest, TheReportFileIsAnRtfHoldingTheGraphsPicture) {
     const qsizetype start = rtf.indexOf('\n', pict) + 1;
     const QByteArray hex = rtf.mid(start, rtf.indexOf('}', start) - start).replace("\n", "");
     const QImage stored = QImage::fromData(QByteArray::fromHex(hex), "PNG");
-    EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32),
-              Picture()->Image().convertToFormat(QImage::Format_RGB32));
+    // The printout's drawing of the graph, every pixel of it.
+    std::vector<std::string> listed;
+    const QListWidget* files = Find<QListWidget>(hub->Graph(), "lstGraphFiles");
+    for (int i = 0; i < files->count(); ++i) listed.push_back(files->item(i)->text().toStdString());
+    const GraphSheet sheet = MakeGraphSheet(data, listed);
+    const QImage drawn = PrintoutPicture([&sheet](Printer& p) { PrintGraphSheet(sheet, p); });
+    EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32), drawn);
 }
 
 TEST_F(PrintReportsTest, EditExistingOpensTheChosenDocument) {
