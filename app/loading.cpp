@@ -28,7 +28,7 @@ const QString kLoadError =
     QStringLiteral("Sorry, a file conversion error has occurred. Please check file format");
 const QString kSelectFirst = QStringLiteral("Please select the files to overlay first");
 const QString kNotForceCurves =
-    QStringLiteral("These files are not force curves and are not overlaid:");
+    QStringLiteral("These files are not force curves; their columns hold no curve:");
 const QString kCannotDraw =
     QStringLiteral(": the curve cannot be drawn (a point is missing or not a finite number)");
 const QString kTooManyToConvert = QStringLiteral("Only select 5 files to convert at a time");
@@ -153,7 +153,7 @@ void MainWindow::OnOverlay() {
         ctx_.dialogs.Message(this, kSelectFirst);
         return;
     }
-    std::optional<LoadOutcome> loaded = ui::LoadWithProgress(
+    const std::optional<LoadOutcome> loaded = ui::LoadWithProgress(
         this, ChosenFiles(OverlayReadOptions(optRetract->isChecked(), CurveMinimaOn->isChecked())));
     if (!loaded) return;
     if (loaded->error) {
@@ -161,11 +161,10 @@ void MainWindow::OnOverlay() {
         ctx_.dialogs.Message(this, kLoadError, Detail(*loaded->error));
         return;
     }
-    // Files that are not force curves are named, and left out of the set instead of standing
-    // in its lists like curves.
-    CurveSet& set = loaded->set;
-    const std::vector<std::string> notCurves = set.TakeOutNotForceCurves();
-    if (set.Count() == 0) {
+    // Files that are not force curves keep their marked columns, and are named.
+    const CurveSet& set = loaded->set;
+    const std::vector<std::string> notCurves = set.NotForceCurveNames();
+    if (set.ForceCurveCount() == 0) {
         wait.Restore();
         ctx_.dialogs.Message(
             this, kLoadError,

@@ -28,11 +28,10 @@ int CurveSet::LastPointCount() const {
     return 0;
 }
 
-std::vector<std::string> CurveSet::TakeOutNotForceCurves() {
+std::vector<std::string> CurveSet::NotForceCurveNames() const {
     std::vector<std::string> names;
     for (const LoadedCurve& c : curves)
         if (!c.isForceCurve) names.push_back(c.name);
-    std::erase_if(curves, [](const LoadedCurve& c) { return !c.isForceCurve; });
     return names;
 }
 

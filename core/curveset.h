@@ -40,8 +40,8 @@ struct CurveSet {
     std::vector<std::string> Names() const;
     /// Points per trace of the set's last force curve; 0 when it holds none.
     int LastPointCount() const;
-    /// Removes the files that are not force curves; their names as shown, in order.
-    std::vector<std::string> TakeOutNotForceCurves();
+    /// Names as shown of the files that are not force curves, in order.
+    std::vector<std::string> NotForceCurveNames() const;
 };
 
 struct LoadRequest {

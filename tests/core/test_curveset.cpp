@@ -163,12 +163,13 @@ TEST(ReplayLoad, CallsBackInOrderAndStopsWhereOnReadSaysSo) {
     }
 }
 
-TEST(CurveSet, TakesOutTheFilesThatAreNotForceCurves) {
+TEST(CurveSet, NamesTheFilesThatAreNotForceCurves) {
     CurveSet set = ReadWithoutCallbacks().set;
+    EXPECT_EQ(set.NotForceCurveNames(), std::vector<std::string>{"img.002"});
     set.curves[2].isForceCurve = false;
-    EXPECT_EQ(set.TakeOutNotForceCurves(), (std::vector<std::string>{"img.002", "c.001"}));
-    EXPECT_EQ(set.Names(), std::vector<std::string>{"a.001"});
-    EXPECT_TRUE(set.TakeOutNotForceCurves().empty());
+    EXPECT_EQ(set.NotForceCurveNames(), (std::vector<std::string>{"img.002", "c.001"}));
+    set.curves.clear();
+    EXPECT_TRUE(set.NotForceCurveNames().empty());
 }
 
 }  // namespace

@@ -258,7 +258,7 @@ TEST_F(LoadingTest, FullCurveErrorShowsTheMessageWithTheReason) {
     EXPECT_FALSE(hub->Graph()->isVisible());
 }
 
-TEST_F(LoadingTest, OverlayNamesTheFilesThatAreNotCurvesAndLeavesThemOut) {
+TEST_F(LoadingTest, OverlayNamesTheFilesThatAreNotCurvesAndKeepsTheirColumns) {
     WriteCurve("a.001", 128, 1);
     WriteImage("b.002");
     WriteCurve("c.001", 128, 3);
@@ -271,18 +271,17 @@ TEST_F(LoadingTest, OverlayNamesTheFilesThatAreNotCurvesAndLeavesThemOut) {
     Find<QAction>(mainWindow, "mnuOverlay")->trigger();
 
     ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.Texts().join('|').toStdString();
-    EXPECT_EQ(dialogs.shown[0].text, "These files are not force curves and are not overlaid:");
+    EXPECT_EQ(dialogs.shown[0].text,
+              "These files are not force curves; their columns hold no curve:");
     EXPECT_EQ(dialogs.shown[0].detail, "b.002\nreadme.txt");
-    // The two curves are columns 0 and 1; no column stands for the other files.
-    EXPECT_EQ(data.store.CurveCount, 2);
-    EXPECT_FALSE(data.store.CurveTable.IsNotForceCurve(0));
-    EXPECT_FALSE(data.store.CurveTable.IsNotForceCurve(1));
-    EXPECT_FALSE(data.store.CurveTable.IsEmpty(128, 1));
-    EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 1));
+    EXPECT_EQ(data.store.CurveCount, 4);
+    EXPECT_EQ(data.store.CurveTable.Cell(0, 1), "*");
+    EXPECT_TRUE(data.store.CurveTable.IsEmpty(1, 1));
+    EXPECT_FALSE(data.store.CurveTable.IsEmpty(128, 2));
+    EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 2));
+    EXPECT_EQ(data.store.CurveTable.Cell(0, 3), "*");
     EXPECT_FALSE(data.graph.FullCurveShown);
     EXPECT_TRUE(hub->Graph()->isVisible());
-    EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")),
-              QStringList({"a.001", "c.001"}));
 }
 
 TEST_F(LoadingTest, OverlayReadsTheChosenTraceWithTheChosenRegistration) {
