@@ -27,8 +27,6 @@ const QString kTooManyToPlot = QStringLiteral("Please select at most 6 curves to
 const QString kLoadError =
     QStringLiteral("Sorry, a file conversion error has occurred. Please check file format");
 const QString kSelectFirst = QStringLiteral("Please select the files to overlay first");
-const QString kNotForceCurves =
-    QStringLiteral("These files are not force curves; their columns hold no curve:");
 const QString kCannotDraw =
     QStringLiteral(": the curve cannot be drawn (a point is missing or not a finite number)");
 const QString kTooManyToConvert = QStringLiteral("Only select 5 files to convert at a time");
@@ -161,19 +159,15 @@ void MainWindow::OnOverlay() {
         ctx_.dialogs.Message(this, kLoadError, Detail(*loaded->error));
         return;
     }
-    // Files that are not force curves keep their marked columns, and are named.
+    // Files that are not force curves keep their marked columns; a set of none but those is
+    // refused, naming them.
     const CurveSet& set = loaded->set;
-    const std::vector<std::string> notCurves = set.NotForceCurveNames();
     if (set.ForceCurveCount() == 0) {
         wait.Restore();
-        ctx_.dialogs.Message(
-            this, kLoadError,
-            QStringLiteral("None of the selected files is a force curve:\n") + NameList(notCurves));
+        ctx_.dialogs.Message(this, kLoadError,
+                             QStringLiteral("None of the selected files is a force curve:\n") +
+                                 NameList(set.NotForceCurveNames()));
         return;
-    }
-    if (!notCurves.empty()) {
-        wait.Restore();
-        ctx_.dialogs.Message(this, kNotForceCurves, NameList(notCurves));
     }
     ctx_.windows.PrepareGraph(false);
     wait.Restore();

@@ -258,7 +258,7 @@ TEST_F(LoadingTest, FullCurveErrorShowsTheMessageWithTheReason) {
     EXPECT_FALSE(hub->Graph()->isVisible());
 }
 
-TEST_F(LoadingTest, OverlayNamesTheFilesThatAreNotCurvesAndKeepsTheirColumns) {
+TEST_F(LoadingTest, OverlayKeepsAMarkedColumnForEachFileThatIsNotACurve) {
     WriteCurve("a.001", 128, 1);
     WriteImage("b.002");
     WriteCurve("c.001", 128, 3);
@@ -270,10 +270,7 @@ TEST_F(LoadingTest, OverlayNamesTheFilesThatAreNotCurvesAndKeepsTheirColumns) {
     Find<QListWidget>(mainWindow, "File1")->selectAll();
     Find<QAction>(mainWindow, "mnuOverlay")->trigger();
 
-    ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.Texts().join('|').toStdString();
-    EXPECT_EQ(dialogs.shown[0].text,
-              "These files are not force curves; their columns hold no curve:");
-    EXPECT_EQ(dialogs.shown[0].detail, "b.002\nreadme.txt");
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
     EXPECT_EQ(data.store.CurveCount, 4);
     EXPECT_EQ(data.store.CurveTable.Cell(0, 1), "*");
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(1, 1));
@@ -373,7 +370,10 @@ TEST_F(LoadingTest, OverlayErrorsShowTheMessage) {
         bool truncated;
         const char* detailHas;
     };
-    for (const Case& c : {Case{"bad.001", true, "bad.001"}, Case{"pic.001", false, "pic.001"}}) {
+    // A set of files that are not force curves only is refused, naming them.
+    for (const Case& c :
+         {Case{"bad.001", true, "bad.001"},
+          Case{"pic.001", false, "None of the selected files is a force curve:\npic.001"}}) {
         QDir(source.path()).removeRecursively();
         QDir().mkpath(source.path());
         if (c.truncated)
