@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "core/curveset.h"
 #include "core/forcefile.h"
 #include "core/panelplot.h"
+#include "widgets/loadprogress.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
@@ -24,6 +26,9 @@ namespace {
 const QString kTooManyToPlot = QStringLiteral("Please select at most 6 curves to plot");
 const QString kLoadError =
     QStringLiteral("Sorry, a file conversion error has occurred. Please check file format");
+const QString kSelectFirst = QStringLiteral("Please select the files to overlay first");
+const QString kCannotDraw =
+    QStringLiteral(": the curve cannot be drawn (a point is missing or not a finite number)");
 const QString kTooManyToConvert = QStringLiteral("Only select 5 files to convert at a time");
 const QString kNotConvertible =
     QStringLiteral("The following file is an image file and cannot be converted: ");
@@ -38,6 +43,13 @@ constexpr int kMostToConvert = 5;
 
 QString Detail(const ReadError& error) {
     return QString::fromStdString(error.Describe());
+}
+
+QString NameList(const std::vector<std::string>& names) {
+    QStringList shown;
+    for (const std::string& name : names)
+        shown << QFile::decodeName(QByteArray::fromStdString(name));
+    return shown.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -116,37 +128,51 @@ void MainWindow::ShowFullCurve() {
     ui::WaitCursor wait;
     LoadRequest request = ChosenFiles(FullCurveReadOptions());
     request.names.resize(1);
-    const LoadOutcome loaded = LoadCurveSet(request);
-    if (loaded.error) {
+    const std::optional<LoadOutcome> loaded = ui::LoadWithProgress(this, request);
+    if (!loaded) return;
+    if (loaded->error) {
         wait.Restore();
-        ctx_.dialogs.Message(this, kLoadError, Detail(*loaded.error));
+        ctx_.dialogs.Message(this, kLoadError, Detail(*loaded->error));
         return;
     }
-    if (loaded.set.ForceCurveCount() == 0) return;
+    if (loaded->set.ForceCurveCount() == 0) return;
     ctx_.windows.PrepareGraph(true);
     wait.Restore();
-    if (!ctx_.windows.PlotFullCurve(loaded.set)) ctx_.dialogs.Message(this, kLoadError);
+    if (!ctx_.windows.PlotFullCurve(loaded->set))
+        ctx_.dialogs.Message(
+            this, kLoadError,
+            QFile::decodeName(QByteArray::fromStdString(loaded->set.curves[0].path)) + kCannotDraw);
 }
 
 void MainWindow::OnOverlay() {
     ui::WaitCursor wait;
-    const int files = GatherSelection();
-    const LoadOutcome loaded = LoadCurveSet(
-        ChosenFiles(OverlayReadOptions(optRetract->isChecked(), CurveMinimaOn->isChecked())));
-    if (loaded.error) {
+    if (GatherSelection() == 0) {
         wait.Restore();
-        ctx_.dialogs.Message(this, kLoadError, Detail(*loaded.error));
+        ctx_.dialogs.Message(this, kSelectFirst);
+        return;
+    }
+    const std::optional<LoadOutcome> loaded = ui::LoadWithProgress(
+        this, ChosenFiles(OverlayReadOptions(optRetract->isChecked(), CurveMinimaOn->isChecked())));
+    if (!loaded) return;
+    if (loaded->error) {
+        wait.Restore();
+        ctx_.dialogs.Message(this, kLoadError, Detail(*loaded->error));
+        return;
+    }
+    // Files that are not force curves keep their marked columns; a set of none but those is
+    // refused, naming them.
+    const CurveSet& set = loaded->set;
+    if (set.ForceCurveCount() == 0) {
+        wait.Restore();
+        ctx_.dialogs.Message(this, kLoadError,
+                             QStringLiteral("None of the selected files is a force curve:\n") +
+                                 NameList(set.NotForceCurveNames()));
         return;
     }
     ctx_.windows.PrepareGraph(false);
     wait.Restore();
-    if (!ctx_.windows.PlotOverlay(loaded.set)) {
-        ctx_.dialogs.Message(this, kLoadError,
-                             files == 0 ? QStringLiteral("No file is selected.")
-                             : loaded.set.ForceCurveCount() > 0
-                                 ? QStringLiteral("The curves cannot be drawn.")
-                                 : QStringLiteral("None of the selected files is a force curve."));
-    }
+    if (!ctx_.windows.PlotOverlay(set))
+        ctx_.dialogs.Message(this, kLoadError, QStringLiteral("The curves cannot be drawn."));
 }
 
 void MainWindow::OnProcess() {

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <algorithm>
+#include <optional>
 
 #include "browse/browseprintout.h"
 #include "core/curvegrid.h"
@@ -19,6 +20,7 @@
 #include "widgets/controls.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/fitlabel.h"
+#include "widgets/loadprogress.h"
 #include "widgets/picturebox.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
@@ -358,7 +360,8 @@ void BrowseWindow::DisableEmptyBoxes() {
 
 // ---- Page load ----
 
-bool BrowseWindow::ReadPage(const std::string& folder, const std::vector<std::string>& names) {
+BrowseWindow::PageRead BrowseWindow::ReadPage(const std::string& folder,
+                                              const std::vector<std::string>& names) {
     ui::WaitCursor wait;
     LoadRequest request;
     request.folder = folder;
@@ -379,7 +382,10 @@ bool BrowseWindow::ReadPage(const std::string& folder, const std::vector<std::st
         drawn = DrawPanel(k, file.curve);
         return drawn;
     };
-    LoadOutcome outcome = LoadCurveSet(request);
+    std::optional<LoadOutcome> loaded = ui::LoadWithProgress(this, request);
+    // A cancelled page changes nothing.
+    if (!loaded) return PageRead::Cancelled;
+    LoadOutcome& outcome = *loaded;
     page_ = std::move(outcome.set);
     if (outcome.error) {
         // The failed panel shows its own file's title and nothing of the file before it.
@@ -388,7 +394,7 @@ bool BrowseWindow::ReadPage(const std::string& folder, const std::vector<std::st
         ShowTitle(k, request.PathOf(k));
         wait.Restore();
         ctx_.dialogs.Message(this, kBrowseError, Text(outcome.error->Describe()));
-        return false;
+        return PageRead::Failed;
     }
     if (!drawn) {
         const std::string path = page_.curves.back().path;
@@ -399,17 +405,26 @@ bool BrowseWindow::ReadPage(const std::string& folder, const std::vector<std::st
             this, kBrowseError,
             Text(path) + QStringLiteral(": the curve cannot be drawn (a point is missing or not a "
                                         "finite number)"));
-        return false;
+        return PageRead::Failed;
     }
-    return true;
+    return PageRead::Read;
 }
 
 void BrowseWindow::LoadPage(const std::string& folder, const std::vector<std::string>& names,
                             int pageFirst, bool newSelection) {
+    const int firstBefore = pageFirst_;
+    std::array<bool, kPanels> checkedBefore{};
+    for (int p = 0; p < kPanels; ++p) checkedBefore[p] = chkSelect[p]->isChecked();
     pageFirst_ = pageFirst;
     // Boxes show the set; they are set again once the page is read.
     for (QCheckBox* box : chkSelect) box->setChecked(false);
-    const bool read = ReadPage(folder, names);
+    const PageRead outcome = ReadPage(folder, names);
+    if (outcome == PageRead::Cancelled) {
+        pageFirst_ = firstBefore;
+        for (int p = 0; p < kPanels; ++p) chkSelect[p]->setChecked(checkedBefore[p]);
+        return;
+    }
+    const bool read = outcome == PageRead::Read;
     if (read) {
         AfterPageLoad();
         if (newSelection) {

@@ -75,8 +75,10 @@ class BrowseWindow : public QMainWindow {
     void CreatePanel(int p, int left, int top);
     void CreateMenus();
 
-    /// Reads the files into the panels; false after a read or drawing error (reported).
-    bool ReadPage(const std::string& folder, const std::vector<std::string>& names);
+    enum class PageRead { Read, Failed, Cancelled };
+    /// Reads the files into the panels: Failed after a read or drawing error (reported);
+    /// Cancelled when the user cancelled the reading (the panels are untouched).
+    PageRead ReadPage(const std::string& folder, const std::vector<std::string>& names);
     /// Draws both traces of curve into panel p and keeps its points and ranges. False when the
     /// curve has no points or the ranges cannot be set.
     bool DrawPanel(int p, const ForceCurve& curve);

@@ -28,6 +28,13 @@ int CurveSet::LastPointCount() const {
     return 0;
 }
 
+std::vector<std::string> CurveSet::NotForceCurveNames() const {
+    std::vector<std::string> names;
+    for (const LoadedCurve& c : curves)
+        if (!c.isForceCurve) names.push_back(c.name);
+    return names;
+}
+
 namespace {
 bool Absolute(const std::string& name) {
     return !name.empty() && name.front() == '/';
@@ -69,6 +76,21 @@ LoadOutcome LoadCurveSet(const LoadRequest& request) {
         }
     }
     return outcome;
+}
+
+LoadOutcome ReplayLoad(const LoadRequest& request, LoadOutcome loaded) {
+    std::vector<LoadedCurve>& curves = loaded.set.curves;
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        const int index = static_cast<int>(k);
+        if (curves[k].isForceCurve && request.onForceCurve) request.onForceCurve(index);
+        if (request.onRead && !request.onRead(index, curves[k])) {
+            curves.resize(k + 1);
+            loaded.error.reset();
+            loaded.stopped = true;
+            break;
+        }
+    }
+    return loaded;
 }
 
 void StoreCurveSet(const CurveSet& set, CurveGrid& table) {

@@ -40,6 +40,8 @@ struct CurveSet {
     std::vector<std::string> Names() const;
     /// Points per trace of the set's last force curve; 0 when it holds none.
     int LastPointCount() const;
+    /// Names as shown of the files that are not force curves, in order.
+    std::vector<std::string> NotForceCurveNames() const;
 };
 
 struct LoadRequest {
@@ -71,6 +73,12 @@ struct LoadOutcome {
 
 /// Reads the request's files in order; stops at the first read error.
 LoadOutcome LoadCurveSet(const LoadRequest& request);
+
+/// Hands files read without the request's callbacks (on another thread, say) to them in order,
+/// as LoadCurveSet would have: onForceCurve and onRead for a force curve, onRead for any other
+/// file. A false from onRead at file k stops there: the set keeps files 0..k and a later
+/// error is dropped.
+LoadOutcome ReplayLoad(const LoadRequest& request, LoadOutcome loaded);
 
 /// Puts the set into table, one column per file (the table is sized to the set): a file that
 /// is not a force curve gets the "*" marker in row 0, a force curve its path there when the set

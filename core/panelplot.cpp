@@ -5,6 +5,7 @@
 
 #include "core/numtext.h"
 #include "core/plotting.h"
+#include "core/pointrange.h"
 
 namespace kaldex {
 
@@ -24,10 +25,26 @@ PanelRanges PanelRangesFrom(float firstX, float lastX, float firstY, float minY,
 namespace {
 void SetPanelRanges(PanelCurve& out) {
     const std::size_t n = out.x.size();
-    // Only the first trace sets the ranges; the second may be cut off at the edges.
+    // The first trace sets the rule's ranges; they then widen where a point of either trace
+    // lies beyond them (a curve whose deflections are all negative, say).
     float minY = out.y1[0];
     for (float v : out.y1) minY = std::min(minY, v);
-    out.ranges = PanelRangesFrom(out.x[0], out.x[n - 1], out.y1[0], minY, out.y1[n - 1]);
+    PanelRanges& r = out.ranges;
+    r = PanelRangesFrom(out.x[0], out.x[n - 1], out.y1[0], minY, out.y1[n - 1]);
+    PointBounds drawn;
+    drawn.AddX(out.x);
+    drawn.AddY(out.y1);
+    drawn.AddY(out.y2);
+    PlotEdges edges;
+    edges.left = r.minX;
+    edges.right = r.maxX;
+    edges.top = r.maxY;
+    edges.bottom = r.minY;
+    edges = SpanFlatEdges(HoldPoints(edges, drawn));
+    r.minX = edges.left;
+    r.maxX = edges.right;
+    r.maxY = edges.top;
+    r.minY = edges.bottom;
 }
 }  // namespace
 

@@ -36,12 +36,13 @@ struct PanelCurve {
     PanelRanges ranges;
 };
 
-/// Reads the two-trace column col (rows 1..2n) of grid and works out the panel's ranges from
-/// its first trace only. False when n < 1 or a cell does not hold two numbers.
+/// Reads the two-trace column col (rows 1..2n) of grid and works out the panel's ranges: the
+/// rule of PanelRangesFrom on its first trace, widened to hold every point of both traces
+/// (HoldPoints). False when n < 1 or a cell does not hold two numbers.
 bool ReadPanelCurve(const CurveGrid& grid, int col, int n, PanelCurve& out);
 
 /// Reads both traces of a curve (its positions, retraction and extension; values as a curve
-/// table holds them) and works out the panel's ranges from the retraction only. False when the
+/// table holds them) and works out the panel's ranges as ReadPanelCurve does. False when the
 /// curve has no points or a trace is shorter than its point count.
 bool PanelCurveFrom(const ForceCurve& curve, PanelCurve& out);
 

@@ -113,5 +113,64 @@ TEST(LoadCurveSet, OnReadCanStopAndAbsolutePathsShowRelativeToTheFolder) {
     EXPECT_TRUE(table.IsEmpty(129, 0));
 }
 
+// Files a, img (not a force curve) and c, then an error reading d.
+LoadOutcome ReadWithoutCallbacks() {
+    LoadOutcome out;
+    for (const char* name : {"a.001", "img.002", "c.001"}) {
+        LoadedCurve c;
+        c.name = name;
+        c.isForceCurve = name[0] != 'i';
+        c.curve.pointCount = 3;
+        out.set.curves.push_back(c);
+    }
+    out.error = ReadError{};
+    out.error->file = "d.001";
+    return out;
+}
+
+TEST(ReplayLoad, CallsBackInOrderAndStopsWhereOnReadSaysSo) {
+    struct Case {
+        const char* what;
+        int stopAt;  // onRead returns false for this file; -1: never
+        std::vector<std::string> calls;
+        int kept;
+        bool error, stopped;
+    };
+    const Case cases[] = {
+        {"all handed over, the error kept", -1, {"f0", "r0", "r1", "f2", "r2"}, 3, true, false},
+        {"stop at the image file", 1, {"f0", "r0", "r1"}, 2, false, true},
+        {"stop at the last file drops the later error",
+         2,
+         {"f0", "r0", "r1", "f2", "r2"},
+         3,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> calls;
+        LoadRequest request;
+        request.onForceCurve = [&](int k) { calls.push_back("f" + std::to_string(k)); };
+        request.onRead = [&](int k, const LoadedCurve&) {
+            calls.push_back("r" + std::to_string(k));
+            return k != c.stopAt;
+        };
+        const LoadOutcome out = ReplayLoad(request, ReadWithoutCallbacks());
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(out.set.Count(), c.kept);
+        EXPECT_EQ(out.error.has_value(), c.error);
+        EXPECT_EQ(out.stopped, c.stopped);
+    }
+}
+
+TEST(CurveSet, NamesTheFilesThatAreNotForceCurves) {
+    CurveSet set = ReadWithoutCallbacks().set;
+    EXPECT_EQ(set.NotForceCurveNames(), std::vector<std::string>{"img.002"});
+    set.curves[2].isForceCurve = false;
+    EXPECT_EQ(set.NotForceCurveNames(), (std::vector<std::string>{"img.002", "c.001"}));
+    set.curves.clear();
+    EXPECT_TRUE(set.NotForceCurveNames().empty());
+}
+
 }  // namespace
 }  // namespace kaldex

@@ -50,18 +50,40 @@ TEST(PanelRanges, ScalesTheEndsByTheRules) {
     }
 }
 
-TEST(PanelCurve, RangesComeFromTheFirstTraceOnly) {
-    // The minimum of the first trace lies in its middle; the second trace dips far lower.
-    const CurveGrid g = TwoTrace({10, 4, -2, 3, 1.5f}, {9, -50, -60, 0, 1});
-    PanelCurve c;
-    ASSERT_TRUE(ReadPanelCurve(g, 0, 5, c));
-    EXPECT_NEAR(c.ranges.minY, -2.4, 1e-6);
-    EXPECT_NEAR(c.ranges.maxY, 12, 1e-6);
-    EXPECT_NEAR(c.ranges.minX, 2.4, 1e-6);
-    EXPECT_NEAR(c.ranges.maxX, 12, 1e-6);
-    EXPECT_EQ(c.ranges.zeroLevel, 1.5f);  // last point of the first trace
-    EXPECT_EQ(c.x, (std::vector<float>{2, 4, 6, 8, 10}));
-    EXPECT_EQ(c.y2, (std::vector<float>{9, -50, -60, 0, 1}));
+TEST(PanelCurve, RangesFollowTheFirstTraceAndHoldEveryPoint) {
+    // x = 2, 4, .. 10 in every case: the rule's left edge 2.4 cuts off the first point, so the
+    // left edge goes a tenth of the x span (0.8) below it; the right edge 12 holds 10.
+    struct Case {
+        const char* name;
+        std::vector<float> y1, y2;
+        double bottom, top;
+    };
+    const Case cases[] = {
+        // The first trace's rule: bottom 1.2 x its minimum -2, top 1.2 x its first point.
+        {"the rule holds every point", {10, 4, -2, 3, 1.5f}, {9, 4, -1, 0, 1}, -2.4, 12},
+        // The second trace dips to -60: the bottom goes a tenth of the span (70) below it.
+        {"second trace below the rule", {10, 4, -2, 3, 1.5f}, {9, -50, -60, 0, 1}, -67, 12},
+        // All deflections negative: the rule's top -481.2 lies below every point; it goes a
+        // tenth of the span (75) above the greatest, -401. The bottom -571.2 holds -476.
+        {"every deflection negative",
+         {-401, -420, -476, -450, -430},
+         {-402, -410, -470, -440, -420},
+         -571.2,
+         -393.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CurveGrid g = TwoTrace(c.y1, c.y2);
+        PanelCurve p;
+        ASSERT_TRUE(ReadPanelCurve(g, 0, 5, p));
+        EXPECT_NEAR(p.ranges.minY, c.bottom, 1e-3);
+        EXPECT_NEAR(p.ranges.maxY, c.top, 1e-3);
+        EXPECT_NEAR(p.ranges.minX, 1.2, 1e-6);
+        EXPECT_NEAR(p.ranges.maxX, 12, 1e-6);
+        EXPECT_EQ(p.ranges.zeroLevel, c.y1[4]);  // last point of the first trace
+        EXPECT_EQ(p.x, (std::vector<float>{2, 4, 6, 8, 10}));
+        EXPECT_EQ(p.y2, c.y2);
+    }
 }
 
 TEST(PanelCurve, RefusesCellsThatDoNotHoldTwoNumbers) {
@@ -92,7 +114,9 @@ TEST(PanelCurve, FromACurveAsATableWouldHoldIt) {
     EXPECT_EQ(fromCurve.y1, fromTable.y1);
     EXPECT_EQ(fromCurve.y2, fromTable.y2);
     EXPECT_EQ(fromCurve.y1[0], 5.123457f) << "seven digits";
-    EXPECT_NEAR(fromCurve.ranges.maxY, 5.123457 * 1.2, 1e-5);
+    // The extension's 8.987654 lies above the rule's top 1.2 x 5.123457: the top goes a tenth
+    // of the span (9.987654) above it.
+    EXPECT_NEAR(fromCurve.ranges.maxY, 8.987654 + 0.9987654, 1e-5);
     EXPECT_NEAR(fromCurve.ranges.minY, -1.2, 1e-6);
     EXPECT_EQ(fromCurve.ranges.zeroLevel, 2.0f);
 
@@ -108,9 +132,10 @@ TEST(PanelCurve, LeavesItsNumbersInThePlotState) {
     ASSERT_TRUE(ReadPanelCurve(g, 0, 3, c));
     PlotState plot;
     SetPanelPlotState(c, plot);
-    EXPECT_NEAR(plot.PlotXMin, 2.4, 1e-6);
+    // The rule's 2.4 and 6 cut off x = 2 and y = 8: they go a tenth of the span beyond.
+    EXPECT_NEAR(plot.PlotXMin, 2 - 0.4, 1e-6);
     EXPECT_NEAR(plot.PlotXMax, 7.2, 1e-6);
-    EXPECT_NEAR(plot.PlotYMax, 6, 1e-6);
+    EXPECT_NEAR(plot.PlotYMax, 8 + 0.9, 1e-6);
     EXPECT_NEAR(plot.PlotYMin, -1.2, 1e-6);
     EXPECT_EQ(plot.ZeroDeflectionLevel, 2);
     ASSERT_EQ(plot.PlotX.size(), 3u);

@@ -2,9 +2,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 
 #include "appfixture.h"
@@ -27,6 +29,21 @@ class LoadingTest : public AppFixture {
         }
         return names;
     }
+    /// count curves named s00.001, ... with headers long enough that reading them takes a
+    /// while.
+    QStringList WriteSlowCurves(int count) {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            names << QString("s%1.001").arg(i, 2, 10, QChar('0'));
+            NewerForceFileLayout layout = SyntheticNewerLayout(
+                SyntheticCurve{.points = 128, .seed = static_cast<unsigned>(i + 1)}, 128, 2, false);
+            layout.extraLines.assign(kSlowHeaderLines, "\\Note: a line of a long header");
+            layout.headerLength = 3'000'000;
+            EXPECT_TRUE(WriteNewerForceFile(SourcePath(names.last()), layout));
+        }
+        return names;
+    }
+    static constexpr int kSlowHeaderLines = 60000;
     QString Title(int panel) const {
         return Find<QLabel>(hub->Browse(), "lblTitle", panel)->text();
     }
@@ -241,24 +258,27 @@ TEST_F(LoadingTest, FullCurveErrorShowsTheMessageWithTheReason) {
     EXPECT_FALSE(hub->Graph()->isVisible());
 }
 
-TEST_F(LoadingTest, OverlayKeepsAColumnForAnImageFile) {
+TEST_F(LoadingTest, OverlayKeepsAMarkedColumnForEachFileThatIsNotACurve) {
     WriteCurve("a.001", 128, 1);
     WriteImage("b.002");
     WriteCurve("c.001", 128, 3);
+    QFile notes(QString::fromStdString(SourcePath("readme.txt")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("notes\n");
+    notes.close();
     OpenFolders();
     Find<QListWidget>(mainWindow, "File1")->selectAll();
     Find<QAction>(mainWindow, "mnuOverlay")->trigger();
 
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
-    EXPECT_EQ(data.store.CurveCount, 3);
+    EXPECT_EQ(data.store.CurveCount, 4);
     EXPECT_EQ(data.store.CurveTable.Cell(0, 1), "*");
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(1, 1));
     EXPECT_FALSE(data.store.CurveTable.IsEmpty(128, 2));
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 2));
+    EXPECT_EQ(data.store.CurveTable.Cell(0, 3), "*");
     EXPECT_FALSE(hub->Graph()->State().mode.fullCurve);
     EXPECT_TRUE(hub->Graph()->isVisible());
-    EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")),
-              QStringList({"a.001", "b.002", "c.001"}));
 }
 
 TEST_F(LoadingTest, OverlayReadsTheChosenTraceWithTheChosenRegistration) {
@@ -340,9 +360,8 @@ TEST_F(LoadingTest, OverlayOfNothingShowsTheMessage) {
     OpenFolders();
     Find<QAction>(mainWindow, "mnuOverlay")->trigger();
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text,
-              "Sorry, a file conversion error has occurred. Please check file format");
-    EXPECT_EQ(dialogs.shown[0].detail, "No file is selected.");
+    EXPECT_EQ(dialogs.shown[0].text, "Please select the files to overlay first");
+    EXPECT_FALSE(hub->Graph()->isVisible());
 }
 
 TEST_F(LoadingTest, OverlayErrorsShowTheMessage) {
@@ -351,7 +370,10 @@ TEST_F(LoadingTest, OverlayErrorsShowTheMessage) {
         bool truncated;
         const char* detailHas;
     };
-    for (const Case& c : {Case{"bad.001", true, "bad.001"}, Case{"pic.001", false, ""}}) {
+    // A set of files that are not force curves only is refused, naming them.
+    for (const Case& c :
+         {Case{"bad.001", true, "bad.001"},
+          Case{"pic.001", false, "None of the selected files is a force curve:\npic.001"}}) {
         QDir(source.path()).removeRecursively();
         QDir().mkpath(source.path());
         if (c.truncated)
@@ -369,6 +391,70 @@ TEST_F(LoadingTest, OverlayErrorsShowTheMessage) {
         EXPECT_TRUE(dialogs.shown[0].detail.contains(c.detailHas)) << c.name;
         EXPECT_FALSE(hub->Graph()->isVisible()) << c.name;
     }
+}
+
+TEST_F(LoadingTest, ReadingSlowFilesKeepsTheWindowsResponsive) {
+    WriteSlowCurves(6);
+    OpenFolders();
+    Find<QListWidget>(mainWindow, "File1")->selectAll();
+    // Ticks counted while the overlay is not drawn yet: the event loop ran during the load.
+    int ticksDuringLoad = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (hub->Graph()->isVisible()) return;
+        ++ticksDuringLoad;
+    });
+    ticker.start(1);
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    ticker.stop();
+
+    EXPECT_GT(ticksDuringLoad, 0);
+    EXPECT_TRUE(dialogs.shown.empty())
+        << dialogs.Texts().join('|').toStdString()
+        << (dialogs.shown.empty() ? std::string() : dialogs.shown[0].detail.toStdString());
+    EXPECT_TRUE(hub->Graph()->isVisible());
+    EXPECT_EQ(data.store.CurveCount, 6);
+    EXPECT_EQ(mainWindow->findChild<QProgressDialog*>("dlgLoadProgress"), nullptr)
+        << "the progress dialog goes with the load";
+}
+
+TEST_F(LoadingTest, ACancelledLoadChangesNothing) {
+    const QStringList quick = WriteCurves(6);
+    WriteSlowCurves(6);
+    OpenFolders();
+    SelectNames({quick[1]});
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    ASSERT_TRUE(hub->Graph()->isVisible());
+    hub->Graph()->hide();
+    SelectNames({quick[0]});
+    Find<QAction>(mainWindow, "mnuBrowse")->trigger();
+    ASSERT_TRUE(hub->Browse()->isVisible());
+    QStringList titles;
+    for (int k = 0; k < 6; ++k) titles << Title(k);
+    const std::vector<std::string> page = hub->Browse()->Page().Names();
+    const std::string row1 = data.store.CurveTable.Cell(1, 0);
+    const int curves = data.store.CurveCount;
+
+    // Cancel as soon as the progress dialog exists, over whichever window loads.
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        for (QWidget* w : {static_cast<QWidget*>(hub->Browse()), static_cast<QWidget*>(mainWindow)})
+            if (auto* progress = w->findChild<QProgressDialog*>("dlgLoadProgress"))
+                progress->cancel();
+    });
+    canceller.start(0);
+    hub->Browse()->NextPage();
+    EXPECT_EQ(hub->Browse()->PageFirst(), 0);
+    EXPECT_EQ(hub->Browse()->Page().Names(), page);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(Title(k), titles[k]) << k;
+
+    Find<QListWidget>(mainWindow, "File1")->selectAll();
+    Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+    canceller.stop();
+    EXPECT_FALSE(hub->Graph()->isVisible());
+    EXPECT_EQ(data.store.CurveCount, curves);
+    EXPECT_EQ(data.store.CurveTable.Cell(1, 0), row1);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
 }
 
 }  // namespace

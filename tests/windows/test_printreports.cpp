@@ -343,7 +343,7 @@ TEST_F(PrintReportsTest, TheReportFileIsAnRtfHoldingTheGraphsPicture) {
     std::vector<std::string> listed;
     const QListWidget* files = Find<QListWidget>(hub->Graph(), "lstGraphFiles");
     for (int i = 0; i < files->count(); ++i) listed.push_back(files->item(i)->text().toStdString());
-    const GraphSheet sheet = MakeGraphSheet(data, listed);
+    const GraphSheet sheet = MakeGraphSheet(data, hub->Graph()->State(), listed);
     const QImage drawn = PrintoutPicture([&sheet](Printer& p) { PrintGraphSheet(sheet, p); });
     EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32), drawn);
 }
