@@ -75,7 +75,10 @@ void FitDialog::CreateControls() {
     auto* spring = new QHBoxLayout;
     spring->addWidget(txtSpringConstant);
     spring->addWidget(lblSpringSource);
-    form->addRow(QStringLiteral("&Spring constant:"), spring);
+    // A row of a layout has no buddy of its own: the label is given the box for its mnemonic.
+    auto* springLabel = new QLabel(QStringLiteral("&Spring constant:"), this);
+    springLabel->setBuddy(txtSpringConstant);
+    form->addRow(springLabel, spring);
     cboTrace = ui::Named(new QComboBox(this), "cboTrace");
     cboTrace->addItems({QStringLiteral("Extension (approach)"), QStringLiteral("Retraction")});
     form->addRow(QStringLiteral("&Trace:"), cboTrace);

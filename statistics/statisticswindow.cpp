@@ -93,8 +93,10 @@ void StatisticsWindow::OnCreateReport() {
     // The window has no graph: its report holds the comment line and the statistics table.
     std::string text = ctx_.data.store.CurveComments;
     if (!text.empty()) text += "\n\n";
-    for (int i = 0; i < lstStatistics->count(); ++i)
-        text += (i > 0 ? "\n" : "") + lstStatistics->item(i)->text().toStdString();
+    for (int i = 0; i < lstStatistics->count(); ++i) {
+        if (i > 0) text += '\n';
+        text += lstStatistics->item(i)->text().toStdString();
+    }
     reports_->Create(QImage(), text);
 }
 
