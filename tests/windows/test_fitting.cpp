@@ -109,8 +109,9 @@ TEST_F(FittingTest, DialogRemembersItsSettingsAndOffersTheFilesSpringConstant) {
     EXPECT_DOUBLE_EQ(spring->value(), 0.07);
     // Every caption's mnemonic reaches its box: no label shows a bare '&'.
     for (const QLabel* label : Dialog()->findChildren<QLabel*>()) {
-        if (label->text().contains('&'))
+        if (label->text().contains('&')) {
             EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
     }
     EXPECT_TRUE(Find<QCheckBox>(Dialog(), "chkTilt")->isChecked());
     EXPECT_FALSE(Find<QDoubleSpinBox>(Dialog(), "txtHalfAngle")->isEnabled());
