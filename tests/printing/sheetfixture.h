@@ -99,7 +99,9 @@ inline void ExpectCommentWrapped(const RecordingPrinter& p, const std::string& c
         EXPECT_DOUBLE_EQ(t.x, lines[0].x);
         EXPECT_LE(t.x + static_cast<double>(t.text.size()) * 96, p.PageWidth()) << t.text;
         const std::string::size_type word = t.text.find("cantilever");
-        if (word != std::string::npos && word > 0) EXPECT_EQ(t.text[word - 1], ' ') << t.text;
+        if (word != std::string::npos && word > 0) {
+            EXPECT_EQ(t.text[word - 1], ' ') << t.text;
+        }
         joined += t.text;
     }
     for (char c : comment)
