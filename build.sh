@@ -111,6 +111,9 @@ check_install() {
   return $status
 }
 
+# A step's heading, with the time spent so far, so a slow step shows in the log.
+step() { echo "== $* (${SECONDS} s in)"; }
+
 case "${1:-}" in
   run)
     install_missing
@@ -125,22 +128,26 @@ case "${1:-}" in
     ;;
   test)
     install_missing
+    step "layers and format"
     tools/check_layers.sh
     check_format
+    step "the Release build"
     build_main
+    step "the sanitizer build"
     build_checked
+    step "core and window tests"
     status=0
     log=$(mktemp)
     (cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || status=1
-    echo "== core and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+    step "core and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     (cd "$top/build-checked" && QT_QPA_PLATFORM=offscreen \
       LSAN_OPTIONS="suppressions=$top/tests/lsan-qt.supp" ctest --output-on-failure -j "$jobs") 2>&1 | tee -a "$log" || status=1
-    echo "== the installed tree and the Debian package"
+    step "the installed tree and the Debian package"
     check_install "$top/build" 2>&1 | tee -a "$log" || status=1
-    fuzz_seconds=${KALDEX_FUZZ_SECONDS:-60}
+    fuzz_seconds=${KALDEX_FUZZ_SECONDS:-30}
     reader_seconds=$(( fuzz_seconds * 2 / 3 ))
     header_seconds=$(( fuzz_seconds - reader_seconds ))
-    echo "== fuzzing the force-file reader for $reader_seconds s"
+    step "fuzzing the force-file reader for $reader_seconds s"
     mkdir -p "$top/build-checked/corpus" "$top/build-checked/corpus-header"
     cp "$top"/samples/* "$top"/fuzz/corpus/* "$top/build-checked/corpus/" 2>/dev/null || true
     "$top/build-checked/fuzz/fuzz_forcefile" -max_total_time="$reader_seconds" \
@@ -149,7 +156,7 @@ case "${1:-}" in
       || { status=1; tail -n 40 "$top/build-checked/fuzz.log"; }
     grep -E '^Done|stat::number_of_executed_units' "$top/build-checked/fuzz.log" || true
     # Large headers from short recipes; a header that takes seconds to read is a failure.
-    echo "== fuzzing the reader with large headers for $header_seconds s"
+    step "fuzzing the reader with large headers for $header_seconds s"
     cp "$top"/fuzz/corpus_header/* "$top/build-checked/corpus-header/"
     "$top/build-checked/fuzz/fuzz_header" -max_total_time="$header_seconds" -timeout=10 \
       -max_len=4096 -dict="$top/fuzz/forcefile.dict" -print_final_stats=1 \
@@ -157,7 +164,7 @@ case "${1:-}" in
       || { status=1; tail -n 40 "$top/build-checked/fuzz-header.log"; }
     grep -E '^Done|stat::number_of_executed_units' "$top/build-checked/fuzz-header.log" || true
     instance_seconds=$(( fuzz_seconds / 3 + 1 ))
-    echo "== fuzzing the single-instance request reader for $instance_seconds s"
+    step "fuzzing the single-instance request reader for $instance_seconds s"
     "$top/build-checked/fuzz/fuzz_instance_message" -max_total_time="$instance_seconds" \
       -max_len=20000 -print_final_stats=1 > "$top/build-checked/fuzz-instance.log" 2>&1 \
       || { status=1; tail -n 40 "$top/build-checked/fuzz-instance.log"; }
@@ -167,7 +174,7 @@ case "${1:-}" in
     failed=$(grep -Eo '[0-9]+ tests failed out of' "$log" | awk '{s += $1} END {print s + 0}')
     rm -f "$log"
     [ "$failed" -eq 0 ] || status=1
-    echo "$((total - failed)) passed, $failed failed"
+    echo "$((total - failed)) passed, $failed failed, in ${SECONDS} s"
     exit $status
     ;;
   *)

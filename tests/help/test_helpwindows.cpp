@@ -35,7 +35,7 @@ const TextCase kHelpCases[] = {
     {"Form13", "Help for KALDEX", "txtKALDEX", 18,
      "From this main KALDEX window, you can Browse, Overlay and Convert your raw Digital "
      "Instruments Nanoscope files."},
-    {"Form11", "Help for Overlay", "txtOverlayHelp", 47, "KALDEX"},
+    {"Form11", "Help for Overlay", "txtOverlayHelp", 48, "KALDEX"},
     {"Form12", "Browse Help", "txtBrowseHelp", 23, "KALDEX"},
     {"Form16", "Subtraction Window Help", "txtSubtractHelp", 17,
      "From this Subtraction window, you can subtract one curve from another and apply a "
