@@ -29,6 +29,7 @@
 
 #include "core/folderlisting.h"
 #include "widgets/controls.h"
+#include "widgets/menushortcuts.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -91,6 +92,7 @@ MainWindow::MainWindow(AppContext& ctx, const QString& startFolder, QWidget* par
     setFont(ui::SansFont(8.25, true, true));
     CreateControls();
     CreateMenus();
+    ui::KeepMenuShortcuts(this);
     CreateHints();
     ui::SetFixedClientTwipSize(this, 9375, 5730, menuBar());
 

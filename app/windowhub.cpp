@@ -118,6 +118,10 @@ std::vector<std::string> WindowHub::MeasurementFileHeading() const {
     return graph_ ? graph_->MeasurementFileHeading() : std::vector<std::string>{};
 }
 
+std::optional<std::string> WindowHub::MeasurementLogHeading() const {
+    return graph_ ? graph_->MeasurementLogHeading() : std::nullopt;
+}
+
 void WindowHub::AskForceConstant(std::function<void()> then) {
     if (forceConstant_) forceConstant_->Ask(std::move(then));
 }

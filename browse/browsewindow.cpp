@@ -21,6 +21,7 @@
 #include "widgets/elidedlabel.h"
 #include "widgets/fitlabel.h"
 #include "widgets/loadprogress.h"
+#include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
@@ -64,6 +65,7 @@ BrowseWindow::BrowseWindow(AppContext& ctx, QWidget* parent)
     setFont(ui::SansFont(8.25, true));
     CreateControls();
     CreateMenus();
+    ui::KeepMenuShortcuts(this);
     ui::SetFixedClientTwipSize(this, kWidth, kHeight, menuBar());
 
     markers_.pending = false;

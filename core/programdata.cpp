@@ -1,6 +1,7 @@
 #include "core/programdata.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace kaldex {
 
@@ -17,6 +18,45 @@ std::vector<std::string> ListedNames(const ProgramData& data) {
         rows.push_back(data.store.CurveTable.IsNotForceCurve(static_cast<int>(k))
                            ? "Not a force curve file"
                            : data.set.names[k]);
+    return rows;
+}
+
+void MeasurementLog::Add(std::string line, std::string lineHeading) {
+    if (lines.empty()) heading = lineHeading;
+    lines.push_back(std::move(line));
+    lineHeadings.push_back(std::move(lineHeading));
+}
+
+void MeasurementLog::RemoveLast() {
+    if (lines.empty()) return;
+    lines.pop_back();
+    if (lineHeadings.size() > lines.size()) lineHeadings.resize(lines.size());
+}
+
+void MeasurementLog::Clear() {
+    lines.clear();
+    lineHeadings.clear();
+}
+
+std::vector<std::string> MeasurementLog::Rows(const std::string& above) const {
+    std::vector<std::string> rows;
+    rows.reserve(lines.size());
+    const std::string* over = &above;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i < lineHeadings.size() && lineHeadings[i] != *over) {
+            over = &lineHeadings[i];
+            rows.push_back(*over);
+        }
+        rows.push_back(lines[i]);
+    }
+    return rows;
+}
+
+std::vector<std::string> GraphListNames(const ProgramData& data) {
+    std::vector<std::string> rows = data.set.names;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (data.store.CurveTable.IsNotForceCurve(static_cast<int>(k)))
+            rows[k] += " (not a force curve)";
     return rows;
 }
 

@@ -65,10 +65,20 @@ struct SelectedSet {
 
 /// Measurements logged on the composite graph, ready for the log window.
 struct MeasurementLog {
+    /// The heading over the first line; while the log is empty, over the lines to come.
     std::string heading = "Tip Force (nN)";
     std::vector<std::string> lines;
+    /// Each line's own heading: the measurement and the units it was made in.
+    std::vector<std::string> lineHeadings;
     /// False once a line is logged that has not been saved.
     bool MeasurementsSaved = true;
+
+    void Add(std::string line, std::string lineHeading);
+    void RemoveLast();
+    void Clear();
+    /// The lines, each one whose heading differs from the heading above it preceded by its
+    /// own, so that every line sits under the heading of its units; `above` heads the first.
+    std::vector<std::string> Rows(const std::string& above) const;
 };
 
 /// The main window's source folder and its files, in the order its file list shows them.
@@ -147,5 +157,9 @@ void StoreCompositeSet(const CurveSet& set, ProgramData& data);
 /// The current set's names as the curve lists show them: "Not a force curve file" for a column
 /// of CurveTable that holds none.
 std::vector<std::string> ListedNames(const ProgramData& data);
+
+/// The current set's names as the graph's file list shows them: each file by its name, one
+/// that holds no force curve marked as such, so it is not taken for a curve.
+std::vector<std::string> GraphListNames(const ProgramData& data);
 
 }  // namespace kaldex

@@ -25,6 +25,7 @@
 #include "fitting/fitview.h"
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
+#include "widgets/menushortcuts.h"
 
 namespace kaldex {
 
@@ -64,11 +65,16 @@ FitResultsWindow::FitResultsWindow(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("Fit Results"));
     CreateControls();
     CreateMenus();
+    ui::KeepMenuShortcuts(this);
     resize(980, 640);
     histogramTimer_ = new QTimer(this);
     histogramTimer_->setSingleShot(true);
     histogramTimer_->setInterval(300);
     connect(histogramTimer_, &QTimer::timeout, this, &FitResultsWindow::ShowHistograms);
+    rowTimer_ = new QTimer(this);
+    rowTimer_->setSingleShot(true);
+    rowTimer_->setInterval(100);
+    connect(rowTimer_, &QTimer::timeout, this, &FitResultsWindow::InsertPendingRows);
     connect(cmdCancel, &QPushButton::clicked, this, &FitResultsWindow::Cancel);
     connect(tblResults, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { OnOpenRow(row); });
@@ -154,6 +160,8 @@ void FitResultsWindow::Run(std::vector<std::string> paths, const FitSettings& se
     settings_ = settings;
     fits_.assign(paths_.size(), std::nullopt);
     done_ = 0;
+    pendingRows_.clear();
+    rowTimer_->stop();
     tblResults->setRowCount(0);
     prgFit->setRange(0, static_cast<int>(paths_.size()));
     cmdCancel->setEnabled(true);
@@ -177,32 +185,42 @@ void FitResultsWindow::AddRow(int index, const FileFit& fit) {
     if (index < 0 || index >= static_cast<int>(fits_.size())) return;
     fits_[static_cast<std::size_t>(index)] = fit;
     ++done_;
-    const FitResult& r = fit.fit;
-    const bool read = fit.read == ReadStatus::Read;
-    const auto value = [&](std::optional<double> v) { return read ? v : std::nullopt; };
+    pendingRows_.push_back(index);
+    if (!rowTimer_->isActive()) rowTimer_->start();
+}
 
-    // Sorting would move the row while it is filled.
+void FitResultsWindow::InsertPendingRows() {
+    rowTimer_->stop();
+    if (pendingRows_.empty()) return;
+    // Sorting would move the rows while they are filled.
     tblResults->setSortingEnabled(false);
-    const int row = tblResults->rowCount();
-    tblResults->insertRow(row);
-    const QString path = QString::fromStdString(paths_[static_cast<std::size_t>(index)]);
-    auto* file = new QTableWidgetItem(QFileInfo(path).fileName());
-    file->setToolTip(path);
-    file->setData(kIndexRole, index);
-    tblResults->setItem(row, kFile, file);
-    tblResults->setItem(
-        row, kModulus,
-        new NumberItem(QString::fromStdString(MetricText(value(r.youngsModulusPa), "Pa")),
-                       value(r.youngsModulusPa)));
-    const auto fixed = [&](int column, std::optional<double> v) {
-        tblResults->setItem(row, column,
-                            new NumberItem(v ? QString::number(*v, 'f', 2) : QString(), v));
-    };
-    fixed(kContact, value(r.contactPointNm));
-    fixed(kIndentation, value(r.maxIndentationNm));
-    fixed(kPullOff, value(r.pullOffForceNn));
-    fixed(kAdhesion, value(r.adhesionWorkAj));
-    tblResults->setItem(row, kStatus, new QTableWidgetItem(StatusOf(fit)));
+    for (const int index : pendingRows_) {
+        const FileFit& fit = *fits_[static_cast<std::size_t>(index)];
+        const FitResult& r = fit.fit;
+        const bool read = fit.read == ReadStatus::Read;
+        const auto value = [&](std::optional<double> v) { return read ? v : std::nullopt; };
+        const int row = tblResults->rowCount();
+        tblResults->insertRow(row);
+        const QString path = QString::fromStdString(paths_[static_cast<std::size_t>(index)]);
+        auto* file = new QTableWidgetItem(QFileInfo(path).fileName());
+        file->setToolTip(path);
+        file->setData(kIndexRole, index);
+        tblResults->setItem(row, kFile, file);
+        tblResults->setItem(
+            row, kModulus,
+            new NumberItem(QString::fromStdString(MetricText(value(r.youngsModulusPa), "Pa")),
+                           value(r.youngsModulusPa)));
+        const auto fixed = [&](int column, std::optional<double> v) {
+            tblResults->setItem(row, column,
+                                new NumberItem(v ? QString::number(*v, 'f', 2) : QString(), v));
+        };
+        fixed(kContact, value(r.contactPointNm));
+        fixed(kIndentation, value(r.maxIndentationNm));
+        fixed(kPullOff, value(r.pullOffForceNn));
+        fixed(kAdhesion, value(r.adhesionWorkAj));
+        tblResults->setItem(row, kStatus, new QTableWidgetItem(StatusOf(fit)));
+    }
+    pendingRows_.clear();
     tblResults->setSortingEnabled(true);
 
     ShowProgress();
@@ -210,6 +228,7 @@ void FitResultsWindow::AddRow(int index, const FileFit& fit) {
 }
 
 void FitResultsWindow::Finish(bool cancelled) {
+    InsertPendingRows();
     cmdCancel->setEnabled(false);
     histogramTimer_->stop();
     ShowHistograms();

@@ -54,6 +54,7 @@ class FitResultsWindow : public QMainWindow {
     void CreateControls();
     void CreateMenus();
     void AddRow(int index, const FileFit& fit);
+    void InsertPendingRows();
     void Finish(bool cancelled);
     void ShowProgress();
     void ShowHistograms();
@@ -67,6 +68,10 @@ class FitResultsWindow : public QMainWindow {
     /// Per file, once fitted.
     std::vector<std::optional<FileFit>> fits_;
     int done_ = 0;
+    /// Fitted files not yet in the table: rows go in a batch at a time, since inserting one
+    /// into a sorted table sorts it again.
+    std::vector<int> pendingRows_;
+    QTimer* rowTimer_ = nullptr;
     std::unique_ptr<FitRun> run_;
     /// Draws the histograms again a moment after rows arrive, not for every row.
     QTimer* histogramTimer_ = nullptr;

@@ -39,6 +39,7 @@
 #include "widgets/controls.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/legendline.h"
+#include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
 #include "widgets/toolhost.h"
 #include "widgets/twips.h"
@@ -88,6 +89,7 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     setFont(ui::SansFont(8.25));
     CreateControls();
     CreateMenus();
+    ui::KeepMenuShortcuts(this);
     CreatePopups();
     ui::SetFixedClientTwipSize(this, 9990, 6885, menuBar());
 
@@ -350,7 +352,7 @@ bool CompositeGraph::PlotFullCurve() {
 void CompositeGraph::FillFileLists() {
     measurementOptions_->Accept();
     RemoveCurveEntries();
-    ShowFiles(ctx_.data.set.names);
+    ShowFiles(GraphListNames(ctx_.data));
     for (const std::string& listed : ListedNames(ctx_.data)) AddCurveEntry(listed);
     emit ctx_.notifier.compositeSetShown();
 }
@@ -441,21 +443,26 @@ void CompositeGraph::LogMeasurement() {
         LogLine(KindOf(m.Integrating(), m.fullCurve), state_.flags.PullOffOption,
                 state_.flags.SlopeOption, LogValues(readouts_->Values()));
     if (!line) return;
-    ctx_.data.log.lines.push_back(*line);
-    ctx_.data.log.MeasurementsSaved = false;
+    MeasurementLog& log = ctx_.data.log;
+    log.Add(*line, MeasurementLogHeading().value_or(log.heading));
+    log.MeasurementsSaved = false;
     emit ctx_.notifier.measurementLogChanged();
 }
 
 void CompositeGraph::ShowMeasurements() {
-    const GraphMode& m = state_.mode;
-    const std::optional<std::string> heading =
-        LogHeading(KindOf(m.Integrating(), m.fullCurve), state_.flags.PullOffOption,
-                   state_.flags.SlopeOption, ctx_.data.store.ForceConstantEntered);
-    if (heading) {
+    // Lines logged keep the heading they were made under; an empty log takes today's.
+    const std::optional<std::string> heading = MeasurementLogHeading();
+    if (heading && ctx_.data.log.lines.empty()) {
         ctx_.data.log.heading = *heading;
         emit ctx_.notifier.measurementLogChanged();
     }
     ctx_.windows.ShowMeasurementLog();
+}
+
+std::optional<std::string> CompositeGraph::MeasurementLogHeading() const {
+    const GraphMode& m = state_.mode;
+    return LogHeading(KindOf(m.Integrating(), m.fullCurve), state_.flags.PullOffOption,
+                      state_.flags.SlopeOption, ctx_.data.store.ForceConstantEntered);
 }
 
 std::vector<std::string> CompositeGraph::MeasurementFileHeading() const {

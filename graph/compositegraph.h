@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ class CompositeGraph : public QMainWindow {
     const std::vector<std::string>& ListedFiles() const { return files_; }
     /// The heading lines a saved measurement log takes for the measurement shown.
     std::vector<std::string> MeasurementFileHeading() const;
+    /// The log's heading over a line measured now, when the options log one.
+    std::optional<std::string> MeasurementLogHeading() const;
 
   signals:
     /// Every key pressed while the window or one of its controls has the focus, before the

@@ -47,13 +47,17 @@ ReadoutsPanel::ReadoutsPanel(QWidget* client) : QObject(client) {
 
     CreateIntegration(client);
 
-    lblLineBox = NewBorderedLabel(client, "lblLineBox", 240, 6480, 1065, 255);
-    lblLinInt = NewBorderedLabel(client, "lblLinInt", 1320, 6480, 1065, 255);
-    lblEndBase = NewBorderedLabel(client, "lblEndBase", 2400, 6480, 1065, 255);
-    for (QLabel* l : {lblLineBox, lblLinInt, lblEndBase}) {
-        ui::SetBackground(l, ui::kTeal);
-        l->setAlignment(Qt::AlignCenter);
-    }
+    const auto modeLabel = [client](const char* name, int left) {
+        auto* label = ui::Named(new ui::FitLabel(client), name);
+        ui::Place(label, left, 6480, 1065, 255);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        ui::SetBackground(label, ui::kTeal);
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    };
+    lblLineBox = modeLabel("lblLineBox", 240);
+    lblLinInt = modeLabel("lblLinInt", 1320);
+    lblEndBase = modeLabel("lblEndBase", 2400);
     lblLineBox->setText(QStringLiteral("Cursor Mode"));
     lblLinInt->setText(QStringLiteral("Linear"));
     lblEndBase->setText(QStringLiteral("Endpoints"));

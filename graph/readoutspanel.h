@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/measure.h"
+#include "widgets/fitlabel.h"
 
 class QLabel;
 class QPushButton;
@@ -89,9 +90,10 @@ class ReadoutsPanel : public QObject {
     QLabel* lblArea = nullptr;
     QLabel* lblInt1 = nullptr;
     QLabel* lblInt2 = nullptr;
-    QLabel* lblLineBox = nullptr;
-    QLabel* lblLinInt = nullptr;
-    QLabel* lblEndBase = nullptr;
+    // Mode captions shrink their font rather than lose letters ("Line measure").
+    ui::FitLabel* lblLineBox = nullptr;
+    ui::FitLabel* lblLinInt = nullptr;
+    ui::FitLabel* lblEndBase = nullptr;
 };
 
 }  // namespace kaldex

@@ -10,6 +10,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "core/atomicfile.h"
 #include "core/datalist.h"
@@ -18,6 +21,7 @@
 #include "widgets/controls.h"
 #include "widgets/datalistsave.h"
 #include "widgets/dialogs.h"
+#include "widgets/menushortcuts.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -42,9 +46,11 @@ MeasurementLogWindow::MeasurementLogWindow(AppContext& ctx, QWidget* parent)
     ui::SetBackground(client, ui::kGrey);
     setCentralWidget(client);
 
+    // The heading and the rows in one fixed-width font, so the right-aligned columns line up.
     lblListMeasure = ui::NewLabel(client, "lblListMeasure", QString(), 240, 120, 3975, 255);
-    lblListMeasure->setFont(ui::SansFont(8.25, true, true));
+    lblListMeasure->setFont(ui::FixedFont(8.25, true));
     lstListMeasure = ui::Named(new QListWidget(client), "lstListMeasure");
+    lstListMeasure->setFont(ui::FixedFont(8.25));
     ui::Place(lstListMeasure, 120, 360, 4095, 1785);
     Command1 = ui::Named(new QPushButton(QStringLiteral("O.K."), client), "Command1");
     Command1->setFont(ui::SansFont(12, true, true));
@@ -54,6 +60,7 @@ MeasurementLogWindow::MeasurementLogWindow(AppContext& ctx, QWidget* parent)
     txtMeasure->hide();
 
     CreateMenus();
+    ui::KeepMenuShortcuts(this);
     ui::SetFixedClientTwipSize(this, 4365, 2760, menuBar());
 
     connect(mnuSave, &QAction::triggered, this, &MeasurementLogWindow::Save);
@@ -104,7 +111,36 @@ void MeasurementLogWindow::ShowLines() {
     const MeasurementLog& log = ctx_.data.log;
     lblListMeasure->setText(QString::fromStdString(log.heading));
     lstListMeasure->clear();
-    for (const std::string& line : log.lines) lstListMeasure->addItem(QString::fromStdString(line));
+    for (const std::string& row : log.Rows(log.heading))
+        lstListMeasure->addItem(QString::fromStdString(row));
+    FitWidth();
+}
+
+void MeasurementLogWindow::FitWidth() {
+    int needed = QFontMetrics(lblListMeasure->font()).horizontalAdvance(lblListMeasure->text());
+    const QFontMetrics rowMetrics(lstListMeasure->font());
+    const int rowMargins = lstListMeasure->verticalScrollBar()->sizeHint().width() +
+                           2 * lstListMeasure->frameWidth() + 8;
+    for (int i = 0; i < lstListMeasure->count(); ++i)
+        needed = std::max(
+            needed, rowMetrics.horizontalAdvance(lstListMeasure->item(i)->text()) + rowMargins);
+    const int layoutWidth = ui::Px(3975);
+    int extra = std::max(0, needed - layoutWidth);
+    if (const QScreen* screen = this->screen())
+        extra = std::min(extra, std::max(0, screen->availableGeometry().width() - ui::Px(4365)));
+    ui::Place(lblListMeasure, 240, 120, 3975, 255);
+    lblListMeasure->resize(lblListMeasure->width() + extra, lblListMeasure->height());
+    ui::Place(lstListMeasure, 120, 360, 4095, 1785);
+    lstListMeasure->resize(lstListMeasure->width() + extra, lstListMeasure->height());
+    ui::Place(Command1, 1800, 2280, 855, 375);
+    Command1->move(Command1->x() + extra / 2, Command1->y());
+    ui::SetFixedClientTwipSize(this, 4365, 2760, menuBar());
+    setFixedWidth(width() + extra);
+}
+
+std::vector<std::string> MeasurementLogWindow::FileRows() const {
+    const MeasurementLog& log = ctx_.data.log;
+    return log.Rows(ctx_.windows.MeasurementLogHeading().value_or(log.heading));
 }
 
 void MeasurementLogWindow::Changed() {
@@ -126,12 +162,11 @@ void MeasurementLogWindow::ReportWriteFailure(const QString& path, const std::st
 
 void MeasurementLogWindow::Save() {
     const ProgramData& d = ctx_.data;
-    const MeasurementLog& log = d.log;
     const std::vector<std::string> heading = ctx_.windows.MeasurementFileHeading();
     const ui::DataListSave save =
         ui::SaveDataListAs(this, ctx_.dialogs, lastFileName_,
                            MeasurementLogFile(d.CurrentDate(), d.set.folder,
-                                              ctx_.windows.GraphFiles(), heading, log.lines),
+                                              ctx_.windows.GraphFiles(), heading, FileRows()),
                            QStringLiteral("Measurements"));
     if (save.Failed()) ReportWriteFailure(save.path, save.status.reason);
     if (!save.Written()) return;
@@ -147,7 +182,7 @@ void MeasurementLogWindow::Append() {
     ui::WaitCursor wait;
     MeasurementLog& log = ctx_.data.log;
     const AppendOutcome appended =
-        AppendDataList(LocalPath(path), ctx_.windows.GraphFiles(), log.lines);
+        AppendDataList(LocalPath(path), ctx_.windows.GraphFiles(), FileRows());
     wait.Restore();
     // A file that cannot be read, or has no data frame, is left as it is without a word; one
     // too large to read, or one that cannot be replaced, is said so.
@@ -160,7 +195,8 @@ void MeasurementLogWindow::Append() {
 
 void MeasurementLogWindow::Copy() {
     ui::WaitCursor wait;
-    const QString text = QString::fromStdString(CrLfText(ctx_.data.log.lines));
+    const MeasurementLog& log = ctx_.data.log;
+    const QString text = QString::fromStdString(CrLfText(log.Rows(log.heading)));
     txtMeasure->setPlainText(text);
     QGuiApplication::clipboard()->setText(text);
 }
@@ -169,7 +205,7 @@ void MeasurementLogWindow::DeleteAll() {
     if (!ctx_.dialogs.YesNo(this, QStringLiteral("Clear existing measurements?"))) return;
     MeasurementLog& log = ctx_.data.log;
     if (log.lines.empty()) return;
-    log.lines.clear();
+    log.Clear();
     mnuSave->setEnabled(false);
     mnuAppend->setEnabled(false);
     log.MeasurementsSaved = true;
@@ -180,7 +216,7 @@ void MeasurementLogWindow::DeleteLast() {
     if (!ctx_.dialogs.YesNo(this, QStringLiteral("Clear last measurement?"))) return;
     MeasurementLog& log = ctx_.data.log;
     if (log.lines.empty()) return;
-    log.lines.pop_back();
+    log.RemoveLast();
     log.MeasurementsSaved = true;
     Changed();
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <string>
+#include <vector>
 
 #include "services/appcontext.h"
 
@@ -36,6 +38,11 @@ class MeasurementLogWindow : public QMainWindow {
     void CreateMenus();
     /// The list and heading as the program data holds them.
     void ShowLines();
+    /// Widens the window, from its layout's width up to the screen's, so that the heading and
+    /// every row show whole.
+    void FitWidth();
+    /// The rows under the heading the graph would give a line measured now.
+    std::vector<std::string> FileRows() const;
     /// The file dialog of a data-list file; it starts at the name chosen last time.
     QString ChooseFile();
     /// Tells of a file that could not be written; the log stays unsaved.

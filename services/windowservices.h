@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class WindowServices {
     /// The heading lines a saved measurement log takes for the graph's measurement, options
     /// and units.
     virtual std::vector<std::string> MeasurementFileHeading() const = 0;
+    /// The log's heading over a line measured on the graph now, when one would be logged.
+    virtual std::optional<std::string> MeasurementLogHeading() const = 0;
 
     // Small dialogs.
     /// Asks for the force constant; then runs once the dialog is left (O.K. or Cancel).

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/panelplot.h"
 #include "reports/reportcommands.h"
@@ -221,7 +222,8 @@ void SubtractionWindow::CreateToolBar() {
     ui::Place(shpIndicator, 120, 120, 375, 375);
     shpIndicator->hide();
 
-    lblToolTip = ui::NewLabel(toolBar_, "lblToolTip");
+    // On the client, not the bar: the longest tip is wider than the bar.
+    lblToolTip = ui::NewLabel(centralWidget(), "lblToolTip");
     lblToolTip->setStyleSheet(
         QStringLiteral("background-color: #ffff80; border: 1px solid black; padding: 1px;"));
     // The tip lies over its icon; clicks still reach the icon.
@@ -470,7 +472,9 @@ void SubtractionWindow::ShowToolTip() {
     if (hoveredTool_ < 1 || hoveredTool_ > 3) return;
     lblToolTip->setText(QString::fromLatin1(kTips[hoveredTool_]));
     lblToolTip->adjustSize();
-    lblToolTip->move(icons[hoveredTool_]->pos());
+    QWidget* client = lblToolTip->parentWidget();
+    const QPoint at = icons[hoveredTool_]->mapTo(client, QPoint(0, 0));
+    lblToolTip->move(std::max(0, std::min(at.x(), client->width() - lblToolTip->width())), at.y());
     lblToolTip->show();
     lblToolTip->raise();
 }

@@ -1,5 +1,6 @@
 #include "widgets/twips.h"
 
+#include <QFontDatabase>
 #include <QWidget>
 #include <algorithm>
 
@@ -22,6 +23,14 @@ QFont SansFont(double pointSize, bool bold, bool italic) {
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     f.setItalic(italic);
+    return f;
+}
+
+QFont FixedFont(double pointSize, bool bold) {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
     return f;
 }
 

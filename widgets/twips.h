@@ -22,6 +22,8 @@ void Place(QWidget* w, int left, int top, int width = -1, int height = -1);
 
 /// The platform's sans-serif at the given size and weight.
 QFont SansFont(double pointSize, bool bold = false, bool italic = false);
+/// The platform's fixed-width font at the given size: for columns that must line up.
+QFont FixedFont(double pointSize, bool bold = false);
 /// A colour written as &H00BBGGRR.
 QColor BgrColor(unsigned int bgr);
 

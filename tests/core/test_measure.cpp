@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/measure.h"
+#include "core/programdata.h"
 
 namespace kaldex {
 namespace {
@@ -393,6 +394,35 @@ TEST(Logging, Headings) {
     for (const auto& c : cases)
         EXPECT_EQ(LogHeading(c.kind, c.pullOff, c.slope, c.force), c.heading)
             << static_cast<int>(c.kind) << c.pullOff << c.slope << c.force;
+}
+
+TEST(Logging, EveryLineSitsUnderTheHeadingOfItsUnits) {
+    const std::string nm = "Tip Deflection (nm)", nN = "Tip Force (nN)";
+    MeasurementLog log;
+    log.heading = nN;  // shown over the empty log
+    log.Add("    1.00", nm);
+    EXPECT_EQ(log.heading, nm) << "the first line's heading heads the log";
+    log.Add("    2.00", nm);
+    log.Add("    0.06", nN);
+    log.Add("    3.00", nm);
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(log.Rows(log.heading),
+              (Rows{"    1.00", "    2.00", nN, "    0.06", nm, "    3.00"}));
+    // Under a heading of other units the first lines take their own too.
+    EXPECT_EQ(log.Rows(nN), (Rows{nm, "    1.00", "    2.00", nN, "    0.06", nm, "    3.00"}));
+
+    log.RemoveLast();
+    EXPECT_EQ(log.Rows(log.heading), (Rows{"    1.00", "    2.00", nN, "    0.06"}));
+    log.RemoveLast();
+    log.RemoveLast();
+    log.RemoveLast();
+    log.RemoveLast();  // on an empty log: nothing
+    EXPECT_TRUE(log.Rows(nm).empty());
+    log.Add("    0.10", nN);
+    EXPECT_EQ(log.heading, nN);
+    log.Clear();
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.lineHeadings.empty());
 }
 
 TEST(LogFile, SaveHeadings) {

@@ -173,4 +173,6 @@ TEST(CurrentSet, ListedNamesMarkColumnsWithoutACurve) {
     data.store.CurveTable.SetPoint(1, 2, 1, 1);
     EXPECT_EQ(ListedNames(data),
               (std::vector<std::string>{"a.001", "Not a force curve file", "c.003"}));
+    EXPECT_EQ(GraphListNames(data),
+              (std::vector<std::string>{"a.001", "img.002 (not a force curve)", "c.003"}));
 }

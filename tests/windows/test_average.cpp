@@ -160,8 +160,8 @@ TEST_F(AverageTest, StatisticsOfTwoCurvesLeavingOutAFileThatIsNotOne) {
     ASSERT_EQ(lines.size(), 7 + 1 + 1 + 128 + 1 + 1);
     EXPECT_EQ(lines.mid(0, 9),
               QStringList({"Statistics Data File", "Date : 24/3/7",
-                           "Statistics for following files: ", "a.001", "b.001", "c.001", "Average",
-                           "*Data",
+                           "Statistics for following files: ", "a.001", "b.001 (not a force curve)",
+                           "c.001", "Average", "*Data",
                            "Piezo Position (nm) , Mean Tip Position (nm) , Std Deviation (nm)"}));
     EXPECT_EQ(lines[9], "105.00,15.00,5.00");
     EXPECT_EQ(lines[9 + 128], "*End of data list");

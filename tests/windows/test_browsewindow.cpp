@@ -793,7 +793,7 @@ TEST_F(BrowseWindowTest, OverlayAllHandsOverThePagesPanels) {
               GeneralText(c.positions[127]) + "," + GeneralText(c.retract[127]));
     EXPECT_TRUE(data.store.CurveTable.IsEmpty(129, 2));
     EXPECT_EQ(Rows(Find<QListWidget>(hub->Graph(), "lstGraphFiles")),
-              (QStringList{"a.001", "b.001", "c.001"}));
+              (QStringList{"a.001", "b.001 (not a force curve)", "c.001"}));
     ASSERT_EQ(data.set.headers.size(), 3u);
     EXPECT_TRUE(QString::fromStdString(data.set.headers[2]).contains("\\Data type: FORCE"));
     EXPECT_TRUE(data.set.headers[1].empty()) << "not a force curve";

@@ -115,7 +115,8 @@ TEST_F(CompositeGraphTest, OverlayWithAFileThatIsNotAForceCurveDrawsTheOthers) {
     ASSERT_TRUE(graphWindow->isVisible());
     EXPECT_EQ(graphWindow->windowModality(), Qt::ApplicationModal);
 
-    const QStringList names{"a.001", "b.001", "c.001"};
+    // The graph names every file, and says which one is not a curve.
+    const QStringList names{"a.001", "b.001 (not a force curve)", "c.001"};
     EXPECT_EQ(Rows(Find<QListWidget>(graphWindow, "lstGraphFiles")), names);
     const QStringList listed{"a.001", "Not a force curve file", "c.001"};
     EXPECT_EQ(Rows(Find<QListWidget>(hub->CurveListing(), "lstDataList")), listed);

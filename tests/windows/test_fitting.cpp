@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGuiApplication>
@@ -17,7 +16,6 @@
 #include <QScatterSeries>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <cmath>
@@ -68,23 +66,16 @@ QStringList Fields(const QString& line) {
 class FittingTest : public AppFixture {
   protected:
     void SetUp() override {
-        // The settings go to a test folder, emptied for each test.
-        QStandardPaths::setTestModeEnabled(true);
-        Store().clear();
+        // Each test keeps its settings in a folder of its own: ctest runs tests side by side.
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
         AppFixture::SetUp();
         hub->CreateOtherWindows();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
         AppFixture::TearDown();
-        Store().clear();
-    }
-    static QSettings Store() {
-        const QString app = QCoreApplication::applicationName();
-        return QSettings(QCoreApplication::organizationName().isEmpty()
-                             ? app
-                             : QCoreApplication::organizationName(),
-                         app);
     }
     std::string WriteModel(const QString& name, const ModelCurve& m) {
         const std::string path = SourcePath(name);
@@ -92,11 +83,11 @@ class FittingTest : public AppFixture {
         return path;
     }
     FitDialog* Dialog() { return hub->Fits()->Dialog(); }
+    QTemporaryDir settingsDir;
     void PressOK() { Find<QPushButton>(Dialog(), "cmdOK")->click(); }
 };
 
-// Off until the test keeps its settings apart: parallel test processes share the settings file.
-TEST_F(FittingTest, DISABLED_DialogRemembersItsSettingsAndOffersTheFilesSpringConstant) {
+TEST_F(FittingTest, DialogRemembersItsSettingsAndOffersTheFilesSpringConstant) {
     std::optional<FitSettings> got;
     const auto keep = [&](const FitSettings& s) { got = s; };
 
@@ -413,21 +404,25 @@ TEST_F(FittingTest, BrowseWindowFitsTheSourceFolder) {
         EXPECT_EQ(table->item(row, FitResultsWindow::kStatus)->text(), statuses[row]) << row;
 }
 
-// Off until it is mended: in an optimised build the run can end before Cancel, and the test waits.
-TEST_F(FittingTest, DISABLED_CancelStopsALongRun) {
+TEST_F(FittingTest, CancelStopsALongRun) {
     const std::string path = WriteModel("polymer.000", Polymer(1e6));
     const std::vector<std::string> paths(20000, path);
     FitResultsWindow* results = hub->Fits()->Results();
     QSignalSpy finished(results, &FitResultsWindow::runFinished);
-    results->Run(paths, FitSettings{});
     auto* table = Find<QTableWidget>(results, "tblResults");
-    // The window takes rows while the workers fit.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return table->rowCount() > 0; }, 30000));
     auto* cancel = Find<QPushButton>(results, "cmdCancel");
-    ASSERT_TRUE(cancel->isEnabled());
-    cancel->click();
+    // Cancel as the first rows reach the table, however fast the workers are.
+    bool wasEnabled = false;
+    const QMetaObject::Connection onFirstRows =
+        QObject::connect(table->model(), &QAbstractItemModel::rowsInserted, results, [&] {
+            QObject::disconnect(onFirstRows);
+            wasEnabled = cancel->isEnabled();
+            cancel->click();
+        });
+    results->Run(paths, FitSettings{});
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(wasEnabled);
     EXPECT_FALSE(cancel->isEnabled());
-    ASSERT_TRUE(finished.wait(30000));
     EXPECT_TRUE(finished.front().front().toBool());
     EXPECT_LT(table->rowCount(), 20000);
     EXPECT_TRUE(Find<QLabel>(results, "lblProgress")->text().endsWith(" (cancelled)"));

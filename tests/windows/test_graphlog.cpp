@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "measurelog/measurementlogwindow.h"
 #include "subtraction/curvelistingdialog.h"
 #include "tests/windows/graphfixture.h"
+#include "widgets/fitlabel.h"
 
 namespace kaldex {
 namespace {
@@ -335,6 +337,41 @@ TEST_F(GraphLogTest, SaveWritesTheLogFileAndAskBeforeReplacing) {
     EXPECT_FALSE(dialogs.shown.back().detail.isEmpty()) << "the system's reason";
 }
 
+TEST_F(GraphLogTest, LinesLoggedInOtherUnitsComeUnderTheirOwnHeading) {
+    OverlayThree();
+    LogPullOffs({1, 2});
+    ChooseForceUnits(QStringLiteral("0.5"));
+    Drag(100, 50, 120, 54);
+    Key(Qt::Key_F2);
+    Key(Qt::Key_F3);
+    EXPECT_EQ(Find<QLabel>(logWindow, "lblListMeasure")->text(),
+              QStringLiteral("Tip Deflection (nm)"));
+    EXPECT_EQ(LogRows(), (QStringList{"    1.00", "    2.00", "Tip Force (nN)", "    2.00"}));
+
+    // Saved in force units: the file's heading is today's, the first lines keep theirs.
+    const QString path = TempPath(QStringLiteral("log.txt"));
+    dialogs.fileNames.push_back(path);
+    Find<QAction>(logWindow, "mnuSave")->trigger();
+    const QStringList lines = FileLines(path);
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines.mid(lines.size() - 8),
+              (QStringList{"*Data", "Tip Force (nN)", "Tip Deflection (nm)", "    1.00", "    2.00",
+                           "Tip Force (nN)", "    2.00", "*End of data list"}));
+
+    // The heading and every row show whole in the log's fixed-width font.
+    auto* heading = Find<QLabel>(logWindow, "lblListMeasure");
+    Flags().SlopeOption = true;
+    Key(Qt::Key_F2);
+    Key(Qt::Key_F3);
+    EXPECT_TRUE(QFontInfo(heading->font()).fixedPitch());
+    EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()), heading->width());
+    auto* list = Find<QListWidget>(logWindow, "lstListMeasure");
+    for (const QString& row : LogRows())
+        EXPECT_LE(list->fontMetrics().horizontalAdvance(row), list->viewport()->width())
+            << row.toStdString();
+    EXPECT_TRUE(list->parentWidget()->rect().contains(list->geometry()));
+}
+
 TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
     OverlayThree();
     const QString path = TempPath(QStringLiteral("old.txt"));
@@ -431,6 +468,18 @@ TEST_F(GraphLogTest, DeletingAndCopyingTheLog) {
     Find<QAction>(logWindow, "mnuCopy")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("    1.00\r\n    2.00\r\n    3.00\r\n"));
+    // Ctrl+C is the menu's while the list has the focus, not the list's copy of its row.
+    {
+        QApplication::clipboard()->clear();
+        auto* list = Find<QListWidget>(logWindow, "lstListMeasure");
+        logWindow->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(logWindow));
+        list->setFocus();
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(),
+                  QStringLiteral("    1.00\r\n    2.00\r\n    3.00\r\n"));
+    }
 
     dialogs.answers.push_back(false);
     Find<QAction>(logWindow, "mnuDeleteLast")->trigger();
@@ -476,7 +525,9 @@ TEST_F(GraphLogTest, LeavingAskedNoKeepsEverythingYesDiscardsTheLog) {
     EXPECT_TRUE(LogRows().isEmpty());
     EXPECT_EQ(Find<QLabel>(graph, "lblRelTip")->text(), QString());
     EXPECT_EQ(Find<QLabel>(graph, "lblRelPiezo")->text(), QString());
-    EXPECT_EQ(Find<QLabel>(graph, "lblLinInt")->text(), QStringLiteral("Line measure"));
+    auto* measureLabel = Find<ui::FitLabel>(graph, "lblLinInt");
+    EXPECT_EQ(measureLabel->text(), QStringLiteral("Line measure"));
+    EXPECT_TRUE(measureLabel->ShowsWholeText());
     EXPECT_FALSE(Mode().curveHighlighted);
     EXPECT_FALSE(Find<QAction>(graph, "mnuLinear")->isChecked());
     EXPECT_TRUE(Find<QAction>(graph, "mnuCursor")->isChecked());

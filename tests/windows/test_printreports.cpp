@@ -176,7 +176,8 @@ TEST_F(PrintReportsTest, GraphSheetHoldsTheOverlaidCurvesAndTheAverage) {
     const QListWidget* files = Find<QListWidget>(hub->Graph(), "lstGraphFiles");
     for (int i = 0; i < files->count(); ++i) listed.push_back(files->item(i)->text().toStdString());
     GraphSheet sheet = MakeGraphSheet(data, hub->Graph()->State(), listed);
-    EXPECT_EQ(sheet.header.files, (std::vector<std::string>{"a.001", "b.001", "c.001"}));
+    EXPECT_EQ(sheet.header.files,
+              (std::vector<std::string>{"a.001", "b.001 (not a force curve)", "c.001"}));
     EXPECT_TRUE(sheet.retraction);
     EXPECT_TRUE(sheet.neutralLine);
     EXPECT_EQ(sheet.xMin, hub->Graph()->State().plot.PlotXMin);

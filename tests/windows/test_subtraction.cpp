@@ -491,7 +491,10 @@ TEST_F(SubtractionTest, ToolTipAfterASecondOverAnIconGoneOverTheBareBar) {
     EXPECT_FALSE(tip->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
     EXPECT_EQ(tip->text(), "Horizontal shift control");
-    EXPECT_EQ(tip->pos(), icon->pos());
+    // Over its icon, the whole text inside the window.
+    EXPECT_EQ(tip->pos(), icon->mapTo(tip->parentWidget(), QPoint(0, 0)));
+    EXPECT_GE(tip->contentsRect().width(), tip->fontMetrics().horizontalAdvance(tip->text()));
+    EXPECT_TRUE(window->rect().contains(tip->mapTo(window, tip->rect().bottomRight())));
 
     auto* bar = Find<QWidget>(window, "Picture3");
     QTest::mouseMove(bar, QPoint(bar->width() - 5, bar->height() - 5));
