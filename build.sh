@@ -27,16 +27,21 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# A Release build, as a distribution makes it: its optimiser's warnings are seen too.
+# A Release build of the programs, as a distribution makes it: its optimiser's warnings are seen
+# too. The tests are built once, in the checked build; the benchmarks only for `test`.
 build_main() {
-  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDEX_WERROR=ON >/dev/null
+  local bench=$1
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDEX_WERROR=ON \
+    -DKALDEX_TESTS=OFF -DKALDEX_BENCH="$bench" >/dev/null
   cmake --build "$top/build" -j "$jobs"
 }
 
-# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer (the windows offscreen),
-# with clang so the same build carries the fuzz targets.
+# Every test under AddressSanitizer and UndefinedBehaviorSanitizer (the windows offscreen), with
+# clang so the same build carries the fuzz targets; -O1 and line tables keep it quick to build
+# while the reports still name lines.
 build_checked() {
   cmake -S "$top" -B "$top/build-checked" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DCMAKE_CXX_COMPILER=clang++ -DKALDEX_GUI=ON -DKALDEX_BENCH=OFF \
     -DKALDEX_SANITIZE=ON -DKALDEX_FUZZ=ON -DKALDEX_WERROR=ON >/dev/null
   cmake --build "$top/build-checked" -j "$jobs"
@@ -117,7 +122,7 @@ step() { echo "== $* (${SECONDS} s in)"; }
 case "${1:-}" in
   run)
     install_missing
-    build_main
+    build_main OFF
     folder=${2:-$top/samples}
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       exec "$top/build/kaldex" "$folder"
@@ -132,16 +137,14 @@ case "${1:-}" in
     tools/check_layers.sh
     check_format
     step "the Release build"
-    build_main
+    build_main ON
     step "the sanitizer build"
     build_checked
-    step "core and window tests"
     status=0
     log=$(mktemp)
-    (cd "$top/build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || status=1
     step "core and window tests under AddressSanitizer and UndefinedBehaviorSanitizer"
     (cd "$top/build-checked" && QT_QPA_PLATFORM=offscreen \
-      LSAN_OPTIONS="suppressions=$top/tests/lsan-qt.supp" ctest --output-on-failure -j "$jobs") 2>&1 | tee -a "$log" || status=1
+      LSAN_OPTIONS="suppressions=$top/tests/lsan-qt.supp" ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || status=1
     step "the installed tree and the Debian package"
     check_install "$top/build" 2>&1 | tee -a "$log" || status=1
     fuzz_seconds=${KALDEX_FUZZ_SECONDS:-30}
@@ -169,7 +172,7 @@ case "${1:-}" in
       -max_len=20000 -print_final_stats=1 > "$top/build-checked/fuzz-instance.log" 2>&1 \
       || { status=1; tail -n 40 "$top/build-checked/fuzz-instance.log"; }
     grep -E '^Done' "$top/build-checked/fuzz-instance.log" || true
-    # One closing line for both test runs.
+    # One closing line for the test run.
     total=$(grep -Eo 'tests failed out of [0-9]+' "$log" | awk '{s += $5} END {print s + 0}')
     failed=$(grep -Eo '[0-9]+ tests failed out of' "$log" | awk '{s += $1} END {print s + 0}')
     rm -f "$log"

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <cmath>
 
 #include "widgets/controls.h"
+#include "widgets/dialogs.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
@@ -46,13 +49,17 @@ QDoubleSpinBox* NewNumber(QWidget* parent, const char* name, double low, double 
 
 }  // namespace
 
-FitDialog::FitDialog(QWidget* parent) : QDialog(parent) {
+FitDialog::FitDialog(ui::Dialogs& dialogs, QWidget* parent) : QDialog(parent), dialogs_(dialogs) {
     setObjectName(QStringLiteral("frmFit"));
     setWindowTitle(QStringLiteral("Fit Contact Model"));
     CreateControls();
     connect(cboModel, &QComboBox::currentIndexChanged, this, [this] { ShowGeometryControls(); });
     connect(cmdOK, &QPushButton::clicked, this, &FitDialog::OnOK);
     connect(cmdCancel, &QPushButton::clicked, this, &FitDialog::reject);
+    connect(cmdSensitivityReference, &QPushButton::clicked, this,
+            &FitDialog::OnSensitivityReference);
+    // A value typed over a reference's is no longer the reference's.
+    connect(txtSensitivity, &QDoubleSpinBox::valueChanged, lblSensitivitySource, &QLabel::clear);
     ShowSettings(Remembered());
 }
 
@@ -79,6 +86,20 @@ void FitDialog::CreateControls() {
     auto* springLabel = new QLabel(QStringLiteral("&Spring constant:"), this);
     springLabel->setBuddy(txtSpringConstant);
     form->addRow(springLabel, spring);
+    txtSensitivity = NewNumber(this, "txtSensitivity", 0, 1e6, 3, QStringLiteral(" nm/V"),
+                               QStringLiteral("each file's"));
+    cmdSensitivityReference = ui::Named(
+        new QPushButton(QStringLiteral("R&eference Curve..."), this), "cmdSensitivityReference");
+    cmdSensitivityReference->setToolTip(
+        QStringLiteral("Use as sensitivity reference: a curve taken on a hard surface"));
+    lblSensitivitySource = ui::NewLabel(this, QStringLiteral("lblSensitivitySource"));
+    auto* sensitivity = new QHBoxLayout;
+    sensitivity->addWidget(txtSensitivity);
+    sensitivity->addWidget(cmdSensitivityReference);
+    sensitivity->addWidget(lblSensitivitySource);
+    auto* sensitivityLabel = new QLabel(QStringLiteral("&Deflection sensitivity:"), this);
+    sensitivityLabel->setBuddy(txtSensitivity);
+    form->addRow(sensitivityLabel, sensitivity);
     cboTrace = ui::Named(new QComboBox(this), "cboTrace");
     cboTrace->addItems({QStringLiteral("Extension (approach)"), QStringLiteral("Retraction")});
     form->addRow(QStringLiteral("&Trace:"), cboTrace);
@@ -121,6 +142,7 @@ void FitDialog::ShowSettings(const FitSettings& s) {
     txtHalfAngle->setValue(s.geometry.halfAngleDeg);
     txtPoisson->setValue(s.geometry.poisson);
     txtSpringConstant->setValue(s.springConstant);
+    txtSensitivity->setValue(s.sensitivityNmPerV);
     cboTrace->setCurrentIndex(s.trace == FitTrace::Retraction ? 1 : 0);
     cboContact->setCurrentIndex(s.contact == ContactPointMethod::Threshold ? 1 : 0);
     chkTilt->setChecked(s.tilt);
@@ -138,6 +160,7 @@ FitSettings FitDialog::Settings() const {
     const double k = txtSpringConstant->value();
     // The file's own value, left as offered, stays the file's (and is recorded so).
     s.springConstant = offered_ > 0 && std::abs(k - offered_) <= 0.5e-4 ? 0 : k;
+    s.sensitivityNmPerV = txtSensitivity->value();
     s.trace = cboTrace->currentIndex() == 1 ? FitTrace::Retraction : FitTrace::Extension;
     s.contact =
         cboContact->currentIndex() == 1 ? ContactPointMethod::Threshold : ContactPointMethod::Fit;
@@ -172,6 +195,34 @@ void FitDialog::OnOK() {
     hide();
 }
 
+void FitDialog::OnSensitivityReference() {
+    const QString path =
+        dialogs_.OpenFileName(this, QStringLiteral("Curve on a Hard Surface"), referencePath_,
+                              QStringLiteral("All Files (*.*)|*.*"));
+    if (path.isEmpty()) return;
+    referencePath_ = path;
+    const FileSensitivityReference ref =
+        SensitivityFromHardSurfaceFile(QFile::encodeName(path).toStdString());
+    const QString failure = QStringLiteral("No deflection sensitivity could be taken from %1.");
+    if (ref.read != ReadStatus::Read) {
+        dialogs_.Message(this, failure.arg(path),
+                         ref.read == ReadStatus::Error
+                             ? QString::fromStdString(ref.error.Describe())
+                             : QStringLiteral("It is not a force curve."),
+                         ui::Dialogs::Icon::Exclamation);
+        return;
+    }
+    if (!ref.reference.sensitivityNmPerV) {
+        dialogs_.Message(this, failure.arg(path),
+                         QStringLiteral("Its contact slope gives none: %1.")
+                             .arg(QString::fromLatin1(StatusText(ref.reference.status))),
+                         ui::Dialogs::Icon::Exclamation);
+        return;
+    }
+    txtSensitivity->setValue(*ref.reference.sensitivityNmPerV);
+    lblSensitivitySource->setText(QStringLiteral("(from %1)").arg(QFileInfo(path).fileName()));
+}
+
 void FitDialog::reject() {
     accepted_ = false;
     hide();
@@ -193,6 +244,7 @@ FitSettings FitDialog::Remembered() {
     s.geometry.halfAngleDeg = number("half_angle_deg", s.geometry.halfAngleDeg);
     s.geometry.poisson = number("poisson", s.geometry.poisson);
     s.springConstant = number("spring_constant", 0);
+    s.sensitivityNmPerV = number("sensitivity_nm_per_v", 0);
     s.trace = store.value(QStringLiteral("trace")).toString() == QLatin1String("retraction")
                   ? FitTrace::Retraction
                   : FitTrace::Extension;
@@ -213,6 +265,7 @@ void FitDialog::Remember(const FitSettings& s) {
     store.setValue(QStringLiteral("half_angle_deg"), s.geometry.halfAngleDeg);
     store.setValue(QStringLiteral("poisson"), s.geometry.poisson);
     store.setValue(QStringLiteral("spring_constant"), s.springConstant);
+    store.setValue(QStringLiteral("sensitivity_nm_per_v"), s.sensitivityNmPerV);
     store.setValue(QStringLiteral("trace"), s.trace == FitTrace::Retraction
                                                 ? QStringLiteral("retraction")
                                                 : QStringLiteral("extension"));

@@ -7,6 +7,10 @@
 
 #include "core/contact.h"
 
+namespace kaldex::ui {
+class Dialogs;
+}
+
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -18,7 +22,7 @@ namespace kaldex {
 class FitDialog : public QDialog {
     Q_OBJECT
   public:
-    explicit FitDialog(QWidget* parent = nullptr);
+    explicit FitDialog(ui::Dialogs& dialogs, QWidget* parent = nullptr);
 
     /// Shows the dialog modally with the remembered settings. A file's spring constant (N/m,
     /// 0: none, or many files) is offered in its box; then runs with the settings once O.K. is
@@ -41,8 +45,13 @@ class FitDialog : public QDialog {
     void CreateControls();
     void ShowGeometryControls();
     void OnOK();
+    /// Takes the deflection sensitivity from the contact slope of a curve the user picks, one
+    /// taken on a hard surface.
+    void OnSensitivityReference();
     static void Remember(const FitSettings& settings);
 
+    ui::Dialogs& dialogs_;
+    QString referencePath_;
     double offered_ = 0;
     bool accepted_ = false;
     std::function<void(const FitSettings&)> then_;
@@ -53,6 +62,9 @@ class FitDialog : public QDialog {
     QDoubleSpinBox* txtPoisson = nullptr;
     QDoubleSpinBox* txtSpringConstant = nullptr;
     QLabel* lblSpringSource = nullptr;
+    QDoubleSpinBox* txtSensitivity = nullptr;
+    QPushButton* cmdSensitivityReference = nullptr;
+    QLabel* lblSensitivitySource = nullptr;
     QComboBox* cboTrace = nullptr;
     QComboBox* cboContact = nullptr;
     QCheckBox* chkTilt = nullptr;

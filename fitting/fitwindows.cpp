@@ -17,7 +17,7 @@ FitView* FitWindows::View() const {
 }
 
 FitDialog* FitWindows::Dialog() {
-    if (!dialog_) dialog_ = std::make_unique<FitDialog>();
+    if (!dialog_) dialog_ = std::make_unique<FitDialog>(ctx_.dialogs);
     return dialog_.get();
 }
 

@@ -163,6 +163,45 @@ TEST_F(FittingTest, DialogRemembersItsSettingsAndOffersTheFilesSpringConstant) {
     EXPECT_DOUBLE_EQ(FitDialog::Remembered().geometry.poisson, 0.3);
 }
 
+TEST_F(FittingTest, SensitivityTakenFromACurveOnAHardSurface) {
+    // On a surface the tip cannot indent the deflection follows the piezo one for one, so the
+    // reference gives back the sensitivity the file was recorded at: 50 nm/V.
+    ModelCurve hard = Polymer(1e12);
+    hard.noiseNm = 0;
+    WriteModel("mica.000", hard);
+    WriteImage("notes.000");
+    std::optional<FitSettings> got;
+    Dialog()->Ask(0, [&](const FitSettings& s) { got = s; });
+    auto* box = Find<QDoubleSpinBox>(Dialog(), "txtSensitivity");
+    EXPECT_EQ(box->text(), "each file's");
+
+    // A file that is not a force curve is named with the reason; the box keeps its value.
+    dialogs.fileNames.push_back(QString::fromStdString(SourcePath("notes.000")));
+    Find<QPushButton>(Dialog(), "cmdSensitivityReference")->click();
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.Texts().back().contains("notes.000"));
+    EXPECT_EQ(dialogs.shown.back().detail, "It is not a force curve.");
+    EXPECT_EQ(box->value(), 0);
+
+    dialogs.fileNames.push_back(QString::fromStdString(SourcePath("mica.000")));
+    Find<QPushButton>(Dialog(), "cmdSensitivityReference")->click();
+    EXPECT_EQ(dialogs.fileRequests.back().startPath,
+              QString::fromStdString(SourcePath("notes.000")));
+    EXPECT_NEAR(box->value(), 50, 0.5);
+    EXPECT_EQ(Find<QLabel>(Dialog(), "lblSensitivitySource")->text(), "(from mica.000)");
+    const double taken = box->value();
+    PressOK();
+    ASSERT_TRUE(got);
+    EXPECT_DOUBLE_EQ(got->sensitivityNmPerV, taken);
+    EXPECT_DOUBLE_EQ(FitDialog::Remembered().sensitivityNmPerV, taken);
+
+    // Cancelling the file dialog changes nothing.
+    Dialog()->Ask(0, [](const FitSettings&) {});
+    Find<QPushButton>(Dialog(), "cmdSensitivityReference")->click();
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSensitivity")->value(), taken);
+    Find<QPushButton>(Dialog(), "cmdCancel")->click();
+}
+
 TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
     const ModelCurve m = Polymer(1e6);
     const std::string path = WriteModel("polymer.000", m);
