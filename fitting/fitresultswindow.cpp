@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -15,8 +16,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "core/contact_csv.h"
 #include "core/fitreport.h"
@@ -80,6 +83,10 @@ FitResultsWindow::FitResultsWindow(AppContext& ctx, QWidget* parent)
             [this](int row, int) { OnOpenRow(row); });
     connect(mnuExportCsv, &QAction::triggered, this, &FitResultsWindow::OnExportCsv);
     connect(mnuCopy, &QAction::triggered, this, &FitResultsWindow::OnCopy);
+    connect(mnuRefit, &QAction::triggered, this, &FitResultsWindow::OnRefitSelected);
+    connect(tblResults->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        mnuRefit->setEnabled(!running_ && tblResults->selectionModel()->hasSelection());
+    });
     connect(mnuExportModulus, &QAction::triggered, this, [this] {
         chtModulus->ExportAsked(ctx_.dialogs, QStringLiteral("modulus histogram.png"));
     });
@@ -152,28 +159,86 @@ void FitResultsWindow::CreateMenus() {
     QMenu* mnuEdit = ui::Named(bar->addMenu(QStringLiteral("&Edit")), "mnuEdit");
     mnuCopy = ui::NamedAction(mnuEdit, QStringLiteral("&Copy Results to Clipboard"), "mnuCopy",
                               QKeySequence(Qt::CTRL | Qt::Key_C));
+    mnuRefit = ui::NamedAction(mnuEdit, QStringLiteral("&Refit Selected Files..."), "mnuRefit",
+                               QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuRefit->setEnabled(false);
 }
 
 void FitResultsWindow::Run(std::vector<std::string> paths, const FitSettings& settings) {
     run_.reset();
     paths_ = std::move(paths);
-    settings_ = settings;
     fits_.assign(paths_.size(), std::nullopt);
+    rowSettings_.assign(paths_.size(), settings);
     done_ = 0;
     pendingRows_.clear();
     rowTimer_->stop();
     tblResults->setRowCount(0);
-    prgFit->setRange(0, static_cast<int>(paths_.size()));
-    cmdCancel->setEnabled(true);
-    ShowProgress();
-    ShowHistograms();
-    run_ = std::make_unique<FitRun>(
-        paths_, settings_, [this](int i, const FileFit& fit) { AddRow(i, fit); },
-        [this](bool cancelled) { Finish(cancelled); });
-    run_->Start();
+    std::vector<int> all(paths_.size());
+    std::iota(all.begin(), all.end(), 0);
+    StartRun(std::move(all), settings);
     show();
     raise();
     activateWindow();
+}
+
+void FitResultsWindow::StartRun(std::vector<int> indexes, const FitSettings& settings) {
+    std::vector<std::string> paths;
+    paths.reserve(indexes.size());
+    for (const int i : indexes) paths.push_back(paths_[static_cast<std::size_t>(i)]);
+    runIndexes_ = std::move(indexes);
+    running_ = true;
+    prgFit->setRange(0, static_cast<int>(paths_.size()));
+    cmdCancel->setEnabled(true);
+    mnuRefit->setEnabled(false);
+    ShowProgress();
+    ShowHistograms();
+    run_ = std::make_unique<FitRun>(
+        std::move(paths), settings,
+        [this](int i, const FileFit& fit) {
+            if (i >= 0 && i < static_cast<int>(runIndexes_.size()))
+                AddRow(runIndexes_[static_cast<std::size_t>(i)], fit);
+        },
+        [this](bool cancelled) { Finish(cancelled); });
+    run_->Start();
+}
+
+void FitResultsWindow::OnRefitSelected() {
+    if (running_) return;
+    std::vector<int> indexes;
+    for (const QModelIndex& row : tblResults->selectionModel()->selectedRows(kFile))
+        indexes.push_back(row.data(kIndexRole).toInt());
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    std::erase_if(indexes, [&](int i) { return i < 0 || i >= static_cast<int>(paths_.size()); });
+    if (indexes.empty()) return;
+    // One file's own constant is offered for it to be changed.
+    double offered = 0;
+    if (indexes.size() == 1) {
+        const auto& fit = fits_[static_cast<std::size_t>(indexes.front())];
+        if (fit && fit->fit.springSource == CalibrationSource::File && fit->fit.springConstant)
+            offered = *fit->fit.springConstant;
+    }
+    ctx_.windows.AskFitSettings(
+        offered, [this, indexes](const FitSettings& settings) { Refit(indexes, settings); });
+}
+
+void FitResultsWindow::Refit(const std::vector<int>& indexes, const FitSettings& settings) {
+    if (running_) return;
+    tblResults->setSortingEnabled(false);
+    for (int row = tblResults->rowCount() - 1; row >= 0; --row) {
+        const QTableWidgetItem* file = tblResults->item(row, kFile);
+        if (file &&
+            std::binary_search(indexes.begin(), indexes.end(), file->data(kIndexRole).toInt()))
+            tblResults->removeRow(row);
+    }
+    tblResults->setSortingEnabled(true);
+    for (const int i : indexes) {
+        auto& fit = fits_[static_cast<std::size_t>(i)];
+        if (fit) --done_;
+        fit.reset();
+        rowSettings_[static_cast<std::size_t>(i)] = settings;
+    }
+    StartRun(indexes, settings);
 }
 
 void FitResultsWindow::Cancel() {
@@ -229,7 +294,9 @@ void FitResultsWindow::InsertPendingRows() {
 
 void FitResultsWindow::Finish(bool cancelled) {
     InsertPendingRows();
+    running_ = false;
     cmdCancel->setEnabled(false);
+    mnuRefit->setEnabled(tblResults->selectionModel()->hasSelection());
     histogramTimer_->stop();
     ShowHistograms();
     ShowProgress();
@@ -264,7 +331,7 @@ void FitResultsWindow::ShowHistograms() {
 std::string FitResultsWindow::CsvText() const {
     std::string text = FitCsvHeader();
     for (std::size_t i = 0; i < fits_.size(); ++i)
-        if (fits_[i]) text += FitCsvRow(paths_[i], settings_, *fits_[i]);
+        if (fits_[i]) text += FitCsvRow(paths_[i], rowSettings_[i], *fits_[i]);
     return text;
 }
 
@@ -290,7 +357,8 @@ void FitResultsWindow::OnOpenRow(int row) {
     if (!file) return;
     const int index = file->data(kIndexRole).toInt();
     if (index < 0 || index >= static_cast<int>(paths_.size())) return;
-    ctx_.windows.ShowCurveFit(paths_[static_cast<std::size_t>(index)], settings_);
+    ctx_.windows.ShowCurveFit(paths_[static_cast<std::size_t>(index)],
+                              rowSettings_[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace kaldex

@@ -33,7 +33,7 @@ class FitResultsWindow : public QMainWindow {
     /// Empties the table and fits paths with settings on worker threads, showing each row as
     /// its fit arrives and the window at once.
     void Run(std::vector<std::string> paths, const FitSettings& settings);
-    bool Running() const { return run_ != nullptr; }
+    bool Running() const { return running_; }
     /// Stops taking new files; the rows fitted so far stay.
     void Cancel();
     /// The CSV text of the rows fitted so far, in the order the files were given: what
@@ -53,6 +53,12 @@ class FitResultsWindow : public QMainWindow {
   private:
     void CreateControls();
     void CreateMenus();
+    /// Fits the files at indexes (of paths_) with settings on worker threads.
+    void StartRun(std::vector<int> indexes, const FitSettings& settings);
+    /// Asks for settings (a spring constant of the file's own, say) and fits the selected rows'
+    /// files again with them; the other rows stay as they are.
+    void OnRefitSelected();
+    void Refit(const std::vector<int>& indexes, const FitSettings& settings);
     void AddRow(int index, const FileFit& fit);
     void InsertPendingRows();
     void Finish(bool cancelled);
@@ -64,9 +70,14 @@ class FitResultsWindow : public QMainWindow {
 
     AppContext& ctx_;
     std::vector<std::string> paths_;
-    FitSettings settings_;
     /// Per file, once fitted.
     std::vector<std::optional<FileFit>> fits_;
+    /// Per file, the settings of its fit.
+    std::vector<FitSettings> rowSettings_;
+    /// The file (index of paths_) of each path of the run.
+    std::vector<int> runIndexes_;
+    /// From a run's start until every worker has stopped.
+    bool running_ = false;
     int done_ = 0;
     /// Fitted files not yet in the table: rows go in a batch at a time, since inserting one
     /// into a sorted table sorts it again.
@@ -88,6 +99,7 @@ class FitResultsWindow : public QMainWindow {
     QAction* mnuExportAdhesion = nullptr;
     QAction* mnuClose = nullptr;
     QAction* mnuCopy = nullptr;
+    QAction* mnuRefit = nullptr;
 };
 
 }  // namespace kaldex

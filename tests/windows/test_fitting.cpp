@@ -443,6 +443,44 @@ TEST_F(FittingTest, BrowseWindowFitsTheSourceFolder) {
         EXPECT_EQ(table->item(row, FitResultsWindow::kStatus)->text(), statuses[row]) << row;
 }
 
+TEST_F(FittingTest, ASelectedFileIsFittedAgainWithItsOwnSpringConstant) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 2; ++i)
+        paths.push_back(WriteModel(QStringLiteral("curve%1.000").arg(i), Polymer(1e6, i + 1)));
+    hub->ShowFitResults(paths);
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    PressOK();
+    ASSERT_TRUE(finished.wait(30000));
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    auto* refit = Find<QAction>(results, "mnuRefit");
+    EXPECT_FALSE(refit->isEnabled()) << "nothing selected";
+    table->sortItems(FitResultsWindow::kFile, Qt::AscendingOrder);
+    table->selectRow(1);  // curve1.000
+    ASSERT_TRUE(refit->isEnabled());
+    const QStringList before = QString::fromStdString(results->CsvText()).split(QLatin1Char('\n'));
+
+    // Offered its own constant, the file gets one twice as stiff: the forces double, and so
+    // does the modulus; the other file keeps its row.
+    refit->trigger();
+    ASSERT_TRUE(Dialog()->isVisible());
+    auto* spring = Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant");
+    EXPECT_DOUBLE_EQ(spring->value(), 0.1);
+    spring->setValue(0.2);
+    PressOK();
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_EQ(table->rowCount(), 2);
+    const QStringList after = QString::fromStdString(results->CsvText()).split(QLatin1Char('\n'));
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[1], before[1]);
+    const QStringList was = Fields(before[2]), is = Fields(after[2]);
+    EXPECT_EQ(is[0].toStdString(), paths[1]);
+    EXPECT_EQ(is[10], "0.2");
+    EXPECT_EQ(is[12], "ok");
+    EXPECT_NEAR(is[2].toDouble() / was[2].toDouble(), 2, 0.02);
+    EXPECT_EQ(Find<QLabel>(results, "lblProgress")->text(), "2 of 2 files");
+}
+
 TEST_F(FittingTest, CancelStopsALongRun) {
     const std::string path = WriteModel("polymer.000", Polymer(1e6));
     const std::vector<std::string> paths(20000, path);
