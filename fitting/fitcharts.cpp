@@ -164,7 +164,9 @@ void ShowHistogram(QChart* chart, const std::vector<double>& values, const QStri
     for (double v : values)
         if (std::isfinite(v)) sorted.push_back(v);
     std::sort(sorted.begin(), sorted.end());
-    const MetricScale scale = MetricScaleFor(sorted.empty() ? 0 : sorted[sorted.size() / 2]);
+    // Scaled by the largest value, so no tick label needs an exponent.
+    const MetricScale scale = MetricScaleFor(
+        sorted.empty() ? 0 : std::max(std::abs(sorted.front()), std::abs(sorted.back())));
     for (double& v : sorted) v /= scale.factor;
     const Histogram h = HistogramOf(sorted);
 

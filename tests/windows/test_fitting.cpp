@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+#include <QValueAxis>
 #include <cmath>
 
 #include "analysis/analysiswindow.h"
@@ -479,6 +480,20 @@ TEST_F(FittingTest, ASelectedFileIsFittedAgainWithItsOwnSpringConstant) {
     EXPECT_EQ(is[12], "ok");
     EXPECT_NEAR(is[2].toDouble() / was[2].toDouble(), 2, 0.02);
     EXPECT_EQ(Find<QLabel>(results, "lblProgress")->text(), "2 of 2 files");
+}
+
+TEST(FitHistogram, AxisScaledByTheLargestValue) {
+    // Most moduli in kPa, one in MPa: the axis counts in MPa, so its largest tick is 10.
+    QChart chart;
+    ShowHistogram(&chart, {62e3, 100e3, 10e6}, QStringLiteral("Young's modulus"),
+                  QStringLiteral("Pa"));
+    const auto axes = chart.axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1);
+    auto* x = qobject_cast<QValueAxis*>(axes.front());
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->titleText(), "Young's modulus (MPa)");
+    EXPECT_NEAR(x->max(), 10, 0.01);
+    EXPECT_NEAR(x->min(), 0.062, 0.001);
 }
 
 TEST_F(FittingTest, CancelStopsALongRun) {
