@@ -37,11 +37,11 @@ build_main() {
 }
 
 # Every test under AddressSanitizer and UndefinedBehaviorSanitizer (the windows offscreen), with
-# clang so the same build carries the fuzz targets; -O1 and line tables keep it quick to build
-# while the reports still name lines.
+# clang so the same build carries the fuzz targets; -O1 (the tests' own code -O0) and line tables
+# keep it quick to build while the reports still name lines.
 build_checked() {
   cmake -S "$top" -B "$top/build-checked" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DKALDEX_TEST_COMPILE_OPTIONS=-O0 \
     -DCMAKE_CXX_COMPILER=clang++ -DKALDEX_GUI=ON -DKALDEX_BENCH=OFF \
     -DKALDEX_SANITIZE=ON -DKALDEX_FUZZ=ON -DKALDEX_WERROR=ON >/dev/null
   cmake --build "$top/build-checked" -j "$jobs"
