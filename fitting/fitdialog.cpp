@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "widgets/controls.h"
+#include "widgets/resizer.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
@@ -24,13 +25,8 @@ constexpr ContactModel kModels[] = {ContactModel::Paraboloid, ContactModel::Sphe
 const char* const kModelCaptions[] = {"Paraboloid (Hertz)", "Sphere (Sneddon)", "Cone (Sneddon)",
                                       "Four-sided pyramid"};
 
-// The program's settings: its organisation is its name when none is set.
 QSettings Store() {
-    QString app = QCoreApplication::applicationName();
-    if (app.isEmpty()) app = QStringLiteral("KALDEX");
-    QString organisation = QCoreApplication::organizationName();
-    if (organisation.isEmpty()) organisation = app;
-    return QSettings(organisation, app);
+    return ui::ProgramSettings();
 }
 
 QDoubleSpinBox* NewNumber(QWidget* parent, const char* name, double low, double high, int decimals,
