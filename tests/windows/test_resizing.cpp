@@ -1,11 +1,14 @@
 // Windows that grow and shrink: controls within reach, pictures drawn again at their new size,
 // pointer readouts and rubber bands unchanged, copies at the layout's size, sizes remembered.
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -14,10 +17,14 @@
 #include <cmath>
 #include <functional>
 
+#include "analysis/analysiswindow.h"
 #include "appfixture.h"
 #include "browse/browsewindow.h"
 #include "core/measure.h"
 #include "graph/compositegraph.h"
+#include "subtraction/curvelistingdialog.h"
+#include "subtraction/subtractionwindow.h"
+#include "widgets/clickimage.h"
 #include "widgets/picturebox.h"
 #include "widgets/resizer.h"
 #include "widgets/twips.h"
@@ -36,7 +43,15 @@ struct ResizableWindow {
     const char* copyItem;
     /// The points of the curves drawn, in user coordinates.
     std::function<std::vector<QPointF>(WindowHub&)> points;
+    /// The icon of the pointer tool that fills the readout; none: the window's first tool.
+    const char* toolIcon = nullptr;
 };
+
+std::vector<QPointF> Points(const std::vector<float>& x, const std::vector<float>& y) {
+    std::vector<QPointF> points;
+    for (std::size_t j = 0; j < std::min(x.size(), y.size()); ++j) points.emplace_back(x[j], y[j]);
+    return points;
+}
 
 class ResizingTest : public AppFixture {
   protected:
@@ -77,13 +92,46 @@ class ResizingTest : public AppFixture {
              },
              "picCurve4", 1.0 / 3, 1.0 / 2, "lblBrowse", nullptr,
              [](WindowHub& hub) {
-                 std::vector<QPointF> points;
                  const PanelCurve& panel = hub.Browse()->Panel(4);
-                 for (const auto* y : {&panel.y1, &panel.y2})
-                     for (std::size_t j = 0; j < panel.x.size(); ++j)
-                         points.emplace_back(panel.x[j], (*y)[j]);
+                 std::vector<QPointF> points = Points(panel.x, panel.y1);
+                 for (const QPointF& p : Points(panel.x, panel.y2)) points.push_back(p);
                  return points;
              }},
+            {"analysis",
+             [](AppFixture& f, WindowHub& hub) -> QMainWindow* {
+                 static_cast<ResizingTest&>(f).Browse();
+                 Find<QCheckBox>(hub.Browse(), "chkSelect0")->click();
+                 Find<QAction>(hub.Browse(), "mnuAnalyseSelected")->trigger();
+                 return hub.Analysis();
+             },
+             "Picture1", 1.0, 1.0, "lblXpos", "mnuCopy",
+             [](WindowHub& hub) {
+                 const AnalysisPlot& plot = *hub.Analysis()->Plotted();
+                 std::vector<QPointF> points = Points(plot.x, plot.retract);
+                 for (const QPointF& p : Points(plot.x, plot.extend)) points.push_back(p);
+                 return points;
+             },
+             "imgCoordinate"},
+            {"subtraction",
+             [](AppFixture& f, WindowHub& hub) -> QMainWindow* {
+                 static_cast<ResizingTest&>(f).Overlay();
+                 Find<QAction>(hub.Graph(), "mnuCurveSubtract")->trigger();
+                 auto* list = Find<QListWidget>(hub.CurveListing(), "lstDataList");
+                 for (int row : {0, 1})
+                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                       list->visualItemRect(list->item(row)).center());
+                 Find<QPushButton>(hub.CurveListing(), "cmdOK")->click();
+                 return hub.Subtraction();
+             },
+             "Picture13", 1.0, 1.0 / 3, "lblXpos3", "mnuCopyResult",
+             [](WindowHub& hub) {
+                 const SubtractionResult& result = hub.Subtraction()->Result();
+                 std::vector<QPointF> points;
+                 for (std::size_t j = 0; j < result.x.size(); ++j)
+                     points.emplace_back(result.x[j], result.y[j]);
+                 return points;
+             },
+             "imgCoordinate"},
         };
         return windows;
     }
@@ -273,6 +321,7 @@ TEST_F(ResizingTest, ThePointerReadsTheSameDataPointAtEverySize) {
         const auto [window, client, picture] = Open(w);
         auto* readout = Find<QLabel>(window, w.readout);
         const QSize layoutPicture = picture->size();
+        if (w.toolIcon) QTest::mouseClick(Find<ui::ClickImage>(window, w.toolIcon), Qt::LeftButton);
         const QPoint at(layoutPicture.width() / 3, layoutPicture.height() / 2);
         MovePointer(picture, at);
         const QString atLayout = readout->text();
@@ -281,6 +330,8 @@ TEST_F(ResizingTest, ThePointerReadsTheSameDataPointAtEverySize) {
         ASSERT_NE(readout->text(), atLayout);
 
         ResizeClient(window, ClientFor(w, client->size(), layoutPicture, 2));
+        // A window that takes the focus back may choose its first tool again.
+        if (w.toolIcon) QTest::mouseClick(Find<ui::ClickImage>(window, w.toolIcon), Qt::LeftButton);
         MovePointer(picture, at * 2);
         EXPECT_EQ(readout->text(), atLayout);
     }
