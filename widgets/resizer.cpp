@@ -100,6 +100,12 @@ Resizer::Resizer(QWidget* window, QWidget* client, int widthTwips, int heightTwi
     client_->resize(layout_);
     client_->installEventFilter(this);
     window_->installEventFilter(this);
+    // A window still open when the program ends keeps its size and place too.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (restored_ && window_->isVisible()) Remember();
+        });
+    }
 
     const QMenuBar* menu = main ? main->menuBar() : nullptr;
     const int menuHeight = menu ? menu->sizeHint().height() : 0;

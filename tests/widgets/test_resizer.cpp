@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <memory>
 
+#include "widgets/fitlabel.h"
 #include "widgets/picturebox.h"
 #include "widgets/resizer.h"
 #include "widgets/twips.h"
@@ -122,6 +123,18 @@ TEST_F(ResizerTest, TheLeastSizeKeepsControlsApartAndPicturesAtTheirShare) {
     EXPECT_EQ(resizer->ScrollArea()->verticalScrollBar()->maximum(),
               190 - resizer->ScrollArea()->viewport()->height());
     EXPECT_EQ(picture->size(), QSize(80, 140));
+}
+
+TEST_F(ResizerTest, AReadoutWidenedForItsTextStaysWholeAtEverySize) {
+    auto* readout = new FitLabel(resizer->Client());
+    readout->setGeometry(240, 40, 30, 20);
+    resizer->Follow(readout, kFollowRight);
+    readout->setText(QStringLiteral("a readout far wider than its label"));
+    ASSERT_TRUE(readout->ShowsWholeText());
+    for (const QSize size : {QSize(400, 260), QSize(300, 200), QSize(320, 220)}) {
+        ResizeWindow(size);
+        EXPECT_TRUE(readout->ShowsWholeText()) << size.width();
+    }
 }
 
 }  // namespace

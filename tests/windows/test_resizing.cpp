@@ -25,6 +25,7 @@
 #include "subtraction/curvelistingdialog.h"
 #include "subtraction/subtractionwindow.h"
 #include "widgets/clickimage.h"
+#include "widgets/fitlabel.h"
 #include "widgets/picturebox.h"
 #include "widgets/resizer.h"
 #include "widgets/twips.h"
@@ -238,7 +239,12 @@ TEST_F(ResizingTest, WindowsOpenAtTheLayoutSizeAndKeepEveryControlWithinReach) {
             const QSize extra = client->size() - layout;
             EXPECT_NEAR(picture->width(), layoutPicture.width() + w.shareX * extra.width(), 1.0);
             EXPECT_NEAR(picture->height(), layoutPicture.height() + w.shareY * extra.height(), 1.0);
-            // Every control lies on the client, and controls apart at the layout stay apart.
+            // Readouts show their whole text at every size.
+            for (ui::FitLabel* label : client->findChildren<ui::FitLabel*>()) {
+                if (!label->text().isEmpty())
+                    EXPECT_TRUE(label->ShowsWholeText()) << label->objectName().toStdString();
+            }
+            // Every control lies on the client.
             const auto controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
             for (QWidget* a : controls) {
                 if (a->isHidden()) continue;
