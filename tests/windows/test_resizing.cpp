@@ -18,10 +18,16 @@
 #include <functional>
 
 #include "analysis/analysiswindow.h"
+#include "analysis/captureswindow.h"
 #include "appfixture.h"
 #include "browse/browsewindow.h"
+#include "browse/parameterlisting.h"
+#include "browse/selectedfileswindow.h"
 #include "core/measure.h"
 #include "graph/compositegraph.h"
+#include "help/helpwindow.h"
+#include "help/helpwindows.h"
+#include "statistics/statisticswindow.h"
 #include "subtraction/curvelistingdialog.h"
 #include "subtraction/subtractionwindow.h"
 #include "widgets/clickimage.h"
@@ -396,6 +402,55 @@ TEST_F(ResizingTest, ARememberedPlaceOffTheScreenIsBroughtBackOnIt) {
         const QRect shown = LeaveGraphAndRunAgain(c.size, c.pos)->frameGeometry();
         EXPECT_TRUE(screen.contains(shown))
             << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+    }
+}
+
+// Windows of a list or a text: the list or text takes the extra room, the rest keep their size.
+TEST_F(ResizingTest, ListAndTextWindowsGrowTheirListOrText) {
+    hub->CreateOtherWindows();
+    // Both are made when first shown.
+    hub->ShowHelp(help::HelpTopic::Overlay);
+    hub->ShowStatistics();
+    struct ListWindow {
+        const char* name;
+        QWidget* window;
+        const char* grower;
+        int widthTwips, heightTwips;
+    };
+    const ListWindow windows[] = {
+        {"statistics", hub->Statistics(), "lstStatistics", 4080, 2730},
+        {"parameter listing", hub->Listing(), "txtParameters", 4485, 5085},
+        {"selected files", hub->SelectedFiles(), "lstSelected", 3615, 2880},
+        {"captures", hub->Analysis()->Captures(), "lstMeasure", 4830, 3345},
+        {"overlay help", hub->Help()->Help(help::HelpTopic::Overlay), "txtOverlayHelp", 9600, 6600},
+    };
+    for (const ListWindow& w : windows) {
+        SCOPED_TRACE(w.name);
+        w.window->show();
+        QApplication::processEvents();
+        QScrollArea* scroll = Scroll(w.window);
+        QWidget* client = scroll->widget();
+        auto* grower = Find<QWidget>(w.window, w.grower);
+        const QSize layout(ui::Px(w.widthTwips), ui::Px(w.heightTwips));
+        EXPECT_EQ(client->size(), layout);
+        const QSize atLayout = grower->size();
+        const QSize menu(0, w.window->size().height() - scroll->height());
+        for (const QSize size : {client->size() * 2, client->size() * 2 / 3, client->size()}) {
+            SCOPED_TRACE(size.width());
+            w.window->resize(size + menu);
+            QApplication::processEvents();
+            EXPECT_EQ(scroll->size(), size);
+            const QSize extra = client->size() - layout;
+            EXPECT_EQ(grower->size(), atLayout + extra);
+            for (QWidget* c : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (c->isHidden()) continue;
+                EXPECT_TRUE(client->rect().contains(c->geometry()))
+                    << c->objectName().toStdString();
+            }
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(),
+                      std::max(0, client->height() - scroll->viewport()->height()));
+        }
+        w.window->hide();
     }
 }
 
