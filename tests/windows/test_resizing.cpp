@@ -19,6 +19,7 @@
 
 #include "analysis/analysiswindow.h"
 #include "analysis/captureswindow.h"
+#include "app/mainwindow.h"
 #include "appfixture.h"
 #include "browse/browsewindow.h"
 #include "browse/parameterlisting.h"
@@ -416,6 +417,8 @@ TEST_F(ResizingTest, ListAndTextWindowsGrowTheirListOrText) {
         QWidget* window;
         const char* grower;
         int widthTwips, heightTwips;
+        /// The grower's share of the extra width and height.
+        double shareX = 1, shareY = 1;
     };
     const ListWindow windows[] = {
         {"statistics", hub->Statistics(), "lstStatistics", 4080, 2730},
@@ -423,6 +426,8 @@ TEST_F(ResizingTest, ListAndTextWindowsGrowTheirListOrText) {
         {"selected files", hub->SelectedFiles(), "lstSelected", 3615, 2880},
         {"captures", hub->Analysis()->Captures(), "lstMeasure", 4830, 3345},
         {"overlay help", hub->Help()->Help(help::HelpTopic::Overlay), "txtOverlayHelp", 9600, 6600},
+        // A side's half of the extra width, shared by its controls as their widths are.
+        {"main window", mainWindow, "File1", 9375, 5730, 0.5 * ui::Px(1695) / ui::Px(4095), 1},
     };
     for (const ListWindow& w : windows) {
         SCOPED_TRACE(w.name);
@@ -441,7 +446,8 @@ TEST_F(ResizingTest, ListAndTextWindowsGrowTheirListOrText) {
             QApplication::processEvents();
             EXPECT_EQ(scroll->size(), size);
             const QSize extra = client->size() - layout;
-            EXPECT_EQ(grower->size(), atLayout + extra);
+            EXPECT_NEAR(grower->width(), atLayout.width() + w.shareX * extra.width(), 1.0);
+            EXPECT_NEAR(grower->height(), atLayout.height() + w.shareY * extra.height(), 1.0);
             for (QWidget* c : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (c->isHidden()) continue;
                 EXPECT_TRUE(client->rect().contains(c->geometry()))
