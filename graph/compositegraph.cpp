@@ -61,7 +61,10 @@ QAction* NewCheckItem(QMenu* menu, QActionGroup* group, const QString& caption, 
 // The integration marker: a small arrow whose tip is the bottom centre.
 QImage MarkerImage() {
     const QSize size(ui::Px(375), ui::Px(255));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the screen's density, so the arrow stays sharp at any scale factor.
+    const double ratio = qApp->devicePixelRatio();
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);

@@ -416,7 +416,8 @@ void ImageOverlay::MoveTo(double x, double y) {
 
 void ImageOverlay::Relayout() {
     const QPointF c = picture_->ToPixel(x_, y_);
-    const QSize s = image_.size();
+    // An image made for a high-density screen covers its size in logical pixels.
+    const QSize s = (QSizeF(image_.size()) / image_.devicePixelRatio()).toSize();
     // Far-away centres are held just off the picture instead of overflowing int.
     const double lim = 2.0 * (picture_->width() + picture_->height() + s.width() + s.height());
     const double cx = std::isfinite(c.x()) ? std::clamp(c.x(), -lim, lim) : -lim;

@@ -15,6 +15,7 @@
 #include "graph/compositegraph.h"
 #include "widgets/picturebox.h"
 #include "widgets/rubberband.h"
+#include "widgets/twips.h"
 
 namespace kaldex {
 namespace {
@@ -94,6 +95,9 @@ TEST_F(HighDensityTest, TheGraphFitsTheScreenAndEveryControlCanBeReached) {
     }
     auto* picture = Find<ui::PictureBox>(graph, "Picture1");
     EXPECT_EQ(picture->Image().size(), picture->size() * 2);
+    // The integration marker is drawn at the screen's density and covers its logical size.
+    auto* marker = Find<ui::ImageOverlay>(graph, "imgPointer10");
+    EXPECT_EQ(marker->size(), QSize(ui::Px(375), ui::Px(255)));
     // A copy is what the layout's picture shows, one pixel per logical pixel.
     EXPECT_EQ(picture->LayoutSizedImage().size(), picture->LayoutSize());
 }
