@@ -425,6 +425,7 @@ TEST_F(ResizingTest, ListAndTextWindowsGrowTheirListOrText) {
         {"parameter listing", hub->Listing(), "txtParameters", 4485, 5085},
         {"selected files", hub->SelectedFiles(), "lstSelected", 3615, 2880},
         {"captures", hub->Analysis()->Captures(), "lstMeasure", 4830, 3345},
+        {"curve listing", hub->CurveListing(), "lstDataList", 3495, 2655},
         {"overlay help", hub->Help()->Help(help::HelpTopic::Overlay), "txtOverlayHelp", 9600, 6600},
         // A side's half of the extra width, shared by its controls as their widths are.
         {"main window", mainWindow, "File1", 9375, 5730, 0.5 * ui::Px(1695) / ui::Px(4095), 1},
