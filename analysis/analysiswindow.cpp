@@ -29,6 +29,7 @@
 #include "widgets/datalistsave.h"
 #include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
+#include "widgets/resizer.h"
 #include "widgets/toolhost.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
@@ -87,7 +88,7 @@ AnalysisWindow::AnalysisWindow(AppContext& ctx, QWidget* parent)
     CreateMenus();
     CreatePopup();
     ui::KeepMenuShortcuts(this);
-    ui::SetFixedClientTwipSize(this, 10485, 4245, menuBar());
+    MakeResizable();
 
     host_ = new ui::ToolHost(plot_);
     AnalysisView& view = *this;
@@ -170,6 +171,29 @@ void AnalysisWindow::CreateControls() {
     txtMeasure = ui::Named(new QPlainTextEdit(client), "txtMeasure");
     txtMeasure->setEnabled(false);
     txtMeasure->hide();
+}
+
+void AnalysisWindow::MakeResizable() {
+    // The picture takes the extra room; the readouts on its right follow the right edge, the
+    // hint below it the bottom edge, the tool bar on its left stays.
+    QWidget* client = centralWidget();
+    const QRect picture = plot_->geometry();
+    auto* resizer = new ui::Resizer(this, client, 10485, 4245);
+    for (QWidget* c : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c == plot_)
+            resizer->Follow(c, ui::kStretch);
+        else if (c->x() > picture.right())
+            resizer->Follow(c, ui::kFollowRight);
+        else if (c->y() > picture.bottom())
+            resizer->Follow(c, ui::kFollowBottom);
+    }
+    plot_->SetRedraw([this] {
+        if (!plotted_) {
+            plot_->Cls();
+            return;
+        }
+        Redraw({plot_->ScaleLeft(), plot_->ScaleTop(), plot_->ScaleRight(), plot_->ScaleBottom()});
+    });
 }
 
 void AnalysisWindow::CreateToolBar(QWidget* client) {
@@ -472,7 +496,7 @@ void AnalysisWindow::OnExit() {
 // ---- Reports and the clipboard
 
 void AnalysisWindow::OnCreateDocument() {
-    reports_.Create(plot_->Image(), ctx_.data.store.CurveComments);
+    reports_.Create(plot_->LayoutSizedImage(), ctx_.data.store.CurveComments);
 }
 
 void AnalysisWindow::OnEditExisting() {

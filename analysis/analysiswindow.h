@@ -66,6 +66,8 @@ class AnalysisWindow : public QMainWindow, private AnalysisView {
 
   private:
     void CreateControls();
+    /// Anchors the controls so that the picture grows with the window.
+    void MakeResizable();
     void CreateToolBar(QWidget* client);
     void CreateReadouts(QWidget* client);
     void CreateMenus();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "widgets/controls.h"
+#include "widgets/resizer.h"
 #include "widgets/twips.h"
 
 namespace kaldex {
@@ -20,7 +21,10 @@ CapturesWindow::CapturesWindow(const CaptureList& captures, QWidget* parent)
     okButton_ = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "Command1");
     okButton_->setFont(ui::SansFont(12, true, true));
     ui::Place(okButton_, 1920, 2880, 855, 375);
-    ui::SetFixedClientTwipSize(this, 4830, 3345);
+    // The list takes the extra room; O.K. stays centred under it.
+    auto* resizer = new ui::Resizer(this, nullptr, 4830, 3345);
+    resizer->Follow(lstMeasure, ui::kStretch);
+    resizer->Follow(okButton_, {0.5, 0, 1, 0});
     connect(okButton_, &QPushButton::clicked, this, &QWidget::hide);
 }
 

@@ -30,6 +30,7 @@
 #include "core/folderlisting.h"
 #include "widgets/controls.h"
 #include "widgets/menushortcuts.h"
+#include "widgets/resizer.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -94,7 +95,7 @@ MainWindow::MainWindow(AppContext& ctx, const QString& startFolder, QWidget* par
     CreateMenus();
     ui::KeepMenuShortcuts(this);
     CreateHints();
-    ui::SetFixedClientTwipSize(this, 9375, 5730, menuBar());
+    MakeResizable();
 
     folderOpen_ = FolderIcon(true);
     folderClosed_ = FolderIcon(false);
@@ -137,6 +138,34 @@ MainWindow::MainWindow(AppContext& ctx, const QString& startFolder, QWidget* par
             [this] { ctx_.windows.ShowHelp(help::HelpTopic::UsingKaldex); });
     connect(mnuAbout, &QAction::triggered, this, [this] { ctx_.windows.ShowVersion(); });
     connect(&ctx_.notifier, &Notifier::curveSetChanged, this, &MainWindow::ShowCurrentSet);
+}
+
+void MainWindow::MakeResizable() {
+    QWidget* client = centralWidget();
+    auto* resizer = new ui::Resizer(this, client, 9375, 5730);
+    // Each side keeps its controls at their fractions of its width.
+    const int middle = ui::Px(4680);
+    const double sourceLeft = ui::Px(120), sourceWidth = ui::Px(4095);
+    const double destinationLeft = ui::Px(5760), destinationWidth = ui::Px(3495);
+    const QWidget* lists[] = {sourceFiles_, sourceFolders_, destinationFiles_, destinationFolders_};
+    const int listsEnd = ui::Px(1800);
+    for (QWidget* c : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (c == lblHelp) {
+            resizer->Follow(c, {0, 1, 1, 0});
+            continue;
+        }
+        const QRect g = c->geometry();
+        const bool source = g.left() < middle;
+        const ui::Anchor side = source ? ui::Anchor{0, 0.5, 0, 1} : ui::Anchor{0.5, 0.5, 0, 1};
+        const double left = source ? sourceLeft : destinationLeft;
+        const double width = source ? sourceWidth : destinationWidth;
+        const bool list = std::find(std::begin(lists), std::end(lists), c) != std::end(lists);
+        // The lists take the extra height; what lies below them follows the bottom edge.
+        const double fy0 = list || g.top() < listsEnd ? 0 : 1;
+        const double fy1 = list ? 1 : fy0;
+        resizer->Follow(
+            c, side.Span((g.left() - left) / width, (g.right() + 1 - left) / width, fy0, fy1));
+    }
 }
 
 void MainWindow::CreateControls() {
@@ -205,7 +234,8 @@ void MainWindow::CreateControls() {
     lblHelp = ui::Named(new QLabel(client), "lblHelp");
     lblHelp->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     ui::SetBackground(lblHelp, ui::kGrey);
-    ui::Place(lblHelp, 0, 5400, 9375, 345);
+    // The layout's 345 twips run a pixel past the window's bottom edge: it ends at the edge.
+    ui::Place(lblHelp, 0, 5400, 9375, 330);
 }
 
 void MainWindow::CreateMenus() {

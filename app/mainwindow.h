@@ -76,6 +76,9 @@ class MainWindow : public QMainWindow {
     };
 
     void CreateControls();
+    /// Anchors the controls: the two sides share the window's extra width, the file and folder
+    /// lists take its extra height.
+    void MakeResizable();
     void CreateMenus();
     void CreateHints();
 

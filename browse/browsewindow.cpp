@@ -23,6 +23,7 @@
 #include "widgets/loadprogress.h"
 #include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
+#include "widgets/resizer.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -57,7 +58,8 @@ QString Text(const std::string& s) {
 }  // namespace
 
 BrowseWindow::BrowseWindow(AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowMaximizeButtonHint),
       ctx_(ctx),
       reports_(ctx.reports, ctx.dialogs, this, CreateReportFailure(false)) {
     setObjectName(QStringLiteral("Form5"));
@@ -66,7 +68,7 @@ BrowseWindow::BrowseWindow(AppContext& ctx, QWidget* parent)
     CreateControls();
     CreateMenus();
     ui::KeepMenuShortcuts(this);
-    ui::SetFixedClientTwipSize(this, kWidth, kHeight, menuBar());
+    MakeResizable();
 
     markers_.pending = false;
 
@@ -81,6 +83,10 @@ BrowseWindow::BrowseWindow(AppContext& ctx, QWidget* parent)
                 [this, i](Qt::MouseButtons, double x, double y) { OnPictureMove(i, x, y); });
         connect(picCurve[i], &ui::PictureBox::MouseDown, this,
                 [this, i](Qt::MouseButtons b, double x, double y) { OnPictureDown(i, b, x, y); });
+        picCurve[i]->SetRedraw([this, i] {
+            picCurve[i]->Cls();
+            if (!panels_[i].x.empty()) DrawPanelLines(i, panels_[i]);
+        });
     }
     connect(mnuExit, &QAction::triggered, this, &BrowseWindow::OnExit);
     connect(mnuComments, &QAction::triggered, this, &BrowseWindow::OnComments);
@@ -150,6 +156,31 @@ void BrowseWindow::CreateControls() {
     // Within the window's width (the layout's 11655 would run past its right edge).
     ui::Place(lblBrowseComments, 120, 7200, kWidth - 2 * 120, 495);
     lblBrowseComments->installEventFilter(this);
+}
+
+void BrowseWindow::MakeResizable() {
+    QWidget* client = centralWidget();
+    auto* resizer = new ui::Resizer(this, client, kWidth, kHeight);
+    // Each panel takes a third of the extra width and half of the extra height; the controls
+    // around it keep their place at its edges (at their fractions of its height on the left).
+    for (int p = 0; p < kPanels; ++p) {
+        const ui::Anchor panel{(p % 3) / 3.0, 1 / 3.0, (p / 3) / 2.0, 1 / 2.0};
+        const auto side = [](int offset) { return offset / static_cast<double>(kPanelHeight); };
+        resizer->Follow(picCurve[p], panel);
+        resizer->Follow(lblTitle[p], panel.Span(0, 1, 0, 0));
+        resizer->Follow(lblMaxY[p], panel.At(0, 0));
+        resizer->Follow(imgParam[p], panel.At(0, side(360)));
+        resizer->Follow(chkSelect[p], panel.At(0, side(720)));
+        resizer->Follow(lblScale[p], panel.At(0, side(960)));
+        resizer->Follow(lblMinY[p], panel.At(0, 1));
+        resizer->Follow(lblMinX[p], panel.At(0, 1));
+        resizer->Follow(lblXScale[p], panel.At(0.5, 1));
+        resizer->Follow(lblMaxX[p], panel.At(1, 1));
+    }
+    resizer->Follow(imgBrowseDown, ui::kFollowRight);
+    resizer->Follow(imgBrowseUp, ui::kFollowRight);
+    resizer->Follow(client->findChild<QLabel*>(QStringLiteral("Label1")), ui::kFollowBottom);
+    resizer->Follow(lblBrowseComments, {0, 1, 1, 0});
 }
 
 void BrowseWindow::CreatePanel(int p, int left, int top) {
@@ -282,6 +313,16 @@ bool BrowseWindow::DrawPanel(int p, const ForceCurve& curve) {
     lblMaxX[p]->setText(Text(RangeLabel(r.maxX)));
     lblMinX[p]->setText(Text(RangeLabel(r.minX)));
 
+    DrawPanelLines(p, drawn);
+    panel = std::move(drawn);
+    ShowRangeLabels(p);
+    chkSelect[p]->setEnabled(true);
+    return true;
+}
+
+void BrowseWindow::DrawPanelLines(int p, const PanelCurve& curve) {
+    const PanelRanges& r = curve.ranges;
+    ui::PictureBox* pic = picCurve[p];
     pic->SetDrawMode(ui::PictureBox::DrawMode::Copy);
     pic->SetDrawWidth(1);
     if (HasSetpointLine(r)) {
@@ -291,13 +332,9 @@ bool BrowseWindow::DrawPanel(int p, const ForceCurve& curve) {
     pic->SetDrawStyle(ui::PictureBox::LineStyle::Solid);
     pic->Line(r.minX, r.zeroLevel, r.maxX, r.zeroLevel);
 
-    const auto& x = drawn.x;
-    for (const auto* y : {&drawn.y1, &drawn.y2})
+    const auto& x = curve.x;
+    for (const auto* y : {&curve.y1, &curve.y2})
         for (std::size_t j = 1; j < x.size(); ++j) pic->Line(x[j - 1], (*y)[j - 1], x[j], (*y)[j]);
-    panel = std::move(drawn);
-    ShowRangeLabels(p);
-    chkSelect[p]->setEnabled(true);
-    return true;
 }
 
 void BrowseWindow::ShowRangeLabels(int p) {

@@ -73,6 +73,8 @@ class BrowseWindow : public QMainWindow {
 
     void CreateControls();
     void CreatePanel(int p, int left, int top);
+    /// Anchors the controls so that the six panels share the window's extra room.
+    void MakeResizable();
     void CreateMenus();
 
     enum class PageRead { Read, Failed, Cancelled };
@@ -82,6 +84,8 @@ class BrowseWindow : public QMainWindow {
     /// Draws both traces of curve into panel p and keeps its points and ranges. False when the
     /// curve has no points or the ranges cannot be set.
     bool DrawPanel(int p, const ForceCurve& curve);
+    /// The reference lines and the curve's two traces on panel p, under its scale.
+    void DrawPanelLines(int p, const PanelCurve& curve);
     /// Shows panel p's range labels from its ranges in its units.
     void ShowRangeLabels(int p);
     /// Clears panel p and its range labels, and clears and disables its box: the panel holds

@@ -9,6 +9,7 @@
 
 #include "widgets/controls.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/resizer.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -24,7 +25,12 @@ ParameterListing::ParameterListing(QWidget* parent)
     setWindowTitle(QStringLiteral("Force Curve Parameters"));
     setFont(ui::SansFont(8.25, true));
     CreateControls();
-    ui::SetFixedClientTwipSize(this, 4485, 5085);
+    // The listing takes the extra room; the buttons stay under it.
+    auto* resizer = new ui::Resizer(this, nullptr, 4485, 5085);
+    resizer->Follow(lblFileName, ui::kStretchWidth);
+    resizer->Follow(txtParameters, ui::kStretch);
+    resizer->Follow(cmdOK, ui::kFollowBottom);
+    resizer->Follow(cmdCopy, ui::kFollowBottom);
 
     connect(cmdOK, &QPushButton::clicked, this, &ParameterListing::OnOK);
     connect(cmdCopy, &QPushButton::clicked, this, &ParameterListing::OnCopy);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 
 #include "widgets/controls.h"
+#include "widgets/resizer.h"
 #include "widgets/twips.h"
 
 namespace kaldex {
@@ -20,7 +21,8 @@ SelectedFilesWindow::SelectedFilesWindow(AppContext& ctx, QWidget* parent)
     lstSelected->setFocusPolicy(Qt::NoFocus);
     lstSelected->viewport()->installEventFilter(this);
     ui::Place(lstSelected, 120, 120, 3375, 2595);
-    ui::SetFixedClientTwipSize(this, 3615, 2880);
+    auto* resizer = new ui::Resizer(this, nullptr, 3615, 2880);
+    resizer->Follow(lstSelected, ui::kStretch);
     connect(&ctx_.notifier, &Notifier::selectedSetChanged, this, &SelectedFilesWindow::ShowSet);
     ShowSet();
 }

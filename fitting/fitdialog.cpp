@@ -16,6 +16,7 @@
 
 #include "widgets/controls.h"
 #include "widgets/dialogs.h"
+#include "widgets/resizer.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
@@ -27,13 +28,8 @@ constexpr ContactModel kModels[] = {ContactModel::Paraboloid, ContactModel::Sphe
 const char* const kModelCaptions[] = {"Paraboloid (Hertz)", "Sphere (Sneddon)", "Cone (Sneddon)",
                                       "Four-sided pyramid"};
 
-// The program's settings: its organisation is its name when none is set.
 QSettings Store() {
-    QString app = QCoreApplication::applicationName();
-    if (app.isEmpty()) app = QStringLiteral("KALDEX");
-    QString organisation = QCoreApplication::organizationName();
-    if (organisation.isEmpty()) organisation = app;
-    return QSettings(organisation, app);
+    return ui::ProgramSettings();
 }
 
 QDoubleSpinBox* NewNumber(QWidget* parent, const char* name, double low, double high, int decimals,

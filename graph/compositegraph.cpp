@@ -41,6 +41,7 @@
 #include "widgets/legendline.h"
 #include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
+#include "widgets/resizer.h"
 #include "widgets/toolhost.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
@@ -60,7 +61,10 @@ QAction* NewCheckItem(QMenu* menu, QActionGroup* group, const QString& caption, 
 // The integration marker: a small arrow whose tip is the bottom centre.
 QImage MarkerImage() {
     const QSize size(ui::Px(375), ui::Px(255));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    // Drawn at the screen's density, so the arrow stays sharp at any scale factor.
+    const double ratio = qApp->devicePixelRatio();
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -80,7 +84,8 @@ QString MenuCaption(const QString& text) {
 }  // namespace
 
 CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
-    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowMaximizeButtonHint),
       ctx_(ctx),
       reports_(ctx.reports, ctx.dialogs, this, CreateReportFailure(false),
                QStringLiteral("Open an existing WordPad document")) {
@@ -91,7 +96,7 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     CreateMenus();
     ui::KeepMenuShortcuts(this);
     CreatePopups();
-    ui::SetFixedClientTwipSize(this, 9990, 6885, menuBar());
+    MakeResizable();
 
     // The window previews every key and sees double-clicks and right-button presses.
     installEventFilter(this);
@@ -103,6 +108,11 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     ResetIntegrationMarkers();
     measurementOptions_ = new MeasurementOptionsDialog(state_.flags, this);
     ApplyMode();
+    plot_->SetRedraw([this] {
+        RedrawGraph(*plot_, state_, ctx_.data.store);
+        lineBoxTool_->RedrawFigure();
+        marks_->Relayout();
+    });
 
     connect(imgParameter, &ui::ClickImage::Clicked, this,
             [this] { mnuParameter->popup(QCursor::pos()); });
@@ -189,6 +199,27 @@ void CompositeGraph::CreateControls() {
     ui::NewLabel(client_, "Label12", QStringLiteral("F3 - Show Measurement Log"), 6960, 6360);
     ui::NewLabel(client_, "Label13", QStringLiteral("Click right mouse button for options"), 6960,
                  6600);
+}
+
+void CompositeGraph::MakeResizable() {
+    // The picture takes the window's extra room. The readouts beside it follow the right edge,
+    // the rows below it the bottom edge; those below the readouts (integration, key hints)
+    // follow both.
+    const QRect picture = plot_->geometry();
+    const int rightBlock = ui::Px(6840);
+    resizer_ = new ui::Resizer(this, client_, 9990, 6885);
+    for (QWidget* c : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = c->geometry();
+        if (c == plot_)
+            resizer_->Follow(c, ui::kStretch);
+        else if (c == lblComments)
+            resizer_->Follow(c, ui::kStretchWidth);
+        else if (g.top() > picture.bottom())
+            resizer_->Follow(c,
+                             g.left() >= rightBlock ? ui::kFollowBottomRight : ui::kFollowBottom);
+        else if (g.left() > picture.right())
+            resizer_->Follow(c, ui::kFollowRight);
+    }
 }
 
 void CompositeGraph::CreateFrames(QWidget* client) {

@@ -40,6 +40,7 @@ class ElidedLabel;
 class ImageOverlay;
 class LineOverlay;
 class PictureBox;
+class Resizer;
 class ToolHost;
 }  // namespace ui
 
@@ -89,6 +90,8 @@ class CompositeGraph : public QMainWindow {
   private:
     void CreateControls();
     void CreateFrames(QWidget* client);
+    /// Anchors the controls so that the picture grows with the window.
+    void MakeResizable();
     void CreateMenus();
     void CreatePopups();
 
@@ -150,6 +153,7 @@ class CompositeGraph : public QMainWindow {
     GraphState state_;
     ReportCommands reports_;
     QWidget* client_ = nullptr;
+    ui::Resizer* resizer_ = nullptr;
     ReadoutsPanel* readouts_ = nullptr;
 
     /// The graph ("Picture1").

@@ -110,6 +110,41 @@ void ReplotZoom(ui::PictureBox& picture, const GraphState& g, const CurveStore& 
     picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
 }
 
+void RedrawGraph(ui::PictureBox& picture, const GraphState& g, const CurveStore& store) {
+    const PlotState& p = g.plot;
+    const GraphMode& m = g.mode;
+    if (p.PlotX.empty()) {
+        picture.Cls();
+        return;
+    }
+    if (m.zoomed) {
+        ReplotZoom(picture, g, store, picture.ScaleLeft(), picture.ScaleTop(), picture.ScaleRight(),
+                   picture.ScaleBottom());
+    } else if (m.offsetDisplay && !m.fullCurve) {
+        DrawOffsetOverlay(picture, g, store, true);
+    } else {
+        // As the overlay or the full curve was first drawn: reference lines in invert mode.
+        picture.Cls();
+        picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+        DrawZeroLines(picture, p, p.PlotYMin < 0);
+        if (g.flags.RetractionSet && !m.fullCurve) DrawNeutralLine(picture, p);
+        picture.SetDrawMode(ui::PictureBox::DrawMode::Copy);
+        if (m.fullCurve) {
+            DrawCurve(picture, p, 1, store.PointCount, 0, kCurveColour);
+            DrawCurve(picture, p, 2, store.PointCount, 0, kCurveColour);
+        } else {
+            for (int k = 0; k < store.CurveCount; ++k) {
+                if (store.CurveTable.IsNotForceCurve(k)) continue;
+                DrawCurve(picture, p, k, CurvePointCount(store.CurveTable, k), 0, kCurveColour);
+            }
+            if (g.flags.AverageShown)
+                DrawCurve(picture, p, store.CurveCount + 1, AveragePoints(g), 0, kAverageColour);
+        }
+        picture.SetDrawMode(ui::PictureBox::DrawMode::Invert);
+    }
+    if (m.curveHighlighted) DrawEntryCurve(picture, g, store, m.highlighted, true);
+}
+
 void DrawEntryCurve(ui::PictureBox& picture, const GraphState& g, const CurveStore& store,
                     int entry, bool highlighted) {
     const PlotState& p = g.plot;

@@ -29,6 +29,11 @@ void PlotAverageCurve(ui::PictureBox& picture, const GraphState& graph, const Cu
 /// lift. Reference lines are not redrawn.
 void EraseAverageCurve(ui::PictureBox& picture, const GraphState& graph, const CurveStore& store);
 
+/// Draws what the graph shows again under the picture's current scale, after the picture took
+/// a new size: the overlay or full curve (stacked when the offset display is on, as zoomed when
+/// zoomed), the average when shown and the highlighted curve.
+void RedrawGraph(ui::PictureBox& picture, const GraphState& graph, const CurveStore& store);
+
 /// Draws list entry `entry`'s curve in red (highlighted) or black, raised by its display
 /// offset, in copy mode; the picture is left in invert mode.
 void DrawEntryCurve(ui::PictureBox& picture, const GraphState& graph, const CurveStore& store,

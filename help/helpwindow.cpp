@@ -5,6 +5,7 @@
 
 #include "help/helptext.h"
 #include "widgets/controls.h"
+#include "widgets/resizer.h"
 #include "widgets/twips.h"
 
 namespace kaldex::help {
@@ -20,7 +21,10 @@ HelpWindow::HelpWindow(const HelpWindowLayout& layout, QWidget* parent)
     setObjectName(QString::fromLatin1(layout.objectName));
     setWindowTitle(QString::fromLatin1(layout.caption));
     createControls();
-    ui::SetFixedClientTwipSize(this, layout.width, layout.height);
+    // The text takes the extra room; O.K. stays centred under it.
+    auto* resizer = new ui::Resizer(this, nullptr, layout.width, layout.height);
+    resizer->Follow(text, ui::kStretch);
+    resizer->Follow(cmdOK, {0.5, 0, 1, 0});
     connect(cmdOK, &QPushButton::clicked, this, &QWidget::hide);
 }
 

@@ -8,7 +8,7 @@
 namespace kaldex {
 
 void CopyPicture(const ui::PictureBox& picture) {
-    QGuiApplication::clipboard()->setImage(picture.Image());
+    QGuiApplication::clipboard()->setImage(picture.LayoutSizedImage());
 }
 
 }  // namespace kaldex

@@ -16,6 +16,7 @@
 #include "widgets/controls.h"
 #include "widgets/datalistsave.h"
 #include "widgets/menushortcuts.h"
+#include "widgets/resizer.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -59,7 +60,11 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
     connect(create, &QAction::triggered, this, &StatisticsWindow::OnCreateReport);
     connect(editExisting, &QAction::triggered, this, [this] { reports_->EditExisting(); });
 
-    ui::SetFixedClientTwipSize(this, 4080, 2730, menuBar());
+    // The list takes the extra room; O.K. and the note beside it stay under it.
+    auto* resizer = new ui::Resizer(this, client, 4080, 2730);
+    resizer->Follow(lstStatistics, ui::kStretch);
+    resizer->Follow(Command1, {0.5, 0, 1, 0});
+    resizer->Follow(lblPointsLeftOut, ui::kFollowBottom);
     move(ui::Px(1140), ui::Px(1800));
 
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);

@@ -5,6 +5,7 @@
 
 #include "core/subtraction.h"
 #include "widgets/controls.h"
+#include "widgets/resizer.h"
 
 namespace kaldex {
 
@@ -32,7 +33,11 @@ CurveListingDialog::CurveListingDialog(AppContext& ctx, QWidget* parent)
     ui::Place(lstDataList, 120, 120, 3255, 2010);
     cmdOK = NewButton(this, "cmdOK", QStringLiteral("O.K."), 240, 855);
     cmdCancel = NewButton(this, "cmdCancel", QStringLiteral("Cancel"), 2040, 1215);
-    ui::SetFixedClientTwipSize(this, 3495, 2655);
+    // The list takes the extra room; the buttons keep their places under it, Cancel on the right.
+    auto* resizer = new ui::Resizer(this, nullptr, 3495, 2655);
+    resizer->Follow(lstDataList, ui::kStretch);
+    resizer->Follow(cmdOK, ui::kFollowBottom);
+    resizer->Follow(cmdCancel, ui::kFollowBottomRight);
     connect(cmdOK, &QPushButton::clicked, this, &CurveListingDialog::OnOK);
     connect(cmdCancel, &QPushButton::clicked, this, &CurveListingDialog::OnCancel);
     connect(&ctx_.notifier, &Notifier::compositeSetShown, this, &CurveListingDialog::ShowSet);

@@ -27,6 +27,7 @@
 #include "widgets/datalistsave.h"
 #include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
+#include "widgets/resizer.h"
 #include "widgets/toolhost.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
@@ -115,7 +116,7 @@ SubtractionWindow::SubtractionWindow(AppContext& ctx, QWidget* parent)
     setFont(ui::SansFont(8.25));
     CreateControls();
     CreateMenus();
-    ui::SetFixedClientTwipSize(this, 10830, 7500, menuBar());
+    MakeResizable();
     move(ui::Px(915), ui::Px(960));
 }
 
@@ -149,6 +150,37 @@ void SubtractionWindow::CreateControls() {
     lblPointsLeftOut = ui::NewLabel(client, "lblPointsLeftOut", QString(), 120, 4440, 1800, 1200);
     lblPointsLeftOut->setWordWrap(true);
     lblPointsLeftOut->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void SubtractionWindow::MakeResizable() {
+    QWidget* client = centralWidget();
+    auto* resizer = new ui::Resizer(this, client, 10830, 7500);
+    // Each panel takes the extra width and a third of the extra height; its range labels keep
+    // their places at its edges, its readouts on its right at their fractions of its height.
+    const auto at = [](int offset) { return offset / static_cast<double>(kPanelHeight); };
+    for (int i = 1; i <= 3; ++i) {
+        const ui::Anchor panel{0, 1, (i - 1) / 3.0, 1 / 3.0};
+        resizer->Follow(panels_[i], panel);
+        resizer->Follow(lblMaxY[i], panel.At(0, 0));
+        resizer->Follow(lblMinY[i], panel.At(0, 1));
+        resizer->Follow(lblMinX[i], panel.At(0, 1));
+        resizer->Follow(lblMaxX[i], panel.At(1, 1));
+        resizer->Follow(client->findChild<QLabel*>(Indexed("Label1", i - 1)), panel.At(1, at(120)));
+        resizer->Follow(lblYpos[i], panel.At(1, at(360)));
+        resizer->Follow(client->findChild<QLabel*>(Indexed("Label6", i - 1)), panel.At(1, at(960)));
+        resizer->Follow(lblXpos[i], panel.At(1, at(1200)));
+        panels_[i]->SetRedraw([this, i] { RedrawPanel(i); });
+    }
+}
+
+void SubtractionWindow::RedrawPanel(int i) {
+    const SubtractionTable& t = ctx_.data.subtraction;
+    if (i == 1)
+        (void)DrawPanel(1, t.slot1.x, t.slot1.y);
+    else if (i == 2)
+        (void)DrawPanel(2, t.slot2.x, t.slot2.y);
+    else
+        (void)DrawPanel(3, result_.x, result_.y);
 }
 
 void SubtractionWindow::CreatePanel(int i) {
@@ -282,8 +314,9 @@ void SubtractionWindow::CreateMenus() {
                                                 CreateReportFailure(true),
                                                 QStringLiteral("Select a WordPad file to open"));
     // The report holds the result panel, the graph this window is for.
-    connect(create, &QAction::triggered, this,
-            [this] { reports_->Create(panels_[3]->Image(), ctx_.data.store.CurveComments); });
+    connect(create, &QAction::triggered, this, [this] {
+        reports_->Create(panels_[3]->LayoutSizedImage(), ctx_.data.store.CurveComments);
+    });
     connect(editExisting, &QAction::triggered, this, [this] { reports_->EditExisting(); });
     for (int i = 0; i < 3; ++i)
         connect(copies[i], &QAction::triggered, this,

@@ -60,6 +60,10 @@ class SubtractionWindow : public QMainWindow {
   private:
     void CreateControls();
     void CreatePanel(int i);
+    /// Anchors the controls so that the three panels share the window's extra room.
+    void MakeResizable();
+    /// Draws panel i again from what it shows: slot 1, slot 2 or the result.
+    void RedrawPanel(int i);
     void CreateToolBar();
     void CreateFactor();
     void CreateMenus();

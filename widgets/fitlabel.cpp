@@ -15,6 +15,11 @@ void FitLabel::setText(const QString& text) {
     Fit();
 }
 
+void FitLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    if (!text().isEmpty()) Fit();
+}
+
 bool FitLabel::ShowsWholeText() const {
     return QFontMetrics(font()).horizontalAdvance(text()) <= contentsRect().width() - 2 * margin();
 }

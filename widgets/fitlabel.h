@@ -20,6 +20,10 @@ class FitLabel : public QLabel {
     /// Whether the whole text lies within the label at its present font and width.
     bool ShowsWholeText() const;
 
+  protected:
+    /// A label given another size (its window was resized) fits its text again.
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void Fit();
     QFont base_;

@@ -121,16 +121,64 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
     EnsureImage();
 }
 
+QSize PictureBox::LogicalSize() const {
+    return forcedSize_.isValid() ? forcedSize_ : size();
+}
+
+double PictureBox::PixelRatio() const {
+    return forcedSize_.isValid() ? 1.0 : devicePixelRatioF();
+}
+
 void PictureBox::EnsureImage() const {
-    if (image_.size() == size() && !image_.isNull()) return;
-    image_ = QImage(size(), QImage::Format_RGB32);
+    const double ratio = PixelRatio();
+    const QSize logical = LogicalSize().expandedTo(QSize(0, 0));
+    const QSize device(static_cast<int>(std::lround(logical.width() * ratio)),
+                       static_cast<int>(std::lround(logical.height() * ratio)));
+    if (image_.size() == device && image_.devicePixelRatio() == ratio && !image_.isNull()) return;
+    if (dirty_) stale_ = true;
+    dirty_ = false;
+    image_ = QImage(device, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
     image_.fill(back_);
-    mask_.assign(static_cast<size_t>(std::max(0, width())) * std::max(0, height()), 0);
+    mask_.assign(static_cast<size_t>(device.width()) * device.height(), 0);
+}
+
+void PictureBox::RedrawIfStale() {
+    EnsureImage();
+    if (!stale_ || !redraw_) return;
+    stale_ = false;
+    redraw_();
+    update();
+}
+
+QImage PictureBox::LayoutSizedImage() const {
+    EnsureImage();
+    if (!layoutSize_.isValid() || !redraw_ ||
+        (image_.size() == layoutSize_ && image_.devicePixelRatio() == 1.0))
+        return image_;
+    // The picture is drawn once more at the layout's size, then its own image comes back.
+    QImage own = image_;
+    const bool dirty = dirty_;
+    forcedSize_ = layoutSize_;
+    dirty_ = false;
+    EnsureImage();
+    redraw_();
+    QImage copy = image_;
+    copy.setDevicePixelRatio(1.0);
+    forcedSize_ = QSize();
+    image_ = own;
+    dirty_ = dirty;
+    stale_ = false;
+    mask_.assign(static_cast<size_t>(image_.width()) * image_.height(), 0);
+    // The drawing routine may have set the scale, which placed the overlays for the copy.
+    const_cast<PictureBox*>(this)->RelayoutOverlays();
+    return copy;
 }
 
 void PictureBox::Cls() {
     EnsureImage();
     image_.fill(back_);
+    dirty_ = false;
     update();
 }
 
@@ -154,14 +202,22 @@ bool PictureBox::SetScale(double left, double top, double right, double bottom) 
 }
 
 QPointF PictureBox::ToPixel(double x, double y) const {
-    const double pw = std::max(0, width() - 1);
-    const double ph = std::max(0, height() - 1);
+    const QSize s = LogicalSize();
+    const double pw = std::max(0, s.width() - 1);
+    const double ph = std::max(0, s.height() - 1);
+    return QPointF((x - left_) / (right_ - left_) * pw, (y - top_) / (bottom_ - top_) * ph);
+}
+
+QPointF PictureBox::ToImagePixel(double x, double y) const {
+    const double pw = std::max(0, image_.width() - 1);
+    const double ph = std::max(0, image_.height() - 1);
     return QPointF((x - left_) / (right_ - left_) * pw, (y - top_) / (bottom_ - top_) * ph);
 }
 
 QPointF PictureBox::ToUser(const QPointF& pixel) const {
-    const double pw = std::max(1, width() - 1);
-    const double ph = std::max(1, height() - 1);
+    const QSize s = LogicalSize();
+    const double pw = std::max(1, s.width() - 1);
+    const double ph = std::max(1, s.height() - 1);
     return QPointF(left_ + pixel.x() / pw * (right_ - left_),
                    top_ + pixel.y() / ph * (bottom_ - top_));
 }
@@ -176,18 +232,22 @@ void PictureBox::MarkPixel(int x, int y) {
 
 void PictureBox::MarkSegment(double x1, double y1, double x2, double y2) {
     EnsureImage();
-    QPointF a = ToPixel(x1, y1);
-    QPointF b = ToPixel(x2, y2);
-    if (!ClipToPicture(a, b, image_.width(), image_.height(), kClipMargin)) return;
+    // Pens and dashes are sized in logical pixels, drawn in the image's own (device) pixels.
+    const double ratio = image_.devicePixelRatio();
+    QPointF a = ToImagePixel(x1, y1);
+    QPointF b = ToImagePixel(x2, y2);
+    if (!ClipToPicture(a, b, image_.width(), image_.height(), kClipMargin * ratio)) return;
     const QPoint p = Rounded(a);
     const QPoint q = Rounded(b);
-    const int w = std::clamp(width_, 1, 50);
+    const int w = std::clamp(static_cast<int>(std::lround(width_ * ratio)), 1, 100);
+    const int dashOn = std::max(1, static_cast<int>(std::lround(kDashOn * ratio)));
+    const int dashPeriod = std::max(2, static_cast<int>(std::lround(kDashPeriod * ratio)));
     const int lo = -(w - 1) / 2;
     const int hi = w / 2;
     const double r2 = (w / 2.0) * (w / 2.0);
     const bool dashed = style_ == LineStyle::Dash;
     TraceSegment(p.x(), p.y(), q.x(), q.y(), [&](int x, int y, int step) {
-        if (dashed && step % kDashPeriod >= kDashOn) return;
+        if (dashed && step % dashPeriod >= dashOn) return;
         for (int dy = lo; dy <= hi; ++dy) {
             for (int dx = lo; dx <= hi; ++dx) {
                 // Wide pens are round: the corners of the square stamp are left out.
@@ -217,7 +277,10 @@ void PictureBox::ApplyFigure(const QColor& colour) {
         }
         mask_[static_cast<size_t>(i)] = 0;
     }
-    if (!touched_.empty()) update();
+    if (!touched_.empty()) {
+        dirty_ = true;
+        update();
+    }
     touched_.clear();
 }
 
@@ -251,14 +314,19 @@ void PictureBox::RelayoutOverlays() {
 }
 
 void PictureBox::paintEvent(QPaintEvent* e) {
-    EnsureImage();
+    // A move to a screen of another pixel ratio gives a new image too.
+    RedrawIfStale();
     QPainter painter(this);
-    painter.drawImage(e->rect().topLeft(), image_, e->rect());
+    const double ratio = image_.devicePixelRatio();
+    const QRect r = e->rect();
+    const QRectF source(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio);
+    painter.drawImage(QRectF(r), image_, source);
 }
 
 void PictureBox::resizeEvent(QResizeEvent*) {
     EnsureImage();
     RelayoutOverlays();
+    RedrawIfStale();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* e) {
@@ -348,7 +416,8 @@ void ImageOverlay::MoveTo(double x, double y) {
 
 void ImageOverlay::Relayout() {
     const QPointF c = picture_->ToPixel(x_, y_);
-    const QSize s = image_.size();
+    // An image made for a high-density screen covers its size in logical pixels.
+    const QSize s = (QSizeF(image_.size()) / image_.devicePixelRatio()).toSize();
     // Far-away centres are held just off the picture instead of overflowing int.
     const double lim = 2.0 * (picture_->width() + picture_->height() + s.width() + s.height());
     const double cx = std::isfinite(c.x()) ? std::clamp(c.x(), -lim, lim) : -lim;

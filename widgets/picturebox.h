@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 namespace kaldex::ui {
@@ -50,11 +51,23 @@ class PictureBox : public QWidget {
     QPointF ToPixel(double x, double y) const;
     QPointF ToUser(const QPointF& pixel) const;
 
-    /// The persistent image (what is drawn; overlays excluded), the size of the widget.
+    /// The persistent image (what is drawn; overlays excluded), the size of the widget in
+    /// device pixels.
     const QImage& Image() const {
         EnsureImage();
         return image_;
     }
+
+    /// The window's drawing routine: it draws the whole picture again after the picture took a
+    /// new size (the image then starts blank at that size). Without one a resized picture
+    /// stays blank.
+    void SetRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
+    /// The picture's size in the window's layout: what the clipboard and reports take.
+    void SetLayoutSize(const QSize& size) { layoutSize_ = size; }
+    QSize LayoutSize() const { return layoutSize_; }
+    /// The image as drawn at the layout's size, one pixel per logical pixel, whatever the
+    /// picture's size now (drawn again by the drawing routine when the size differs).
+    QImage LayoutSizedImage() const;
 
     /// Places the line and image overlays again (after a scale or size change).
     void RelayoutOverlays();
@@ -78,11 +91,26 @@ class PictureBox : public QWidget {
     // A widget resized while hidden gets its resize event only when shown, so the image follows
     // the widget's size lazily; what was drawn at the current size is kept.
     void EnsureImage() const;
+    // The size user coordinates map to: the widget's, or the layout's while drawing for a copy.
+    QSize LogicalSize() const;
+    double PixelRatio() const;
+    // User coordinates to pixels of the image.
+    QPointF ToImagePixel(double x, double y) const;
+    // Draws the picture again if its image was replaced after something was drawn on it.
+    void RedrawIfStale();
     void MarkSegment(double x1, double y1, double x2, double y2);
     void MarkPixel(int x, int y);
     void ApplyFigure(const QColor& colour);
 
     mutable QImage image_;
+    // Something was drawn since the image was made or cleared; stale: such an image was
+    // replaced by a blank one of another size, so the picture must be drawn again.
+    mutable bool dirty_ = false;
+    mutable bool stale_ = false;
+    std::function<void()> redraw_;
+    QSize layoutSize_;
+    // Set while drawing at the layout's size for a copy.
+    mutable QSize forcedSize_;
     // Pixels of the figure being drawn: every pixel is changed once per figure, so an inverted
     // figure drawn twice restores the image exactly.
     mutable std::vector<unsigned char> mask_;

@@ -21,6 +21,10 @@ void RubberBand::Erase() {
     shown_ = false;
 }
 
+void RubberBand::Redraw() {
+    if (shown_) Invert(shownShape_, x1_, y1_, x2_, y2_);
+}
+
 void RubberBand::Invert(Shape shape, double x1, double y1, double x2, double y2) {
     const auto mode = picture_->drawMode();
     const int width = picture_->drawWidth();

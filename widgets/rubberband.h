@@ -23,6 +23,8 @@ class RubberBand {
     void Erase();
     /// The picture was redrawn: the figure is gone without being erased.
     void Forget() { shown_ = false; }
+    /// The picture was drawn again (at a new size): the figure shown is drawn on it again.
+    void Redraw();
     bool Shown() const { return shown_; }
 
   private:

@@ -33,6 +33,8 @@ class LineBoxTool : public ui::PointerTool {
     /// The picture was cleared or redrawn: the figure is gone without being erased.
     void ForgetFigure() { band_.Forget(); }
     bool FigureShown() const { return band_.Shown(); }
+    /// The picture was drawn again at a new size: the figure shown is drawn on it again.
+    void RedrawFigure() { band_.Redraw(); }
 
     /// Where the current or last drag began, and where the last one ended.
     double AnchorX() const { return anchorX_; }
