@@ -27,12 +27,13 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# A Release build of the programs, as a distribution makes it: its optimiser's warnings are seen
-# too. The tests are built once, in the checked build; the benchmarks only for `test`.
+# A Release build of the programs at -O2, as a distribution makes it: its optimiser's warnings are
+# seen too. The tests are built once, in the checked build; the benchmarks only for `test`.
 build_main() {
   local bench=$1
   cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDEX_WERROR=ON \
-    -DKALDEX_TESTS=OFF -DKALDEX_BENCH="$bench" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKALDEX_PCH=ON -DKALDEX_TESTS=OFF \
+    -DKALDEX_BENCH="$bench" >/dev/null
   cmake --build "$top/build" -j "$jobs"
 }
 
@@ -43,7 +44,7 @@ build_checked() {
   cmake -S "$top" -B "$top/build-checked" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" -DKALDEX_TEST_COMPILE_OPTIONS=-O0 \
     -DCMAKE_CXX_COMPILER=clang++ -DKALDEX_GUI=ON -DKALDEX_BENCH=OFF \
-    -DKALDEX_SANITIZE=ON -DKALDEX_FUZZ=ON -DKALDEX_WERROR=ON >/dev/null
+    -DKALDEX_SANITIZE=ON -DKALDEX_FUZZ=ON -DKALDEX_WERROR=ON -DKALDEX_PCH=ON >/dev/null
   cmake --build "$top/build-checked" -j "$jobs"
 }
 

@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 #include "core/atomicfile.h"
@@ -22,6 +22,7 @@
 #include "widgets/datalistsave.h"
 #include "widgets/dialogs.h"
 #include "widgets/menushortcuts.h"
+#include "widgets/resizer.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -61,7 +62,11 @@ MeasurementLogWindow::MeasurementLogWindow(AppContext& ctx, QWidget* parent)
 
     CreateMenus();
     ui::KeepMenuShortcuts(this);
-    ui::SetFixedClientTwipSize(this, 4365, 2760, menuBar());
+    // The list takes the extra room; the heading widens with it and O.K. stays under it.
+    auto* resizer = new ui::Resizer(this, client, 4365, 2760);
+    resizer->Follow(lblListMeasure, ui::kStretchWidth);
+    resizer->Follow(lstListMeasure, ui::kStretch);
+    resizer->Follow(Command1, {0.5, 0, 1, 0});
 
     connect(mnuSave, &QAction::triggered, this, &MeasurementLogWindow::Save);
     connect(mnuAppend, &QAction::triggered, this, &MeasurementLogWindow::Append);
@@ -105,6 +110,8 @@ void MeasurementLogWindow::showEvent(QShowEvent* event) {
     mnuSave->setEnabled(any);
     mnuAppend->setEnabled(any);
     QMainWindow::showEvent(event);
+    // After the size remembered from the last run is restored.
+    FitWidth();
 }
 
 void MeasurementLogWindow::ShowLines() {
@@ -117,25 +124,20 @@ void MeasurementLogWindow::ShowLines() {
 }
 
 void MeasurementLogWindow::FitWidth() {
-    int needed = QFontMetrics(lblListMeasure->font()).horizontalAdvance(lblListMeasure->text());
+    int needed = QFontMetrics(lblListMeasure->font()).horizontalAdvance(lblListMeasure->text()) -
+                 lblListMeasure->width();
     const QFontMetrics rowMetrics(lstListMeasure->font());
-    const int rowMargins = lstListMeasure->verticalScrollBar()->sizeHint().width() +
-                           2 * lstListMeasure->frameWidth() + 8;
+    const int rowRoom = lstListMeasure->width() - 2 * lstListMeasure->frameWidth() -
+                        lstListMeasure->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 8;
     for (int i = 0; i < lstListMeasure->count(); ++i)
-        needed = std::max(
-            needed, rowMetrics.horizontalAdvance(lstListMeasure->item(i)->text()) + rowMargins);
-    const int layoutWidth = ui::Px(3975);
-    int extra = std::max(0, needed - layoutWidth);
+        needed = std::max(needed,
+                          rowMetrics.horizontalAdvance(lstListMeasure->item(i)->text()) - rowRoom);
+    if (needed <= 0) return;
+    // Wider, up to the screen's width; the list scrolls past that.
+    int want = width() + needed;
     if (const QScreen* screen = this->screen())
-        extra = std::min(extra, std::max(0, screen->availableGeometry().width() - ui::Px(4365)));
-    ui::Place(lblListMeasure, 240, 120, 3975, 255);
-    lblListMeasure->resize(lblListMeasure->width() + extra, lblListMeasure->height());
-    ui::Place(lstListMeasure, 120, 360, 4095, 1785);
-    lstListMeasure->resize(lstListMeasure->width() + extra, lstListMeasure->height());
-    ui::Place(Command1, 1800, 2280, 855, 375);
-    Command1->move(Command1->x() + extra / 2, Command1->y());
-    ui::SetFixedClientTwipSize(this, 4365, 2760, menuBar());
-    setFixedWidth(width() + extra);
+        want = std::min(want, screen->availableGeometry().width());
+    if (want > width()) resize(want, height());
 }
 
 std::vector<std::string> MeasurementLogWindow::FileRows() const {

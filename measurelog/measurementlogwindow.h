@@ -38,8 +38,8 @@ class MeasurementLogWindow : public QMainWindow {
     void CreateMenus();
     /// The list and heading as the program data holds them.
     void ShowLines();
-    /// Widens the window, from its layout's width up to the screen's, so that the heading and
-    /// every row show whole.
+    /// Widens the window, up to the screen's width, so that the heading and every row show
+    /// whole.
     void FitWidth();
     /// The rows under the heading the graph would give a line measured now.
     std::vector<std::string> FileRows() const;

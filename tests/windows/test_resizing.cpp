@@ -248,8 +248,9 @@ TEST_F(ResizingTest, WindowsOpenAtTheLayoutSizeAndKeepEveryControlWithinReach) {
             EXPECT_NEAR(picture->height(), layoutPicture.height() + w.shareY * extra.height(), 1.0);
             // Readouts show their whole text at every size.
             for (ui::FitLabel* label : client->findChildren<ui::FitLabel*>()) {
-                if (!label->text().isEmpty())
+                if (!label->text().isEmpty()) {
                     EXPECT_TRUE(label->ShowsWholeText()) << label->objectName().toStdString();
+                }
             }
             // Every control lies on the client.
             const auto controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
