@@ -27,13 +27,12 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# A Release build of the programs at -O2, as a distribution makes it: its optimiser's warnings are
-# seen too. The tests are built once, in the checked build; the benchmarks only for `test`.
+# A Release build of the programs, as a distribution makes it: its optimiser's warnings are seen
+# too. The tests are built once, in the checked build; the benchmarks only for `test`.
 build_main() {
   local bench=$1
   cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKALDEX_WERROR=ON \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DKALDEX_PCH=ON -DKALDEX_TESTS=OFF \
-    -DKALDEX_BENCH="$bench" >/dev/null
+    -DKALDEX_PCH=ON -DKALDEX_TESTS=OFF -DKALDEX_BENCH="$bench" >/dev/null
   cmake --build "$top/build" -j "$jobs"
 }
 
