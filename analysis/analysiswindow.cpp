@@ -153,6 +153,7 @@ void AnalysisWindow::CreateControls() {
     plot_ = ui::Named(new ui::PictureBox(client), "Picture1");
     ui::Place(plot_, 1560, 240, 6855, 3615);
     plot_->SetBackColor(Qt::white);
+    plot_->SetSmoothLines(true);
     plot_->SetForeColor(Qt::black);
     plot_->SetDrawMode(ui::PictureBox::DrawMode::Invert);
     lnHorizontal = ui::Named(new ui::LineOverlay(plot_), "lnHorizontal");

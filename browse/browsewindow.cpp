@@ -190,6 +190,7 @@ void BrowseWindow::CreatePanel(int p, int left, int top) {
     picCurve[p] = Indexed(new ui::PictureBox(client), "picCurve", p);
     ui::Place(picCurve[p], left, top, kPanelWidth, kPanelHeight);
     picCurve[p]->SetBackColor(Qt::white);
+    picCurve[p]->SetSmoothLines(true);
     picCurve[p]->SetForeColor(ui::BgrColor(ui::kBlue));
 
     auto range = [&](Panels<ui::FitLabel>& labels, const char* name, int x, int y,

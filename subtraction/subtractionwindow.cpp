@@ -190,6 +190,7 @@ void SubtractionWindow::CreatePanel(int i) {
     panel->setObjectName(Indexed("Picture1", i));
     ui::Place(panel, kPanelLeft, top, kPanelWidth, kPanelHeight);
     panel->SetBackColor(Qt::white);
+    panel->SetSmoothLines(true);
     panel->SetForeColor(Qt::black);
     panel->SetDrawMode(ui::PictureBox::DrawMode::Invert);
     panel->setFont(ui::SansFont(8.25, true));

@@ -289,8 +289,28 @@ void PictureBox::Line(double x1, double y1, double x2, double y2) {
 }
 
 void PictureBox::Line(double x1, double y1, double x2, double y2, const QColor& colour) {
+    if (smooth_ && mode_ == DrawMode::Copy && style_ == LineStyle::Solid)
+        SmoothSegment(x1, y1, x2, y2, colour);
     MarkSegment(x1, y1, x2, y2);
     ApplyFigure(colour);
+}
+
+void PictureBox::SmoothSegment(double x1, double y1, double x2, double y2, const QColor& colour) {
+    EnsureImage();
+    const double ratio = image_.devicePixelRatio();
+    QPointF a = ToImagePixel(x1, y1);
+    QPointF b = ToImagePixel(x2, y2);
+    if (!ClipToPicture(a, b, image_.width(), image_.height(), kClipMargin * ratio)) return;
+    // Through the centres of the pixels the exact segment starts and ends on; the painter works
+    // in logical pixels.
+    const QPoint p = Rounded(a);
+    const QPoint q = Rounded(b);
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, width_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(QPointF((p.x() + 0.5) / ratio, (p.y() + 0.5) / ratio),
+                     QPointF((q.x() + 0.5) / ratio, (q.y() + 0.5) / ratio));
+    dirty_ = true;
 }
 
 void PictureBox::Box(double x1, double y1, double x2, double y2) {

@@ -42,6 +42,11 @@ class PictureBox : public QWidget {
     int drawWidth() const { return width_; }
     void SetDrawStyle(LineStyle s) { style_ = s; }
     LineStyle drawStyle() const { return style_; }
+    /// Solid lines drawn in copy mode get soft, blended edges; the pen's own pixels stay exact,
+    /// so a line drawn again in another colour still covers it. For pictures that draw their
+    /// curves once on a cleared image (never erase a line by drawing over it).
+    void SetSmoothLines(bool smooth) { smooth_ = smooth; }
+    bool smoothLines() const { return smooth_; }
     void SetForeColor(const QColor& c) { fore_ = c; }
     QColor foreColor() const { return fore_; }
     void SetBackColor(const QColor& c);
@@ -99,6 +104,8 @@ class PictureBox : public QWidget {
     // Draws the picture again if its image was replaced after something was drawn on it.
     void RedrawIfStale();
     void MarkSegment(double x1, double y1, double x2, double y2);
+    // The anti-aliased edges of a solid copy-mode segment, drawn under its exact pixels.
+    void SmoothSegment(double x1, double y1, double x2, double y2, const QColor& colour);
     void MarkPixel(int x, int y);
     void ApplyFigure(const QColor& colour);
 
@@ -119,6 +126,7 @@ class PictureBox : public QWidget {
     DrawMode mode_ = DrawMode::Copy;
     LineStyle style_ = LineStyle::Solid;
     int width_ = 1;
+    bool smooth_ = false;
     QColor fore_ = Qt::black;
     QColor back_ = Qt::white;
 };

@@ -125,6 +125,60 @@ TEST_F(Picture, LineInGivenColourLeavesForeColour) {
     EXPECT_EQ(pic.foreColor(), QColor(0, 0, 255));
 }
 
+TEST(PictureSmooth, SoftEdgesBesideTheExactPenPixelsAndInvertFiguresStillErase) {
+    // A diagonal of slope 1/3 over a 31 x 11 picture: its exact pixels are the pen's own in
+    // both pictures; only the smooth one blends the pixels beside them.
+    const auto draw = [](bool smooth) {
+        PictureBox pic;
+        pic.resize(31, 11);
+        pic.SetSmoothLines(smooth);
+        EXPECT_TRUE(pic.SetScale(0, 0, 30, 10));
+        pic.Line(0, 0, 30, 10, Qt::black);
+        return pic.Image().copy();
+    };
+    const QImage sharp = draw(false), soft = draw(true);
+    int penPixels = 0, blended = 0;
+    for (int y = 0; y < sharp.height(); ++y) {
+        for (int x = 0; x < sharp.width(); ++x) {
+            const QRgb a = sharp.pixel(x, y), b = soft.pixel(x, y);
+            if (a == 0xFF000000u) {
+                ++penPixels;
+                EXPECT_EQ(b, 0xFF000000u) << x << "," << y;
+            } else {
+                EXPECT_EQ(a, 0xFFFFFFFFu);
+                if (b != 0xFFFFFFFFu) {
+                    ++blended;
+                    EXPECT_EQ(qRed(b), qGreen(b));  // a grey between the pen and the paper
+                    EXPECT_GT(qRed(b), 0);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(penPixels, 31);
+    EXPECT_GT(blended, 10);
+
+    // Dashed lines and inverted figures stay exact: drawn twice, an inverted line leaves the
+    // smooth picture as it was.
+    PictureBox pic;
+    pic.resize(31, 11);
+    pic.SetSmoothLines(true);
+    ASSERT_TRUE(pic.SetScale(0, 0, 30, 10));
+    pic.Line(0, 0, 30, 10, Qt::black);
+    const QImage before = pic.Image().copy();
+    pic.SetDrawMode(PictureBox::DrawMode::Invert);
+    for (int i = 0; i < 2; ++i) pic.Line(0, 10, 30, 0);
+    EXPECT_EQ(pic.Image(), before);
+    pic.SetDrawMode(PictureBox::DrawMode::Copy);
+    pic.SetDrawStyle(PictureBox::LineStyle::Dash);
+    pic.Cls();
+    pic.Line(0, 10, 30, 0, Qt::black);
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 31; ++x) {
+            const QRgb c = pic.Image().pixel(x, y);
+            EXPECT_TRUE(c == 0xFF000000u || c == 0xFFFFFFFFu) << x << "," << y;
+        }
+}
+
 TEST_F(Picture, BoxIsAnOutline) {
     ASSERT_TRUE(pic.SetScale(0, 0, 10, 10));
     pic.Box(2, 3, 6, 8);
