@@ -230,15 +230,23 @@ void PictureBox::MarkPixel(int x, int y) {
     touched_.push_back(i);
 }
 
-void PictureBox::MarkSegment(double x1, double y1, double x2, double y2) {
+std::optional<std::pair<QPoint, QPoint>> PictureBox::SegmentEnds(double x1, double y1, double x2,
+                                                                 double y2) {
     EnsureImage();
-    // Pens and dashes are sized in logical pixels, drawn in the image's own (device) pixels.
-    const double ratio = image_.devicePixelRatio();
     QPointF a = ToImagePixel(x1, y1);
     QPointF b = ToImagePixel(x2, y2);
-    if (!ClipToPicture(a, b, image_.width(), image_.height(), kClipMargin * ratio)) return;
-    const QPoint p = Rounded(a);
-    const QPoint q = Rounded(b);
+    if (!ClipToPicture(a, b, image_.width(), image_.height(),
+                       kClipMargin * image_.devicePixelRatio()))
+        return std::nullopt;
+    return std::pair{Rounded(a), Rounded(b)};
+}
+
+void PictureBox::MarkSegment(double x1, double y1, double x2, double y2) {
+    const auto ends = SegmentEnds(x1, y1, x2, y2);
+    if (!ends) return;
+    const auto [p, q] = *ends;
+    // Pens and dashes are sized in logical pixels, drawn in the image's own (device) pixels.
+    const double ratio = image_.devicePixelRatio();
     const int w = std::clamp(static_cast<int>(std::lround(width_ * ratio)), 1, 100);
     const int dashOn = std::max(1, static_cast<int>(std::lround(kDashOn * ratio)));
     const int dashPeriod = std::max(2, static_cast<int>(std::lround(kDashPeriod * ratio)));
@@ -296,15 +304,12 @@ void PictureBox::Line(double x1, double y1, double x2, double y2, const QColor& 
 }
 
 void PictureBox::SmoothSegment(double x1, double y1, double x2, double y2, const QColor& colour) {
-    EnsureImage();
-    const double ratio = image_.devicePixelRatio();
-    QPointF a = ToImagePixel(x1, y1);
-    QPointF b = ToImagePixel(x2, y2);
-    if (!ClipToPicture(a, b, image_.width(), image_.height(), kClipMargin * ratio)) return;
+    const auto ends = SegmentEnds(x1, y1, x2, y2);
+    if (!ends) return;
     // Through the centres of the pixels the exact segment starts and ends on; the painter works
     // in logical pixels.
-    const QPoint p = Rounded(a);
-    const QPoint q = Rounded(b);
+    const auto [p, q] = *ends;
+    const double ratio = image_.devicePixelRatio();
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(colour, width_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace kaldex::ui {
@@ -103,6 +105,10 @@ class PictureBox : public QWidget {
     QPointF ToImagePixel(double x, double y) const;
     // Draws the picture again if its image was replaced after something was drawn on it.
     void RedrawIfStale();
+    // The image pixels a segment starts and ends on, clipped to the picture; none when the
+    // segment misses it.
+    std::optional<std::pair<QPoint, QPoint>> SegmentEnds(double x1, double y1, double x2,
+                                                         double y2);
     void MarkSegment(double x1, double y1, double x2, double y2);
     // The anti-aliased edges of a solid copy-mode segment, drawn under its exact pixels.
     void SmoothSegment(double x1, double y1, double x2, double y2, const QColor& colour);
