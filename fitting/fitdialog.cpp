@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -27,10 +26,6 @@ constexpr ContactModel kModels[] = {ContactModel::Paraboloid, ContactModel::Sphe
                                     ContactModel::Cone, ContactModel::Pyramid};
 const char* const kModelCaptions[] = {"Paraboloid (Hertz)", "Sphere (Sneddon)", "Cone (Sneddon)",
                                       "Four-sided pyramid"};
-
-QSettings Store() {
-    return ui::ProgramSettings();
-}
 
 QDoubleSpinBox* NewNumber(QWidget* parent, const char* name, double low, double high, int decimals,
                           const QString& suffix, const QString& zeroText = {}) {
@@ -225,7 +220,7 @@ void FitDialog::reject() {
 }
 
 FitSettings FitDialog::Remembered() {
-    QSettings store = Store();
+    QSettings store = ui::ProgramSettings();
     store.beginGroup(QStringLiteral("fit"));
     FitSettings s;
     const auto number = [&](const char* key, double fallback) {
@@ -254,7 +249,7 @@ FitSettings FitDialog::Remembered() {
 }
 
 void FitDialog::Remember(const FitSettings& s) {
-    QSettings store = Store();
+    QSettings store = ui::ProgramSettings();
     store.beginGroup(QStringLiteral("fit"));
     store.setValue(QStringLiteral("model"), QString::fromLatin1(ModelName(s.geometry.model)));
     store.setValue(QStringLiteral("radius_nm"), s.geometry.radiusNm);

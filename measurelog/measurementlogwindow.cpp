@@ -120,7 +120,8 @@ void MeasurementLogWindow::ShowLines() {
     lstListMeasure->clear();
     for (const std::string& row : log.Rows(log.heading))
         lstListMeasure->addItem(QString::fromStdString(row));
-    FitWidth();
+    // A hidden log is fitted when it is shown.
+    if (isVisible()) FitWidth();
 }
 
 void MeasurementLogWindow::FitWidth() {

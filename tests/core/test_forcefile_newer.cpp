@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "core/forcefile.h"
 #include "core/forcefile_detail.h"
 #include "core/forcefile_writer.h"
+#include "newer_files.h"
 #include "tests/core/peakmemory.h"
 
 using namespace kaldex;
@@ -360,15 +360,8 @@ TEST(NewerLayout, ReadFromDiskLikeTheSynthetics) {
 
 // Two files written by microscopes, when the folder that holds them is there.
 TEST(NewerLayout, RealFilesReadWithSensibleValues) {
-    // The folder comes from the environment, or from the build's KALDEX_NEWER_DIR setting.
-    const char* env = std::getenv("KALDEX_NEWER_DIR");
-#ifdef KALDEX_NEWER_DIR
-    const std::filesystem::path dir = env && *env ? env : KALDEX_NEWER_DIR;
-#else
-    const std::filesystem::path dir = env ? env : "";
-#endif
-    if (dir.empty() || !std::filesystem::exists(dir / "cr00028.000"))
-        GTEST_SKIP() << "no real files of the newer layout here";
+    const std::filesystem::path dir = NewerFilesDir();
+    if (dir.empty()) GTEST_SKIP() << "no real files of the newer layout here";
     struct Case {
         const char* file;
         int points;
