@@ -33,7 +33,6 @@ class FitResultsWindow : public QMainWindow {
     /// Empties the table and fits paths with settings on worker threads, showing each row as
     /// its fit arrives and the window at once.
     void Run(std::vector<std::string> paths, const FitSettings& settings);
-    bool Running() const { return running_; }
     /// Stops taking new files; the rows fitted so far stay.
     void Cancel();
     /// The CSV text of the rows fitted so far, in the order the files were given: what

@@ -48,7 +48,6 @@ class PictureBox : public QWidget {
     /// so a line drawn again in another colour still covers it. For pictures that draw their
     /// curves once on a cleared image (never erase a line by drawing over it).
     void SetSmoothLines(bool smooth) { smooth_ = smooth; }
-    bool smoothLines() const { return smooth_; }
     void SetForeColor(const QColor& c) { fore_ = c; }
     QColor foreColor() const { return fore_; }
     void SetBackColor(const QColor& c);

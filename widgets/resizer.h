@@ -55,7 +55,6 @@ class Resizer : public QObject {
     /// Pictures (controls that grow) keep at least this fraction of their layout size.
     void SetLeastFraction(double fraction);
 
-    QSize LayoutClientSize() const { return layout_; }
     /// The client size below which the client scrolls.
     QSize LeastClientSize() const;
     QWidget* Client() const { return client_; }
