@@ -128,24 +128,6 @@ const std::string& ScratchFile(std::size_t which) {
     return paths[which];
 }
 
-// Holds SIGINT, SIGTERM and SIGHUP while it lives: the data-list writer makes a temporary file
-// of its own in the folder, which must be gone before the folder can be removed.
-class SignalsHeld {
-  public:
-    SignalsHeld() {
-        sigset_t held;
-        sigemptyset(&held);
-        for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
-        ::pthread_sigmask(SIG_BLOCK, &held, &old_);
-    }
-    ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
-    SignalsHeld(const SignalsHeld&) = delete;
-    SignalsHeld& operator=(const SignalsHeld&) = delete;
-
-  private:
-    sigset_t old_;
-};
-
 bool WriteAll(const std::string& path, std::string_view bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -218,8 +200,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& listFile = ScratchFile(1);
     if (!curveFile.empty() && WriteAll(curveFile, bytes)) CheckFromFile(bytes, curveFile);
     if (!listFile.empty()) {
-        const SignalsHeld held;
+        // The data-list writer makes a temporary file in the folder; a stop waits until it is
+        // gone, or the folder could not be removed.
+        sigset_t held, old;
+        sigemptyset(&held);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+        ::pthread_sigmask(SIG_BLOCK, &held, &old);
         CheckDataList(bytes, listFile);
+        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     }
     return 0;
 }
