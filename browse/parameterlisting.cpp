@@ -17,6 +17,36 @@ namespace kaldex {
 
 namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
+
+// The box lays out every line it holds: a header of many megabytes would take seconds and
+// hundreds of megabytes, so it shows this much of one.
+constexpr qsizetype kShownLimit = qsizetype{1} << 20;
+
+// The listing as the box shows it: plain line breaks, and past kShownLimit characters (after
+// the last whole line within them) a line saying how much is left out.
+QString ShownText(const QString& text) {
+    qsizetype cut = text.size();
+    if (cut > kShownLimit) {
+        cut = text.lastIndexOf(QLatin1Char('\n'), kShownLimit - 1) + 1;
+        // One line longer than the limit is cut there, but not inside its line end.
+        if (cut == 0)
+            cut = text.at(kShownLimit) == QLatin1Char('\n') ? kShownLimit + 1 : kShownLimit;
+    }
+    QString shown = text.left(cut);
+    shown.replace(kLineEnd, QStringLiteral("\n"));
+    const QStringView rest = QStringView(text).mid(cut);
+    if (rest.isEmpty()) return shown;
+    const qsizetype lines =
+        rest.count(QLatin1Char('\n')) + (rest.endsWith(QLatin1Char('\n')) ? 0 : 1);
+    if (!shown.endsWith(QLatin1Char('\n'))) shown += QLatin1Char('\n');
+    shown += QStringLiteral(
+                 "[%1 more %2 (%3 characters) not shown; Copy to Clipboard copies the whole "
+                 "header]")
+                 .arg(lines)
+                 .arg(lines == 1 ? QStringLiteral("line") : QStringLiteral("lines"))
+                 .arg(rest.size());
+    return shown;
+}
 }  // namespace
 
 ParameterListing::ParameterListing(QWidget* parent)
@@ -59,11 +89,9 @@ void ParameterListing::CreateControls() {
 
 void ParameterListing::ShowListing(const QString& fileName, const QString& text) {
     lblFileName->setText(fileName);
+    // The clipboard gets the whole listing, with its CR LF.
     listing_ = text;
-    // The box shows plain line breaks; the listing keeps its CR LF for the clipboard.
-    QString shown = text;
-    shown.replace(kLineEnd, QStringLiteral("\n"));
-    txtParameters->setPlainText(shown);
+    txtParameters->setPlainText(ShownText(text));
     ui::ShowModal(this);
 }
 

@@ -119,8 +119,11 @@ std::string_view ParamName(std::string_view key) {
     return key;
 }
 
+// "Ramp size", or "Ramp Size" as versions 9.2 and later write it, with an optional suffix.
 bool IsRampName(std::string_view name) {
-    return name == "Ramp size" || name.starts_with("Ramp size ");
+    for (const std::string_view ramp : {"Ramp size", "Ramp Size"})
+        if (name == ramp || (name.starts_with(ramp) && name[ramp.size()] == ' ')) return true;
+    return false;
 }
 
 // The key as it is written, for messages: "\" + key + ":".
@@ -161,6 +164,30 @@ std::int32_t SampleAt(std::string_view bytes, std::size_t offset, int width) {
     };
     if (width == 2) return static_cast<std::int16_t>(static_cast<std::uint16_t>(b(0) | b(1) << 8));
     return static_cast<std::int32_t>(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);
+}
+
+// The "\Samps/line:" counts: slots per trace, then the valid ones (the slots when not given).
+struct SampleCounts {
+    std::int64_t slots = 0, valid = 0;
+};
+
+std::optional<SampleCounts> ParseCounts(std::string_view counts) {
+    const std::size_t blank = counts.find_first_of(" \t");
+    const std::string_view slotText = counts.substr(0, blank);
+    const std::string_view validText =
+        blank == std::string_view::npos ? slotText : Trim(counts.substr(blank));
+    const auto slots = WholeNumber(slotText);
+    const auto valid = WholeNumber(validText);
+    if (!slots || !valid) return std::nullopt;
+    return SampleCounts{*slots, *valid};
+}
+
+// The bytes per sample with which two traces of `slots` samples fill `length` exactly: 2 or 4,
+// else 0.
+std::int64_t FilledWidth(std::int64_t length, std::int64_t slots) {
+    for (const std::int64_t w : {2, 4})
+        if (slots > 0 && slots <= length / (2 * w) && 2 * w * slots == length) return w;
+    return 0;
 }
 
 // The first "\@...Sens. <name>:" line's value among the header's lines; nothing when none.
@@ -404,33 +431,35 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
         out = *n;
         return std::nullopt;
     };
-    std::int64_t offset = 0, length = 0, width = 0;
+    std::int64_t offset = 0, length = 0;
     if (auto e = whole(c.offset, kDataOffsetKey, offset)) return *e;
     if (auto e = whole(c.length, kDataLengthKey, length)) return *e;
     if (!c.bytes.Has()) return Fail(ReadErrorCode::MissingKey, name, kBytesKey);
-    const auto w = WholeNumber(c.bytes.value);
-    if (!w || (*w != 2 && *w != 4))
+    const auto stated = WholeNumber(c.bytes.value);
+    if (!stated || (*stated != 2 && *stated != 4))
         return Fail(ReadErrorCode::BadBytesPerPixel, name, kBytesKey, Trim(c.bytes.value));
-    width = *w;
 
     const Value& samps = c.samps.Has() ? c.samps : h.forceSamps;
     if (!samps.Has()) return Fail(ReadErrorCode::MissingKey, name, kSampsKey);
-    std::string_view counts = Trim(samps.value);
-    const std::size_t blank = counts.find_first_of(" \t");
-    const std::string_view slotText = counts.substr(0, blank);
-    const std::string_view validText =
-        blank == std::string_view::npos ? slotText : Trim(counts.substr(blank));
-    const auto slots = WholeNumber(slotText);
-    const auto valid = WholeNumber(validText);
-    if (!slots || !valid) return Fail(ReadErrorCode::BadNumber, name, kSampsKey, counts);
-    if (*valid < 1 || *valid > *slots)
+    const std::string_view counts = Trim(samps.value);
+    const std::optional<SampleCounts> sc = ParseCounts(counts);
+    if (!sc) return Fail(ReadErrorCode::BadNumber, name, kSampsKey, counts);
+    const std::int64_t slots = sc->slots, valid = sc->valid;
+    if (valid < 1 || valid > slots)
         return Fail(ReadErrorCode::SampleCountMismatch, name, kSampsKey, counts);
-    if (*slots > length / (2 * width) || 2 * width * *slots != length)
+    // Versions 9.2 and later write 4-byte samples under "Bytes/pixel: 2": the data length
+    // decides the width, but only when every slot count the header gives agrees on it.
+    std::int64_t width = FilledWidth(length, slots);
+    if (width != 0 && width != *stated && c.samps.Has() && h.forceSamps.Has()) {
+        const auto listed = ParseCounts(Trim(h.forceSamps.value));
+        if (!listed || FilledWidth(length, listed->slots) != width) width = 0;
+    }
+    if (width == 0)
         return Fail(ReadErrorCode::SampleCountMismatch, name, kSampsKey, counts,
-                    2 * width * std::min(*slots, std::int64_t{1} << 56), length);
-    if (*valid > options.maxLongSamples)
+                    2 * *stated * std::min(slots, std::int64_t{1} << 56), length);
+    if (valid > options.maxLongSamples)
         return Fail(ReadErrorCode::TooManySamples, name, kSampsKey, counts, options.maxLongSamples,
-                    *valid);
+                    valid);
     if (offset < static_cast<std::int64_t>(h.end))
         return Fail(ReadErrorCode::HeaderPastData, name, {}, {}, offset,
                     static_cast<std::int64_t>(h.end));
@@ -454,8 +483,8 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
         return Fail(ReadErrorCode::ScaleOutOfRange, name,
                     "\"" + Written(rampValue.key) + "\" and its soft scale", "piezo travel");
 
-    const int n = static_cast<int>(*valid);
-    const auto nSlots = static_cast<std::size_t>(*slots);
+    const int n = static_cast<int>(valid);
+    const auto nSlots = static_cast<std::size_t>(slots);
     const auto readTrace = [&](std::size_t at, std::vector<float>& out) {
         out.resize(n);
         for (int k = 0; k < n; ++k)
@@ -468,7 +497,7 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
     if (options.traces != TraceChoice::Extend) readTrace(retractAt, curve.retract);
     if (options.traces != TraceChoice::Retract) readTrace(extendAt, curve.extend);
 
-    const double step = ramp.value / static_cast<double>(*slots);
+    const double step = ramp.value / static_cast<double>(slots);
     PlacePositions(curve, n, step, options);
 
     const Value& spring = c.spring.Has() ? c.spring : h.firstSpring;

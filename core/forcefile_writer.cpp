@@ -157,7 +157,7 @@ std::string NewerHeader(const NewerForceFileLayout& l, std::size_t dataStart, st
     if (l.withForceList) {
         line("\\*Ciao force list");
         line("\\Samps/line: " + samps);
-        if (!l.rampInChannels && !l.ramp.empty()) line("\\@4:Ramp size Zsweep: " + l.ramp);
+        if (!l.rampInChannels && !l.ramp.empty()) line("\\@4:" + l.rampName + " Zsweep: " + l.ramp);
     }
     std::size_t offset = dataStart;
     for (const NewerChannel& c : l.channels) {
@@ -169,7 +169,7 @@ std::string NewerHeader(const NewerForceFileLayout& l, std::size_t dataStart, st
         if (!c.springConstant.empty()) line("\\Spring Constant: " + c.springConstant);
         line("\\@4:Image Data: S [" + c.name + "] \"" + c.name + "\"");
         if (!c.zScale.empty()) line("\\@4:Z scale: " + c.zScale);
-        if (l.rampInChannels && !l.ramp.empty()) line("\\@4:Ramp size: " + l.ramp);
+        if (l.rampInChannels && !l.ramp.empty()) line("\\@4:" + l.rampName + ": " + l.ramp);
         offset += block;
     }
     if (l.withHeaderEnd) line("\\*File list end");

@@ -66,6 +66,7 @@ struct NewerForceFileLayout {
     /// in each channel section when rampInChannels; empty: no ramp line.
     std::string ramp = "V [Sens. Zsens] (0.0004511699 V/LSB) 10.00000 V";
     bool rampInChannels = false;
+    std::string rampName = "Ramp size";   // "Ramp Size" in versions 9.2 and later
     bool withForceList = true;            // the "\*Ciao force list" section
     bool withHeaderEnd = true;            // the "\*File list end" line
     std::size_t headerLength = 40960;     // first byte of the first channel's data

@@ -3,13 +3,18 @@
 // the browse load's early callback, the store's point-count rule for what was read, and the
 // data-list reader. A read result must hold together: sizes within the caller's store, finite
 // values, a header that ends before the samples, samples inside the file.
+#include <pthread.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,13 +66,67 @@ void CheckStore(const kaldex::ReadResult& r) {
     }
 }
 
-// A scratch file of this process, removed when the fuzzer exits.
-struct TempFile {
-    explicit TempFile(const char* what)
-        : path("/tmp/kaldex_fuzz_" + std::to_string(::getpid()) + "_" + what) {}
-    ~TempFile() { std::remove(path.c_str()); }
-    std::string path;
-};
+// Scratch files live in a folder of this process's own, made with mkdtemp, so no one else can
+// guess or plant their names. The folder goes at exit and on SIGINT, SIGTERM, SIGHUP and SIGABRT
+// (a failed check), before the handler found there (the fuzzer's) runs. The handler can reach
+// only fixed storage and may only unlink and rmdir.
+constexpr const char* kScratchNames[] = {"curve.001", "list.txt"};
+constexpr std::size_t kScratchFiles = std::size(kScratchNames);
+constexpr int kScratchSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGABRT};
+char g_scratchFolder[PATH_MAX];
+char g_scratchFiles[kScratchFiles][PATH_MAX];
+struct sigaction g_earlierHandlers[std::size(kScratchSignals)];
+
+extern "C" void RemoveScratchFolder() {
+    if (g_scratchFolder[0] == '\0') return;
+    for (const char* file : g_scratchFiles) ::unlink(file);
+    ::rmdir(g_scratchFolder);
+}
+
+extern "C" void RemoveScratchThenSignal(int sig, siginfo_t* info, void* context) {
+    RemoveScratchFolder();
+    for (std::size_t i = 0; i < std::size(kScratchSignals); ++i) {
+        if (kScratchSignals[i] != sig) continue;
+        const struct sigaction& earlier = g_earlierHandlers[i];
+        ::sigaction(sig, &earlier, nullptr);
+        if (earlier.sa_flags & SA_SIGINFO)
+            earlier.sa_sigaction(sig, info, context);
+        else if (earlier.sa_handler == SIG_DFL)
+            ::raise(sig);  // blocked here: delivered, and fatal, once this handler returns
+        else if (earlier.sa_handler != SIG_IGN)
+            earlier.sa_handler(sig);
+    }
+}
+
+// The scratch file of that name, its folder made on first use; empty when it cannot be made.
+const std::string& ScratchFile(std::size_t which) {
+    static const std::vector<std::string> paths = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/kaldex_fuzz_XXXXXX";
+        if (folder.size() + 16 >= PATH_MAX || !::mkdtemp(folder.data()))
+            return std::vector<std::string>(kScratchFiles);
+        std::vector<std::string> made;
+        for (std::size_t i = 0; i < kScratchFiles; ++i) {
+            made.push_back(folder + "/" + kScratchNames[i]);
+            std::memcpy(g_scratchFiles[i], made.back().c_str(), made.back().size() + 1);
+        }
+        std::memcpy(g_scratchFolder, folder.c_str(), folder.size() + 1);
+        std::atexit(RemoveScratchFolder);
+        for (std::size_t i = 0; i < std::size(kScratchSignals); ++i) {
+            ::sigaction(kScratchSignals[i], nullptr, &g_earlierHandlers[i]);
+            if (!(g_earlierHandlers[i].sa_flags & SA_SIGINFO) &&
+                g_earlierHandlers[i].sa_handler == SIG_IGN)
+                continue;
+            struct sigaction sa {};
+            sa.sa_sigaction = RemoveScratchThenSignal;
+            sa.sa_flags = SA_SIGINFO | (g_earlierHandlers[i].sa_flags & SA_ONSTACK);
+            sigemptyset(&sa.sa_mask);
+            ::sigaction(kScratchSignals[i], &sa, nullptr);
+        }
+        return made;
+    }();
+    return paths[which];
+}
 
 bool WriteAll(const std::string& path, std::string_view bytes) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -137,9 +196,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (options.traces == kaldex::TraceChoice::Both && !options.registerMinima) CheckStore(r);
     }
     CheckEarlyCallback(bytes);
-    static const TempFile curveFile("curve.001");
-    static const TempFile listFile("list.txt");
-    if (WriteAll(curveFile.path, bytes)) CheckFromFile(bytes, curveFile.path);
-    CheckDataList(bytes, listFile.path);
+    const std::string& curveFile = ScratchFile(0);
+    const std::string& listFile = ScratchFile(1);
+    if (!curveFile.empty() && WriteAll(curveFile, bytes)) CheckFromFile(bytes, curveFile);
+    if (!listFile.empty()) {
+        // The data-list writer makes a temporary file in the folder; a stop waits until it is
+        // gone, or the folder could not be removed.
+        sigset_t held, old;
+        sigemptyset(&held);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+        ::pthread_sigmask(SIG_BLOCK, &held, &old);
+        CheckDataList(bytes, listFile);
+        ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
     return 0;
 }

@@ -335,6 +335,97 @@ TEST(NewerLayout, Errors) {
     }
 }
 
+// Versions 9.2 and later write 4-byte samples under "\Bytes/pixel: 2"; the data length and
+// the slot counts tell the width when they agree on one.
+TEST(NewerLayout, SampleWidthFromTheDataLengthWhenTheCountsAgree) {
+    struct Case {
+        const char* what;
+        int written;  // bytes per sample in the data
+        const char* stated;
+        const char* channelCounts;  // "-": only the force list gives them
+        int valid;
+        std::int32_t top, dip;  // extension's first and retraction's second sample
+    };
+    const Case cases[] = {
+        {"4 bytes, header says 2", 4, "2", "", 8, 100000, -3000000},
+        {"4 bytes, header says 2, counts in the force list only", 4, "2", "-", 8, 70000, -40000},
+        {"4 bytes, header says 2, 5 of 8 slots valid", 4, "2", "", 5, 123456, -654321},
+        {"2 bytes, header says 4", 2, "4", "", 8, 1000, -32768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewerForceFileLayout l = Layout(8, c.valid);
+        l.bytesPerPixel = c.written;
+        l.channels[0].zScale = "V [Sens. DeflSens] (1e-05 V/LSB) 2.5 V";
+        l.channels[0].bytesText = c.stated;
+        l.channels[0].sampsText = c.channelCounts;
+        l.channels[0].extend[0] = c.top;
+        l.channels[0].retract[1] = c.dip;
+        l.channels[0].retract[2] = -1;  // all ones in every byte: -1 only at the right width
+        const ReadResult r = Parse(l);
+        ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+        EXPECT_EQ(r.curve.pointCount, c.valid);
+        // sample x 1e-05 V/LSB x 50 nm/V
+        EXPECT_FLOAT_EQ(r.curve.extend[0], static_cast<float>(c.top * 5e-4));
+        EXPECT_FLOAT_EQ(r.curve.retract[1], static_cast<float>(c.dip * 5e-4));
+        EXPECT_FLOAT_EQ(r.curve.retract[2], -5e-4f);
+        for (int k = 1; k < c.valid; ++k) EXPECT_FLOAT_EQ(r.curve.extend[k], 0.0f) << k;
+        EXPECT_FLOAT_EQ(r.curve.retract.back(), 0.0f);
+        EXPECT_DOUBLE_EQ(r.curve.step, 125.0);
+    }
+}
+
+// A width that the header's counts do not give alike, or no width of 2 or 4 bytes at all, is
+// refused as the header states it.
+TEST(NewerLayout, SampleWidthTheCountsContradictIsRefused) {
+    struct Case {
+        const char* what;
+        int written, slots;
+        const char *stated, *channelCounts, *length;
+        ReadErrorCode code;
+        const char* inDetail;
+    };
+    const Case cases[] = {
+        // 64 bytes: 8 slots of 4 bytes by the channel, 16 of 2 by the force list.
+        {"channel and force list disagree", 2, 16, "2", "8 8", "",
+         ReadErrorCode::SampleCountMismatch,
+         "\"8 8\" do not fit the data length: two traces need 32 bytes, the channel has 64"},
+        {"3 bytes a sample", 2, 8, "2", "", "48", ReadErrorCode::SampleCountMismatch,
+         "need 32 bytes, the channel has 48"},
+        {"one byte more than 4 a sample", 4, 8, "2", "", "65", ReadErrorCode::SampleCountMismatch,
+         "need 32 bytes, the channel has 65"},
+        {"four curves of 2 bytes", 2, 8, "2", "", "128", ReadErrorCode::SampleCountMismatch,
+         "need 32 bytes, the channel has 128"},
+        {"header says 3", 4, 8, "3", "", "", ReadErrorCode::BadBytesPerPixel, "\"3\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewerForceFileLayout l = Layout(c.slots, c.slots);
+        l.bytesPerPixel = c.written;
+        l.channels[0].bytesText = c.stated;
+        l.channels[0].sampsText = c.channelCounts;
+        l.channels[0].lengthText = c.length;
+        const ReadResult r = Parse(l);
+        ASSERT_EQ(r.status, ReadStatus::Error);
+        EXPECT_EQ(r.error.code, c.code) << r.error.Describe();
+        EXPECT_NE(r.error.Describe().find(c.inDetail), std::string::npos) << r.error.Describe();
+    }
+}
+
+// Versions 9.2 and later spell the ramp "Ramp Size", in the force list and in the channels.
+TEST(NewerLayout, RampSizeWithACapitalS) {
+    for (const bool inChannels : {false, true}) {
+        SCOPED_TRACE(inChannels ? "in the channels" : "in the force list");
+        NewerForceFileLayout l = Layout();
+        l.rampName = "Ramp Size";
+        l.rampInChannels = inChannels;
+        l.ramp = "V [Sens. Zsens] (0.006713765 V/LSB) 227.2211 V";
+        const ReadResult r = Parse(l);
+        ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+        EXPECT_DOUBLE_EQ(r.curve.travel, 227.2211 * 100.0);
+    }
+}
+
 TEST(NewerLayout, ReadFromDiskLikeTheSynthetics) {
     const auto dir = std::filesystem::temp_directory_path() / "kaldex_newer_test";
     std::filesystem::create_directories(dir);
@@ -390,6 +481,38 @@ TEST(NewerLayout, RealFilesReadWithSensibleValues) {
         }
         EXPECT_NE(r.curve.header.find("\\*File list end"), std::string::npos);
     }
+}
+
+// The single curve of version 9.20: 4-byte samples under "\Bytes/pixel: 2". It was taken with
+// a relative trigger of 1.2 V at 27.39 nm/V, so the approach's deepest deflection lies about
+// 32.9 nm above its free baseline (its far quarter; the baseline drifts a little).
+TEST(NewerLayout, RealVersion920CurveReachesItsTriggerThreshold) {
+    const std::filesystem::path dir = NewerFilesDir();
+    const std::filesystem::path file = dir / "20200904_Egel4-Z1.0_00025.spm";
+    if (dir.empty() || !std::filesystem::exists(file)) GTEST_SKIP() << "no version 9.20 file here";
+    const ReadResult r = ReadForceFile(file.string(), BrowseReadOptions());
+    ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
+    ASSERT_EQ(r.curve.pointCount, 1024);
+    EXPECT_NEAR(r.curve.travel, 227.2211 * 13.203, 1e-6);
+    EXPECT_DOUBLE_EQ(r.curve.springConstant, 0.1332);
+
+    std::vector<float> e = r.curve.extend;
+    const float top = *std::max_element(e.begin(), e.end());
+    EXPECT_EQ(e.front(), top) << "the approach starts at the surface";
+    std::vector<float> far(e.end() - 256, e.end());
+    std::nth_element(far.begin(), far.begin() + 128, far.end());
+    const double baseline = far[128];
+    EXPECT_NEAR(top - baseline, 1.2 * 27.39, 0.05 * 1.2 * 27.39);
+}
+
+// The force volume of version 9.20 holds a grid of curves in one block: not one curve.
+TEST(NewerLayout, RealVersion920ForceVolumeIsRefused) {
+    const std::filesystem::path dir = NewerFilesDir();
+    const std::filesystem::path file = dir / "20200903_Egel2.0_00023.spm";
+    if (dir.empty() || !std::filesystem::exists(file)) GTEST_SKIP() << "no version 9.20 file here";
+    const ReadResult r = ReadForceFile(file.string(), BrowseReadOptions());
+    ASSERT_EQ(r.status, ReadStatus::Error);
+    EXPECT_EQ(r.error.code, ReadErrorCode::SampleCountMismatch) << r.error.Describe();
 }
 
 // A soft scale is found by its name among many others; the first line of a name counts.

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include "appfixture.h"
 #include "browse/browsewindow.h"
@@ -84,6 +85,51 @@ TEST_F(ParameterListingTest, AnEmptyListingCopiesNothing) {
     EXPECT_EQ(Find<QPlainTextEdit>(listingWindow, "txtParameters")->toPlainText(), "");
     Find<QPushButton>(listingWindow, "cmdCopy")->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+}
+
+// A header of lines of 100 characters (CR LF included): "\Line 000001: xxx...".
+QString LinesOf100(int count) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(count) * 100);
+    for (int k = 1; k <= count; ++k) {
+        const QString start = QStringLiteral("\\Line %1: ").arg(k, 6, 10, QLatin1Char('0'));
+        text += start + QString(98 - start.size(), QLatin1Char('x')) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+// A header of megabytes is shown up to 1 MiB (1048576 characters), cut after its last whole
+// line there, and a line says what is left out; Copy still copies all of it.
+TEST_F(ParameterListingTest, ALargeHeaderIsShownInPartWithALineSayingWhatIsLeftOut) {
+    struct Case {
+        const char* what;
+        QString text;
+        int shownLines;     // whole lines shown before the note
+        QString lastShown;  // the last line shown before the note
+        QString note;       // empty: no note, everything shown
+    };
+    const QString oneLong = QString(2000000, QLatin1Char('y')) + QStringLiteral("\r\n\\End\r\n");
+    const Case cases[] = {
+        // 1048576 / 100: 10485 whole lines (1048500 characters); 19515 lines are left.
+        {"30000 lines", LinesOf100(30000), 10485, LinesOf100(10485).mid(1048400, 98),
+         "[19515 more lines (1951500 characters) not shown; Copy to Clipboard copies the whole "
+         "header]"},
+        {"just under the limit", LinesOf100(10485), 10485, LinesOf100(10485).mid(1048400, 98), ""},
+        // The first 1048576 characters of the long line; its other 951424 + 2 and the next 6.
+        {"one line longer than the limit", oneLong, 1, QString(1048576, QLatin1Char('y')),
+         "[2 more lines (951432 characters) not shown; Copy to Clipboard copies the whole "
+         "header]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        listingWindow->ShowListing("/data/big.spm", c.text);
+        const QTextDocument* doc = Find<QPlainTextEdit>(listingWindow, "txtParameters")->document();
+        EXPECT_EQ(doc->lastBlock().text().toStdString(), c.note.toStdString());
+        EXPECT_EQ(doc->blockCount(), c.shownLines + 1);
+        EXPECT_EQ(doc->findBlockByNumber(c.shownLines - 1).text(), c.lastShown);
+        Find<QPushButton>(listingWindow, "cmdCopy")->click();
+        EXPECT_TRUE(QGuiApplication::clipboard()->text() == c.text) << "the whole header";
+    }
 }
 
 TEST_F(ParameterListingTest, BrowsePanelAndGraphListTheHeaderBytesAlike) {
