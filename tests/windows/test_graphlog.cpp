@@ -372,7 +372,7 @@ TEST_F(GraphLogTest, LinesLoggedInOtherUnitsComeUnderTheirOwnHeading) {
     EXPECT_TRUE(list->parentWidget()->rect().contains(list->geometry()));
 }
 
-TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
+TEST_F(GraphLogTest, AppendAddsToAFrameAndSaysWhyItRefusesAFile) {
     OverlayThree();
     const QString path = TempPath(QStringLiteral("old.txt"));
     {
@@ -401,7 +401,7 @@ TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
     EXPECT_EQ(FileLines(path), expected);
     EXPECT_TRUE(data.log.MeasurementsSaved);
 
-    // No end line: the file stays as it was, nothing is said, the log stays unsaved.
+    // No end line: the file stays as it was, the log stays unsaved, and the user is told why.
     const QString noEnd = TempPath(QStringLiteral("noend.txt"));
     const QByteArray text("head\r\n*Data\r\nTip Deflection (nm)\r\n    4.00\r\n");
     {
@@ -416,7 +416,36 @@ TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
     QFile f(noEnd);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), text);
-    EXPECT_EQ(dialogs.shown.size(), shownBefore + 1) << "only the append question";
+    ASSERT_EQ(dialogs.shown.size(), shownBefore + 2) << "the append question, then why not";
+    EXPECT_EQ(dialogs.shown.back().text,
+              QStringLiteral("The measurements could not be appended to %1.").arg(noEnd));
+    EXPECT_EQ(dialogs.shown.back().detail,
+              QStringLiteral("None of the 100 lines after its \"*Data\" line holds \"*End of "
+                             "data list\". The file is unchanged."));
+    EXPECT_FALSE(data.log.MeasurementsSaved);
+
+    // A file that is not a data-list file (a force curve, say): the same, with its reason.
+    const QString curve = TempPath(QStringLiteral("curve.001"));
+    const QByteArray curveText("\\*Force file list\r\n\\Version: 0x04220200\r\n");
+    {
+        QFile f(curve);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(curveText);
+    }
+    dialogs.fileNames.push_back(curve);
+    Find<QAction>(logWindow, "mnuAppend")->trigger();
+    EXPECT_EQ(
+        dialogs.Texts().mid(dialogs.Texts().size() - 2),
+        (QStringList{QStringLiteral("File exists - Append?"),
+                     QStringLiteral("The measurements could not be appended to %1.").arg(curve)}));
+    EXPECT_EQ(dialogs.shown.back().detail,
+              QStringLiteral("It is not a data-list file: none of its first 100 lines holds "
+                             "\"*Data\". The file is unchanged."));
+    {
+        QFile f(curve);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), curveText);
+    }
     EXPECT_FALSE(data.log.MeasurementsSaved);
 
     // A line longer than Append reads: said so, with the file and the reason; the file stays.
@@ -439,14 +468,23 @@ TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
     }
     EXPECT_FALSE(data.log.MeasurementsSaved);
 
-    // A missing file, or No, does nothing.
-    dialogs.fileNames.push_back(TempPath(QStringLiteral("missing.txt")));
+    // A missing file is named without the question, and not made; No does nothing.
+    const QString missing = TempPath(QStringLiteral("missing.txt"));
+    dialogs.fileNames.push_back(missing);
+    const auto shownBeforeMissing = dialogs.shown.size();
     Find<QAction>(logWindow, "mnuAppend")->trigger();
-    EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("missing.txt"))));
+    EXPECT_FALSE(QFile::exists(missing));
+    ASSERT_EQ(dialogs.shown.size(), shownBeforeMissing + 1);
+    EXPECT_EQ(dialogs.shown.back().text,
+              QStringLiteral("The measurements could not be appended to %1.").arg(missing));
+    EXPECT_EQ(dialogs.shown.back().detail,
+              QStringLiteral("It does not exist (Save writes a new file)."));
+    const auto shownBeforeNo = dialogs.shown.size();
     dialogs.fileNames.push_back(path);
     dialogs.answers.push_back(false);
     Find<QAction>(logWindow, "mnuAppend")->trigger();
     EXPECT_EQ(FileLines(path), expected);
+    EXPECT_EQ(dialogs.shown.size(), shownBeforeNo + 1) << "only the question";
 }
 
 TEST_F(GraphLogTest, DeletingAndCopyingTheLog) {
