@@ -34,12 +34,12 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
     lstStatistics = ui::Named(new QListWidget(client), "lstStatistics");
     // The rows line up their fields with blanks.
     lstStatistics->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    ui::Place(lstStatistics, 360, 120, 3375, 1530);
+    ui::Place(lstStatistics, 360, 120, 3375, 1290);
     Command1 = ui::Named(new QPushButton(QStringLiteral("O.K."), client), "Command1");
     Command1->setFont(ui::SansFont(12, true, true));
     ui::Place(Command1, 1560, 2280, 975, 375);
     // Under the list: how the average was taken from curves whose positions differ.
-    lblPointsLeftOut = ui::NewLabel(client, "lblPointsLeftOut", QString(), 120, 1710, 3840, 540);
+    lblPointsLeftOut = ui::NewLabel(client, "lblPointsLeftOut", QString(), 120, 1440, 3840, 810);
     lblPointsLeftOut->setWordWrap(true);
     lblPointsLeftOut->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 

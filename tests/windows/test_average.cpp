@@ -10,11 +10,13 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 #include "core/plotting.h"
 #include "graph/compositegraph.h"
 #include "statistics/statisticswindow.h"
 #include "tests/windows/appfixture.h"
+#include "tests/windows/segments.h"
 #include "widgets/picturebox.h"
 
 namespace kaldex {
@@ -42,6 +44,15 @@ class AverageTest : public AppFixture {
             graphWindow->State().plot.PlotX[second][k] = x;
             graphWindow->State().plot.PlotY[second][k] = 20;
         }
+    }
+    /// Two 128-point curves with known points, averaged, their statistics shown.
+    void KnownStatistics() {
+        WriteCurve(QStringLiteral("a.001"), 128, 1);
+        WriteCurve(QStringLiteral("b.001"), 128, 2);
+        Overlay({"a.001", "b.001"});
+        KnownPoints(0, 1);
+        Action("mnuAverage")->trigger();
+        Action("mnuStatistics")->trigger();
     }
     QAction* Action(const char* name) const { return Find<QAction>(graphWindow, name); }
     QListWidget* GraphFiles() const { return Find<QListWidget>(graphWindow, "lstGraphFiles"); }
@@ -172,12 +183,7 @@ TEST_F(AverageTest, StatisticsOfTwoCurvesLeavingOutAFileThatIsNotOne) {
 }
 
 TEST_F(AverageTest, StatisticsFollowALaterAverage) {
-    WriteCurve(QStringLiteral("a.001"), 128, 1);
-    WriteCurve(QStringLiteral("b.001"), 128, 2);
-    Overlay({"a.001", "b.001"});
-    KnownPoints(0, 1);
-    Action("mnuAverage")->trigger();
-    Action("mnuStatistics")->trigger();
+    KnownStatistics();
     EXPECT_EQ(StatisticsRows()[1], " 100.25,  15.00,   0.00");
     Find<QAction>(Statistics(), "mnuExit")->trigger();
 
@@ -195,29 +201,61 @@ TEST_F(AverageTest, StatisticsFollowALaterAverage) {
     EXPECT_EQ(StatisticsRows().size(), 129);
 }
 
-TEST_F(AverageTest, CurvesOfDifferentLengthsAverageTheRowsAllHoldAndSaySo) {
+TEST_F(AverageTest, CurvesOfDifferentLengthsAverageOverTheRangeAllCoverAndSaySo) {
     // The longer curve last, so that the overlay's point count is its 256.
     WriteCurve(QStringLiteral("a.001"), 128, 1);
     WriteCurve(QStringLiteral("b.001"), 256, 2);
     Overlay({"a.001", "b.001"});
+    const PlotState& plot = graphWindow->State().plot;
+    // The mean of the first curve and the second at the first's positions.
+    const SecondAtFirst taken = TakeAtFirst(PlotColumn(plot, 0, 128), PlotColumn(plot, 1, 256));
+    const std::vector<float>& x = taken.x;
+    std::vector<double> y;
+    for (std::size_t k = 0; k < x.size(); ++k) y.push_back((taken.y1[k] + taken.y2[k]) / 2);
+    ASSERT_GT(x.size(), 64u) << "the curves share most of their range";
     Action("mnuAverage")->trigger();
     const GraphState& state = graphWindow->State();
     ASSERT_TRUE(state.flags.AverageShown);
-    ASSERT_EQ(state.average.meanY.size(), 128u);
-    for (int k = 1; k <= 128; ++k)
-        EXPECT_FLOAT_EQ(state.average.meanY[k - 1],
-                        (state.plot.PlotY[0][k] + state.plot.PlotY[1][k]) / 2)
-            << k;
+    EXPECT_EQ(state.average.meanX, x);
+    ASSERT_EQ(state.average.meanY.size(), y.size());
+    for (std::size_t k = 0; k < y.size(); ++k)
+        EXPECT_NEAR(state.average.meanY[k], y[k], 1e-5 * (1 + std::abs(y[k]))) << k;
 
     Action("mnuStatistics")->trigger();
-    EXPECT_EQ(StatisticsRows().size(), 1 + 128);
+    EXPECT_EQ(StatisticsRows().size(), 1 + static_cast<int>(x.size()));
     auto* leftOut = Find<QLabel>(Statistics(), "lblPointsLeftOut");
-    EXPECT_EQ(leftOut->text(), "128 points of longer curves left out");
+    const QString note = ExpectedNote(
+        taken,
+        QStringLiteral(
+            "Piezo positions differ: the curves are taken at the first curve's positions."),
+        QStringLiteral(
+            "points of the first curve lie outside the others' range and are left out."));
+    EXPECT_FALSE(note.isEmpty());
+    EXPECT_EQ(leftOut->text(), note);
     EXPECT_TRUE(leftOut->isVisible());
     EXPECT_LE(leftOut->heightForWidth(leftOut->width()), leftOut->height()) << "not cut off";
     Find<QAction>(Statistics(), "mnuExit")->trigger();
 
-    // Curves of one length: nothing left out, nothing said.
+    // Two curves on grids 0.4 nm apart: the second is taken between its points, the first's
+    // two lowest positions are left out, and the note shows whole.
+    Action("mnuAverage")->trigger();
+    for (int k = 1; k <= 128; ++k) {
+        graphWindow->State().plot.PlotX[0][k] = 100 + static_cast<float>(k) / 4;
+        graphWindow->State().plot.PlotX[1][k] = 100.4f + static_cast<float>(k) / 4;
+        graphWindow->State().plot.PlotY[1][k] = 7;
+    }
+    for (int k = 129; k <= 256; ++k) graphWindow->State().plot.PlotX[1][k] = 0;
+    for (int k = 129; k <= 256; ++k) graphWindow->State().plot.PlotY[1][k] = 0;
+    Action("mnuAverage")->trigger();
+    Action("mnuStatistics")->trigger();
+    EXPECT_EQ(leftOut->text(),
+              "Piezo positions differ: the curves are taken at the first curve's positions. 2 "
+              "points of the first curve lie outside the others' range and are left out.");
+    EXPECT_LE(leftOut->heightForWidth(leftOut->width()), leftOut->height()) << "not cut off";
+    EXPECT_EQ(StatisticsRows().size(), 1 + 126);
+    Find<QAction>(Statistics(), "mnuExit")->trigger();
+
+    // Curves on one grid: nothing taken between points, nothing left out, nothing said.
     WriteCurve(QStringLiteral("c.001"), 128, 3);
     Overlay({"a.001", "c.001"});
     Action("mnuAverage")->trigger();
@@ -227,12 +265,7 @@ TEST_F(AverageTest, CurvesOfDifferentLengthsAverageTheRowsAllHoldAndSaySo) {
 }
 
 TEST_F(AverageTest, CopyAndReportTakeTheNumbersAndAnExportThatFailsSaysWhy) {
-    WriteCurve(QStringLiteral("a.001"), 128, 1);
-    WriteCurve(QStringLiteral("b.001"), 128, 2);
-    Overlay({"a.001", "b.001"});
-    KnownPoints(0, 1);
-    Action("mnuAverage")->trigger();
-    Action("mnuStatistics")->trigger();
+    KnownStatistics();
     // The rows the known points give, formatted here: position, mean deflection 15, no spread.
     QStringList expected{QStringLiteral("Piezo(nm),Average(nm),Std.Dev (nm)")};
     for (int k = 1; k <= 128; ++k)

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "core/panelplot.h"
 #include "graph/compositegraph.h"
@@ -21,6 +22,7 @@
 #include "subtraction/curvelistingdialog.h"
 #include "subtraction/subtractionwindow.h"
 #include "tests/windows/appfixture.h"
+#include "tests/windows/segments.h"
 #include "widgets/clickimage.h"
 #include "widgets/picturebox.h"
 
@@ -256,7 +258,7 @@ TEST_F(SubtractionTest, AFactorTypedKeyByKeyKeepsItsTextAndTheSavedFactorIsTheOn
         const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
         ASSERT_GE(lines.size(), 8);
         EXPECT_EQ(lines[4], "Scaling Factor : .5");
-        EXPECT_EQ(lines[7], "12.3,36") << "40 - 0.5 x 8";
+        EXPECT_EQ(lines[7], "10,36") << "40 - 0.5 x 8";
     }
 }
 
@@ -359,22 +361,31 @@ TEST_F(SubtractionTest, SelfSubtractionIsFlatAndACurvelessSlotAnEmptyPanel) {
     EXPECT_GT(BlackPixels(Panel(1)->Image()), 0);
 }
 
-TEST_F(SubtractionTest, CurvesOfDifferentLengthsMeetOnTheRowsBothHold) {
+TEST_F(SubtractionTest, CurvesOfDifferentLengthsMeetOverTheRangeBothCover) {
     WriteCurve(QStringLiteral("a.001"), 128, 1);
     WriteCurve(QStringLiteral("b.001"), 256, 2);
     OverlayNames({"a.001", "b.001"});
     const PlotState& plot = hub->Graph()->State().plot;
-    const std::vector<float> x2(plot.PlotX[1].begin() + 1, plot.PlotX[1].begin() + 129);
+    // The longer curve at each position of the shorter.
+    const SecondAtFirst taken = TakeAtFirst(PlotColumn(plot, 0, 128), PlotColumn(plot, 1, 256));
+    const std::vector<float>& x = taken.x;
+    std::vector<double> y;
+    for (std::size_t k = 0; k < x.size(); ++k) y.push_back(taken.y1[k] - taken.y2[k]);
+    ASSERT_GT(x.size(), 64u) << "the curves share most of their range";
     Choose({0, 1});
     ASSERT_TRUE(window->isVisible());
-    EXPECT_EQ(window->Result().x, x2) << "the first 128 piezo positions of the longer curve";
-    ASSERT_EQ(window->Result().y.size(), 128u);
-    for (int k = 1; k <= 128; ++k)
-        EXPECT_EQ(window->Result().y[k - 1],
-                  static_cast<double>(plot.PlotY[0][k]) - plot.PlotY[1][k])
-            << k;
+    EXPECT_EQ(window->Result().x, x) << "the shorter curve's positions";
+    ASSERT_EQ(window->Result().y.size(), y.size());
+    for (std::size_t k = 0; k < y.size(); ++k)
+        EXPECT_NEAR(window->Result().y[k], y[k], 1e-9 * (1 + std::abs(y[k]))) << k;
     auto* leftOut = Find<QLabel>(window, "lblPointsLeftOut");
-    EXPECT_EQ(leftOut->text(), "128 points of the longer curve left out");
+    const QString note = ExpectedNote(
+        taken,
+        QStringLiteral(
+            "Piezo positions differ: the middle curve is taken at the top curve's positions."),
+        QStringLiteral(
+            "points of the top curve lie outside the middle curve's range and are left out."));
+    EXPECT_EQ(leftOut->text(), note);
     EXPECT_TRUE(leftOut->isVisible());
     EXPECT_LE(leftOut->heightForWidth(leftOut->width()), leftOut->height()) << "not cut off";
 
@@ -383,7 +394,8 @@ TEST_F(SubtractionTest, CurvesOfDifferentLengthsMeetOnTheRowsBothHold) {
     Find<QAction>(window, "mnuSaveResult")->trigger();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(file.readAll()).split("\r\n").size(), 7 + 128 + 1 + 1);
+    EXPECT_EQ(QString::fromLatin1(file.readAll()).split("\r\n").size(),
+              7 + static_cast<int>(x.size()) + 1 + 1);
 
     // Curves of one length leave nothing out, and the label says nothing.
     window->hide();
