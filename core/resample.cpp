@@ -71,13 +71,15 @@ bool SamePositions(const std::vector<CurvePoints>& curves) {
 AlignedCurves AlignToFirst(const std::vector<CurvePoints>& curves) {
     AlignedCurves out;
     if (curves.empty()) return out;
-    std::vector<CurveInterpolation> others;
+    std::vector<CurveInterpolation> lines;
     double low = -std::numeric_limits<double>::infinity();
     double high = std::numeric_limits<double>::infinity();
     for (const CurvePoints& c : curves) {
-        others.emplace_back(c.x, c.y);
-        low = std::max(low, others.back().Low());
-        high = std::min(high, others.back().High());
+        lines.emplace_back(c.x, c.y);
+        const CurveInterpolation& line = lines.back();
+        // A curve without a finite position covers nothing (max and min would pass its NaN).
+        low = line.Empty() ? std::numeric_limits<double>::infinity() : std::max(low, line.Low());
+        high = std::min(high, line.Empty() ? high : line.High());
     }
     const CurvePoints& first = curves.front();
     out.y.resize(curves.size());
@@ -91,8 +93,8 @@ AlignedCurves AlignToFirst(const std::vector<CurvePoints>& curves) {
         out.x.push_back(first.x[k]);
         out.y[0].push_back(first.y[k]);
         for (std::size_t c = 1; c < curves.size(); ++c) {
-            out.y[c].push_back(others[c].At(x));
-            out.interpolated = out.interpolated || !others[c].IsPosition(x);
+            out.y[c].push_back(lines[c].At(x));
+            out.interpolated = out.interpolated || !lines[c].IsPosition(x);
         }
     }
     return out;

@@ -54,6 +54,12 @@ TEST(Resample, CurvesAlignedToTheFirstOverTheRangeAllCover) {
     EXPECT_EQ(a.pointsOutside, 3);
     EXPECT_TRUE(a.interpolated);
 
+    // A curve with no position that is a number covers nothing: every point is outside.
+    const std::vector<float> lost{nan, nan, nan};
+    const AlignedCurves none = AlignToFirst({{x1, y1}, {lost, y1}});
+    EXPECT_TRUE(none.x.empty());
+    EXPECT_EQ(none.pointsOutside, 3);
+
     EXPECT_TRUE(SamePositions({{x1, y1}, {x1, y0}}));
     EXPECT_FALSE(SamePositions({{x1, y1}, {x2, y2}}));
     EXPECT_FALSE(SamePositions({{x0, y0}, {x0, y1}})) << "the second is cut to its 3 deflections";
