@@ -24,6 +24,11 @@ namespace kaldex {
 namespace {
 
 const QString kTooManyToPlot = QStringLiteral("Please select at most 6 curves to plot");
+const QString kBrowseOneFile = QStringLiteral(
+    "Browse shows two to six files side by side, and %1 is the only file in %2. "
+    "Press Show to see its full curve.");
+const QString kBrowseNoFiles =
+    QStringLiteral("Browse shows two to six files side by side, and %1 holds no files.");
 const QString kLoadError =
     QStringLiteral("Sorry, a file conversion error has occurred. Please check file format");
 const QString kSelectFirst = QStringLiteral("Please select the files to overlay first");
@@ -95,8 +100,18 @@ void MainWindow::BrowseFrom(int first, bool newSelection) {
     if (!newSelection) sourceFiles_->clearSelection();
     optFull->setChecked(true);
     const int count = sourceFiles_->count();
-    // A page needs two files at least; one alone would open as a full curve instead.
-    if (count < 2) return;
+    // A page needs two files at least: the user hears why nothing opens, and a file alone is
+    // selected for Show.
+    if (count < 2) {
+        const QString folder = QDir::toNativeSeparators(source_.folder);
+        if (count == 0) {
+            ctx_.dialogs.Message(this, kBrowseNoFiles.arg(folder));
+            return;
+        }
+        SelectFileRange(0, 0, false);
+        ctx_.dialogs.Message(this, kBrowseOneFile.arg(sourceFiles_->item(0)->text(), folder));
+        return;
+    }
     first = PageFirstFrom(first, count);
     browsePageFirst_ = first;
     SelectFileRange(first, first + kPageSize - 1, false);

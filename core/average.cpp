@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/measure.h"
+#include "core/resample.h"
 
 namespace kaldex {
 
@@ -18,13 +19,43 @@ std::vector<int> ForceCurveColumns(const CurveGrid& table, int curveCount) {
     return cols;
 }
 
+namespace {
+
+// Every curve taken at the first one's positions: the mean of their deflections there, and no
+// spread of positions.
+std::optional<AverageCurve> AlignedAverage(const std::vector<CurvePoints>& curves) {
+    const AlignedCurves aligned = AlignToFirst(curves);
+    if (aligned.x.empty()) return {};
+    AverageCurve avg;
+    avg.interpolated = aligned.interpolated;
+    avg.pointsLeftOut = aligned.pointsOutside;
+    avg.meanX = aligned.x;
+    avg.deviation.assign(aligned.x.size(), 0.0);
+    for (std::size_t k = 0; k < aligned.x.size(); ++k) {
+        double sum = 0;
+        for (const std::vector<double>& y : aligned.y) sum += y[k];
+        avg.meanY.push_back(static_cast<float>(sum / static_cast<double>(aligned.y.size())));
+    }
+    return avg;
+}
+
+}  // namespace
+
 std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<int>& columns) {
     if (columns.empty()) return {};
-    std::vector<int> counts;
-    for (int c : columns) counts.push_back(PlotColumnPointCount(plot, c));
-    // Rows past a curve's end read 0 in the tables: only the rows all curves hold are averaged.
-    const int pointCount = *std::min_element(counts.begin(), counts.end());
-    if (pointCount < 1) return {};
+    std::vector<std::vector<float>> xs, ys;
+    for (int c : columns) {
+        const int count = PlotColumnPointCount(plot, c);
+        if (count < 1) return {};
+        // Rows past a curve's end read 0 in the tables: each curve's own points only.
+        xs.emplace_back(plot.PlotX[c].begin() + 1, plot.PlotX[c].begin() + count + 1);
+        ys.emplace_back(plot.PlotY[c].begin() + 1, plot.PlotY[c].begin() + count + 1);
+    }
+    std::vector<CurvePoints> curves;
+    for (std::size_t i = 0; i < xs.size(); ++i) curves.push_back({xs[i], ys[i]});
+    if (!SamePositions(curves)) return AlignedAverage(curves);
+
+    const int pointCount = static_cast<int>(xs.front().size());
     const float n = static_cast<float>(columns.size());
     AverageCurve avg;
     avg.meanX.resize(pointCount);
@@ -46,14 +77,13 @@ std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<i
         avg.meanY[k - 1] = sy / n;
         avg.deviation[k - 1] = std::sqrt(static_cast<double>(q) / static_cast<double>(n));
     }
-    for (int count : counts) avg.pointsLeftOut += count - pointCount;
     return avg;
 }
 
-std::string AverageLeftOutText(int pointsLeftOut) {
-    if (pointsLeftOut <= 0) return {};
-    return std::to_string(pointsLeftOut) + (pointsLeftOut == 1 ? " point" : " points") +
-           " of longer curves left out";
+std::string AverageNote(const AverageCurve& avg) {
+    return AlignmentNote(avg.interpolated, avg.pointsLeftOut,
+                         "the curves are taken at the first curve's positions", "the first curve",
+                         "the others' range");
 }
 
 void StoreAverage(PlotState& plot, int curveCount, const AverageCurve& avg) {

@@ -18,16 +18,18 @@ bool AverageApplies(int curveCount);
 /// Columns 0..curveCount-1 of table that hold force curves (row 0 is not "*").
 std::vector<int> ForceCurveColumns(const CurveGrid& table, int curveCount);
 
-/// Averages the given columns of PlotX/PlotY over the rows every one of them holds (each column's
-/// own point count, PlotColumnPointCount): sums and squares in single precision, the deviation
-/// sqrt(Q / n) in double. The divisor n is the number of columns, so files that are not force
-/// curves, left out of `columns`, count nowhere; the points of longer curves beyond the
-/// shortest are counted in pointsLeftOut. Nothing without columns, or when a column is outside
-/// the tables or holds no points.
+/// Averages the given columns of PlotX/PlotY, each over its own points (PlotColumnPointCount).
+/// Curves with the very same piezo positions are averaged point by point: sums and squares in
+/// single precision, the deviation of the positions sqrt(Q / n) in double. Otherwise every
+/// curve is taken at the first one's positions by linear interpolation, over the range all
+/// cover (interpolated; the first curve's points outside it counted in pointsLeftOut), and
+/// the positions have no spread. The divisor n is the number of columns, so files that are
+/// not force curves, left out of `columns`, count nowhere. Nothing without columns, when a
+/// column is outside the tables or holds no points, or when the curves share no positions.
 std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<int>& columns);
-/// What the statistics window says of the points an average left out: "384 points of longer
-/// curves left out"; empty when it left out none.
-std::string AverageLeftOutText(int pointsLeftOut);
+/// What the statistics window says of an average taken at interpolated positions (how many
+/// points it left out); empty for curves averaged point by point.
+std::string AverageNote(const AverageCurve& avg);
 /// Puts the average into its column of the point tables, curveCount + 1, rows 1..N (as far as
 /// the tables reach).
 void StoreAverage(PlotState& plot, int curveCount, const AverageCurve& avg);

@@ -156,8 +156,13 @@ AppendOutcome AppendDataList(const std::string& path, const std::vector<std::str
     if (AppendOutcome read = FrameReader().Read(path, lines); read.result != AppendResult::Appended)
         return read;
     const AppendPlan plan = PlanDataListAppend(lines, headerLines, rows);
-    if (plan.outcome == AppendPlan::Outcome::NoDataLine) return {AppendResult::NoDataLine, {}};
-    if (plan.outcome == AppendPlan::Outcome::NoEndLine) return {AppendResult::NoEndLine, {}};
+    if (plan.outcome == AppendPlan::Outcome::NoDataLine)
+        return {AppendResult::NoDataLine,
+                "It is not a data-list file: none of its first 100 lines holds \"*Data\"."};
+    if (plan.outcome == AppendPlan::Outcome::NoEndLine)
+        return {AppendResult::NoEndLine,
+                "None of the 100 lines after its \"*Data\" line holds "
+                "\"*End of data list\"."};
     std::string out;
     for (const auto& l : plan.lines) AddLine(out, l);
     const WriteStatus written = WriteFileAtomically(path, out);

@@ -38,7 +38,7 @@ inline constexpr std::size_t kMostDataListFrameBytes = std::size_t{1} << 20;
 
 struct AppendOutcome {
     AppendResult result = AppendResult::Appended;
-    /// CannotRead, TooLarge, WriteFailed: why, for people (the system's reason when it has one).
+    /// Why not, for people (the system's reason when it has one).
     std::string reason;
 };
 

@@ -119,7 +119,9 @@ struct AverageCurve {
     std::vector<float> meanX, meanY;
     /// Population standard deviation (divisor n) of the piezo positions about meanX.
     std::vector<double> deviation;
-    /// Points of longer curves beyond the rows every curve holds, which the average leaves out.
+    /// Some deflection was taken between two points of its curve, at the first's positions.
+    bool interpolated = false;
+    /// Points of the first curve outside the range every curve covers, which it leaves out.
     int pointsLeftOut = 0;
     bool operator==(const AverageCurve&) const = default;
 };

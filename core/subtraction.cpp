@@ -6,6 +6,7 @@
 #include "core/measure.h"
 #include "core/panelplot.h"
 #include "core/pointrange.h"
+#include "core/resample.h"
 
 namespace kaldex {
 
@@ -44,22 +45,31 @@ void SwapSlots(SubtractionTable& table) {
 SubtractionResult Subtract(const SubtractionTable& table, double f) {
     const SubtractionSlot& a = table.slot1;
     const SubtractionSlot& b = table.slot2;
-    const std::size_t rows1 = std::min(a.x.size(), a.y.size());
-    const std::size_t rows2 = std::min(b.x.size(), b.y.size());
-    const std::size_t n = std::min(rows1, rows2);
     SubtractionResult r;
-    r.x.assign(b.x.begin(), b.x.begin() + n);
-    r.y.resize(n);
-    for (std::size_t k = 0; k < n; ++k)
-        r.y[k] = static_cast<double>(a.y[k]) - f * static_cast<double>(b.y[k]);
-    if (n > 0) r.pointsLeftOut = static_cast<int>(std::max(rows1, rows2) - n);
+    const std::vector<CurvePoints> curves{{a.x, a.y}, {b.x, b.y}};
+    if (SamePositions(curves)) {
+        const std::size_t n = std::min(a.x.size(), a.y.size());
+        r.x.assign(b.x.begin(), b.x.begin() + n);
+        r.y.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            r.y[k] = static_cast<double>(a.y[k]) - f * static_cast<double>(b.y[k]);
+        return r;
+    }
+    // A curve without points leaves nothing to subtract, and nothing to say.
+    if (a.x.empty() || a.y.empty() || b.x.empty() || b.y.empty()) return r;
+    AlignedCurves aligned = AlignToFirst(curves);
+    r.interpolated = aligned.interpolated;
+    r.pointsLeftOut = aligned.pointsOutside;
+    r.x = std::move(aligned.x);
+    r.y.resize(r.x.size());
+    for (std::size_t k = 0; k < r.x.size(); ++k) r.y[k] = aligned.y[0][k] - f * aligned.y[1][k];
     return r;
 }
 
-std::string LeftOutText(int pointsLeftOut) {
-    if (pointsLeftOut <= 0) return {};
-    return std::to_string(pointsLeftOut) + (pointsLeftOut == 1 ? " point" : " points") +
-           " of the longer curve left out";
+std::string SubtractionNote(const SubtractionResult& result) {
+    return AlignmentNote(result.interpolated, result.pointsLeftOut,
+                         "the middle curve is taken at the top curve's positions", "the top curve",
+                         "the middle curve's range");
 }
 
 namespace {

@@ -37,19 +37,23 @@ SubtractionSlot SlotFromPlot(const PlotState& plot, int col, std::string name, b
 /// Exchanges the two slots whole (names and points).
 void SwapSlots(SubtractionTable& table);
 
-/// The result: x of the middle curve, y = y1 - f x y2 in double precision.
+/// The result at the top curve's piezo positions, y = y1 - f x y2 in double precision.
 struct SubtractionResult {
     std::vector<float> x;
     std::vector<double> y;
-    /// Points of the longer curve beyond the rows both curves hold.
+    /// Some deflection of the middle curve was taken between two of its points.
+    bool interpolated = false;
+    /// Points of the top curve outside the middle curve's range, which have no result.
     int pointsLeftOut = 0;
 };
-/// Slot 1 minus f times slot 2, point by point by row, over the rows both slots hold. A slot
-/// without points gives a result without points (and nothing left out).
+/// Slot 1 minus f times slot 2. Curves with the very same piezo positions are paired point by
+/// point; otherwise slot 2 is taken at slot 1's positions by linear interpolation, over the
+/// range both cover. A slot without points gives a result without points (and nothing left
+/// out).
 SubtractionResult Subtract(const SubtractionTable& table, double f);
-/// What the window says of the points a subtraction left out: "256 points of the longer curve
-/// left out"; empty when it left out none.
-std::string LeftOutText(int pointsLeftOut);
+/// What the window says of a result taken at interpolated positions (how many points it left
+/// out); empty for curves paired point by point.
+std::string SubtractionNote(const SubtractionResult& result);
 
 /// The scale of one panel and its labels.
 struct SubtractionPanel {

@@ -157,10 +157,14 @@ QString MeasurementLogWindow::ChooseFile() {
     return chosen;
 }
 
-void MeasurementLogWindow::ReportWriteFailure(const QString& path, const std::string& reason) {
+void MeasurementLogWindow::ReportAppendFailure(const QString& path, QString reason,
+                                               bool unchanged) {
+    if (unchanged)
+        reason += (reason.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ")) +
+                  QStringLiteral("The file is unchanged.");
     ctx_.dialogs.Message(this,
-                         QStringLiteral("The measurements could not be written to %1.").arg(path),
-                         QString::fromStdString(reason), ui::Dialogs::Icon::Exclamation);
+                         QStringLiteral("The measurements could not be appended to %1.").arg(path),
+                         reason, ui::Dialogs::Icon::Exclamation);
 }
 
 void MeasurementLogWindow::Save() {
@@ -171,7 +175,7 @@ void MeasurementLogWindow::Save() {
                            MeasurementLogFile(d.CurrentDate(), d.set.folder,
                                               ctx_.windows.GraphFiles(), heading, FileRows()),
                            QStringLiteral("Measurements"));
-    if (save.Failed()) ReportWriteFailure(save.path, save.status.reason);
+    ui::ReportSaveFailure(this, ctx_.dialogs, save, QStringLiteral("The measurements"));
     if (!save.Written()) return;
     ctx_.data.log.MeasurementsSaved = true;
     Changed();
@@ -179,19 +183,25 @@ void MeasurementLogWindow::Save() {
 
 void MeasurementLogWindow::Append() {
     const QString path = ChooseFile();
-    if (path.isEmpty() || !QFileInfo::exists(path) ||
-        !ctx_.dialogs.YesNo(this, QStringLiteral("File exists - Append?")))
+    if (path.isEmpty()) return;
+    if (!QFileInfo::exists(path)) {
+        ReportAppendFailure(path, QStringLiteral("It does not exist (Save writes a new file)."),
+                            false);
         return;
+    }
+    if (!ctx_.dialogs.YesNo(this, QStringLiteral("File exists - Append?"))) return;
     ui::WaitCursor wait;
     MeasurementLog& log = ctx_.data.log;
     const AppendOutcome appended =
         AppendDataList(LocalPath(path), ctx_.windows.GraphFiles(), FileRows());
     wait.Restore();
-    // A file that cannot be read, or has no data frame, is left as it is without a word; one
-    // too large to read, or one that cannot be replaced, is said so.
-    if (appended.result == AppendResult::TooLarge || appended.result == AppendResult::WriteFailed)
-        ReportWriteFailure(path, appended.reason);
-    if (appended.result != AppendResult::Appended) return;
+    // Whatever kept the lines out of the file is said, with the file and the reason; only a
+    // file written in place (one with other hard links) can have changed.
+    if (appended.result != AppendResult::Appended) {
+        ReportAppendFailure(path, QString::fromStdString(appended.reason),
+                            appended.result != AppendResult::WriteFailed);
+        return;
+    }
     log.MeasurementsSaved = true;
     Changed();
 }

@@ -45,8 +45,9 @@ class MeasurementLogWindow : public QMainWindow {
     std::vector<std::string> FileRows() const;
     /// The file dialog of a data-list file; it starts at the name chosen last time.
     QString ChooseFile();
-    /// Tells of a file that could not be written; the log stays unsaved.
-    void ReportWriteFailure(const QString& path, const std::string& reason);
+    /// Tells of a file the lines could not be appended to; the log stays unsaved.
+    /// unchanged: the file is known to be as it was, which the message adds.
+    void ReportAppendFailure(const QString& path, QString reason, bool unchanged);
     void Changed();
 
     AppContext& ctx_;

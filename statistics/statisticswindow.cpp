@@ -34,14 +34,14 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
     lstStatistics = ui::Named(new QListWidget(client), "lstStatistics");
     // The rows line up their fields with blanks.
     lstStatistics->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    ui::Place(lstStatistics, 360, 120, 3375, 2010);
+    ui::Place(lstStatistics, 360, 120, 3375, 1290);
     Command1 = ui::Named(new QPushButton(QStringLiteral("O.K."), client), "Command1");
     Command1->setFont(ui::SansFont(12, true, true));
     ui::Place(Command1, 1560, 2280, 975, 375);
-    // Beside O.K.: what the average left out of curves of different lengths.
-    lblPointsLeftOut = ui::NewLabel(client, "lblPointsLeftOut", QString(), 120, 2145, 1425, 585);
+    // Under the list: how the average was taken from curves whose positions differ.
+    lblPointsLeftOut = ui::NewLabel(client, "lblPointsLeftOut", QString(), 120, 1440, 3840, 810);
     lblPointsLeftOut->setWordWrap(true);
-    lblPointsLeftOut->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblPointsLeftOut->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     QMenu* mnuFile = ui::Named(menuBar()->addMenu(QStringLiteral("&File")), "mnuFile");
     mnuExport = ui::NamedAction(mnuFile, QStringLiteral("Export Statistics to &File"), "mnuExport",
@@ -60,11 +60,11 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
     connect(create, &QAction::triggered, this, &StatisticsWindow::OnCreateReport);
     connect(editExisting, &QAction::triggered, this, [this] { reports_->EditExisting(); });
 
-    // The list takes the extra room; O.K. and the note beside it stay under it.
+    // The list takes the extra room; the note and O.K. stay under it.
     auto* resizer = new ui::Resizer(this, client, 4080, 2730);
     resizer->Follow(lstStatistics, ui::kStretch);
     resizer->Follow(Command1, {0.5, 0, 1, 0});
-    resizer->Follow(lblPointsLeftOut, ui::kFollowBottom);
+    resizer->Follow(lblPointsLeftOut, {0, 1, 1, 0});
     move(ui::Px(1140), ui::Px(1800));
 
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
@@ -82,34 +82,35 @@ void StatisticsWindow::ShowStatistics() {
             lstStatistics->addItem(QString::fromStdString(row));
         listed_ = avg;
     }
-    lblPointsLeftOut->setText(QString::fromStdString(AverageLeftOutText(avg.pointsLeftOut)));
+    lblPointsLeftOut->setText(QString::fromStdString(AverageNote(avg)));
     ui::ShowModal(this);
 }
 
 void StatisticsWindow::OnCopy() {
-    std::vector<std::string> rows;
-    for (int i = 0; i < lstStatistics->count(); ++i)
-        rows.push_back(lstStatistics->item(i)->text().toStdString());
     ui::WaitCursor wait;
-    QGuiApplication::clipboard()->setText(QString::fromStdString(CrLfText(rows)));
+    QGuiApplication::clipboard()->setText(
+        QString::fromStdString(CrLfText(StatisticsRows(listed_))));
 }
 
 void StatisticsWindow::OnCreateReport() {
     // The window has no graph: its report holds the comment line and the statistics table.
     std::string text = ctx_.data.store.CurveComments;
     if (!text.empty()) text += "\n\n";
-    for (int i = 0; i < lstStatistics->count(); ++i) {
+    const std::vector<std::string> rows = StatisticsRows(listed_);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) text += '\n';
-        text += lstStatistics->item(i)->text().toStdString();
+        text += rows[i];
     }
     reports_->Create(QImage(), text);
 }
 
 void StatisticsWindow::OnExport() {
     // The graph's file list: the composite set's names, then the average's row.
-    ui::SaveDataListAs(this, ctx_.dialogs, lastExportName_,
-                       StatisticsFile(ctx_.data.CurrentDate(), ctx_.windows.GraphFiles(),
-                                      ctx_.windows.GraphAverage()));
+    const ui::DataListSave save =
+        ui::SaveDataListAs(this, ctx_.dialogs, lastExportName_,
+                           StatisticsFile(ctx_.data.CurrentDate(), ctx_.windows.GraphFiles(),
+                                          ctx_.windows.GraphAverage()));
+    ui::ReportSaveFailure(this, ctx_.dialogs, save, QStringLiteral("The statistics"));
 }
 
 }  // namespace kaldex

@@ -146,8 +146,8 @@ void SubtractionWindow::CreateControls() {
     connect(swapDown_, &ui::ClickImage::Clicked, this, &SubtractionWindow::OnSwap);
     connect(swapUp_, &ui::ClickImage::Clicked, this, &SubtractionWindow::OnSwap);
 
-    // Below the factor: what the result left out of curves of different lengths.
-    lblPointsLeftOut = ui::NewLabel(client, "lblPointsLeftOut", QString(), 120, 4440, 1800, 1200);
+    // Below the factor: how the result was taken from curves whose positions differ.
+    lblPointsLeftOut = ui::NewLabel(client, "lblPointsLeftOut", QString(), 120, 4440, 1800, 2400);
     lblPointsLeftOut->setWordWrap(true);
     lblPointsLeftOut->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
@@ -424,7 +424,7 @@ void SubtractionWindow::DrawSubtractionInputs() {
 void SubtractionWindow::DrawSubtractionResult() {
     resultScroll_ = ScrollValue();
     result_ = Subtract(ctx_.data.subtraction, ScrollFactor(resultScroll_));
-    lblPointsLeftOut->setText(QString::fromStdString(LeftOutText(result_.pointsLeftOut)));
+    lblPointsLeftOut->setText(QString::fromStdString(SubtractionNote(result_)));
     if (!DrawPanel(3, result_.x, result_.y)) {
         panels_[3]->Cls();
         ctx_.dialogs.Message(this, kSubtractionError);
@@ -542,7 +542,8 @@ void SubtractionWindow::OnSaveResult() {
     const SubtractionTable& t = ctx_.data.subtraction;
     const DataList file = SubtractionFile(ctx_.data.CurrentDate(), t.slot1.name, t.slot2.name,
                                           FactorText(resultScroll_), result_);
-    ui::SaveDataListAs(this, ctx_.dialogs, lastSaveName_, file);
+    const ui::DataListSave save = ui::SaveDataListAs(this, ctx_.dialogs, lastSaveName_, file);
+    ui::ReportSaveFailure(this, ctx_.dialogs, save, QStringLiteral("The subtraction result"));
 }
 
 }  // namespace kaldex

@@ -44,8 +44,8 @@ class SubtractionWindow : public QMainWindow {
 
     /// Panels 1 and 2 from the two slots.
     void DrawSubtractionInputs();
-    /// The result from the slots and the scroll bar's factor, drawn in panel 3; says how many
-    /// points of the longer curve it left out.
+    /// The result from the slots and the scroll bar's factor, drawn in panel 3; says when the
+    /// middle curve was taken at the top curve's positions, and how many points were left out.
     void DrawSubtractionResult();
 
     /// The scroll bar's value in the program's sense: 1000 at the top, -1000 at the bottom.

@@ -25,4 +25,11 @@ DataListSave SaveDataListAs(QWidget* parent, Dialogs& dialogs, QString& lastName
     return save;
 }
 
+void ReportSaveFailure(QWidget* parent, Dialogs& dialogs, const DataListSave& save,
+                       const QString& what) {
+    if (!save.Failed()) return;
+    dialogs.Message(parent, QStringLiteral("%1 could not be written to %2.").arg(what, save.path),
+                    QString::fromStdString(save.status.reason), Dialogs::Icon::Exclamation);
+}
+
 }  // namespace kaldex::ui

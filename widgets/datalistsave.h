@@ -28,4 +28,9 @@ struct DataListSave {
 DataListSave SaveDataListAs(QWidget* parent, Dialogs& dialogs, QString& lastName,
                             const DataList& list, const QString& title = {});
 
+/// Tells of a save that failed: "<what> could not be written to <path>." with the system's
+/// reason beside it. Nothing for a save that was written or not attempted.
+void ReportSaveFailure(QWidget* parent, Dialogs& dialogs, const DataListSave& save,
+                       const QString& what);
+
 }  // namespace kaldex::ui

@@ -39,24 +39,17 @@ Overlay OverlayOf(const std::vector<float>& xs, const std::vector<float>& ys, in
     return o;
 }
 
-TEST(Average, MeansAndDeviationWithDivisorN) {
+TEST(Average, CurvesOnOneGridAveragedPointByPoint) {
     const struct {
         const char* name;
         std::vector<float> xs, ys;
         std::vector<bool> skipped;
         float meanX, meanY;  // at row 1
-        double deviation;
     } cases[] = {
-        // Piezo positions 100 and 110, deflections 10 and 20 at row 1 (x0 + 1, y0 + 1).
-        {"two curves", {99, 109}, {9, 19}, {}, 105, 15, 5},
-        {"one piezo grid: no spread", {99, 99, 99}, {0, 3, 6}, {}, 100, 4, 0},
-        {"a skipped file counts nowhere",
-         {99, 0, 109},
-         {9, 0, 19},
-         {false, true, false},
-         105,
-         15,
-         5},
+        // Piezo position 100 at row 1 (x0 + 1), deflections 10 and 20.
+        {"two curves", {99, 99}, {9, 19}, {}, 100, 15},
+        {"three curves", {99, 99, 99}, {0, 3, 6}, {}, 100, 4},
+        {"a skipped file counts nowhere", {99, 0, 99}, {9, 0, 19}, {false, true, false}, 100, 15},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,9 +59,11 @@ TEST(Average, MeansAndDeviationWithDivisorN) {
         ASSERT_TRUE(avg);
         ASSERT_EQ(avg->meanX.size(), 128u);
         EXPECT_EQ(avg->pointsLeftOut, 0);
+        EXPECT_FALSE(avg->interpolated);
+        EXPECT_EQ(AverageNote(*avg), "");
         EXPECT_EQ(avg->meanX[0], c.meanX);
         EXPECT_EQ(avg->meanY[0], c.meanY);
-        EXPECT_DOUBLE_EQ(avg->deviation[0], c.deviation);
+        EXPECT_DOUBLE_EQ(avg->deviation[0], 0) << "one grid: no spread of positions";
         EXPECT_EQ(avg->meanX[127], c.meanX + 127);
 
         PlotState plot = o.plot;
@@ -79,6 +74,38 @@ TEST(Average, MeansAndDeviationWithDivisorN) {
     }
 }
 
+TEST(Average, CurvesWithDifferentPositionsAreTakenAtTheFirstCurvesPositions) {
+    // Three curves of four points: the first at 10, 20, 30, 40; the second 5 nm further on;
+    // the third at 0, 20, 40, 60. All cover 15 to 40, so the first curve's 10 is left out.
+    PlotState p;
+    p.SizeTables(4, 4);
+    const float x[3][4] = {{10, 20, 30, 40}, {15, 25, 35, 45}, {0, 20, 40, 60}};
+    const float y[3][4] = {{40, 30, 20, 10}, {8, 4, 6, 0}, {0, 10, 20, 30}};
+    for (int c = 0; c < 3; ++c)
+        for (int k = 1; k <= 4; ++k) {
+            p.PlotX[c][k] = x[c][k - 1];
+            p.PlotY[c][k] = y[c][k - 1];
+        }
+    const auto avg = AverageOf(p, {0, 1, 2});
+    ASSERT_TRUE(avg);
+    EXPECT_EQ(avg->meanX, (std::vector<float>{20, 30, 40}));
+    // At 20: 30, halfway from 8 to 4, and 10; at 30: 20, halfway from 4 to 6, and halfway from
+    // 10 to 20; at 40: 10, halfway from 6 to 0, and 20.
+    const double expected[] = {(30 + 6 + 10) / 3.0, (20 + 5 + 15) / 3.0, (10 + 3 + 20) / 3.0};
+    ASSERT_EQ(avg->meanY.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(avg->meanY[k], expected[k], 1e-5) << k;
+    EXPECT_EQ(avg->deviation, (std::vector<double>{0, 0, 0}));
+    EXPECT_TRUE(avg->interpolated);
+    EXPECT_EQ(avg->pointsLeftOut, 1);
+    EXPECT_EQ(AverageNote(*avg),
+              "Piezo positions differ: the curves are taken at the first curve's positions. 1 "
+              "point of the first curve lies outside the others' range and is left out.");
+
+    // Curves that share no positions have no average.
+    for (int k = 1; k <= 4; ++k) p.PlotX[2][k] = 100.0f + static_cast<float>(k);
+    EXPECT_FALSE(AverageOf(p, {0, 1, 2}));
+}
+
 TEST(Average, WhenThereIsNothingToAverage) {
     EXPECT_FALSE(AverageApplies(1));
     EXPECT_TRUE(AverageApplies(2));
@@ -87,28 +114,26 @@ TEST(Average, WhenThereIsNothingToAverage) {
     EXPECT_FALSE(AverageOf(o.plot, {0, 7})) << "column beyond the tables";
 }
 
-TEST(Average, CurvesOfDifferentLengthsAverageTheRowsAllHold) {
-    // 128, 256 and 512 points; the tables read 0 past each curve's end.
+TEST(Average, CurvesOfDifferentLengthsAverageOverTheRangeAllCover) {
+    // 128, 256 and 512 points of step 1 from 1, 11 and 21 nm; the tables read 0 past each
+    // curve's end. All cover 21 to 128: the first curve's points 1 to 20 are left out. Each
+    // deflection is its position plus 0, 20 or 40: the mean is the position plus 20.
     const Overlay o = OverlayOf({0, 10, 20}, {0, 30, 60}, 0, {}, {128, 256, 512});
     const auto avg = AverageOf(o.plot, {0, 1, 2});
     ASSERT_TRUE(avg);
-    ASSERT_EQ(avg->meanX.size(), 128u);
-    ASSERT_EQ(avg->meanY.size(), 128u);
-    ASSERT_EQ(avg->deviation.size(), 128u);
-    // Row 128: x 128, 138, 148; y 128, 158, 188.
-    EXPECT_EQ(avg->meanX[127], 138);
-    EXPECT_EQ(avg->meanY[127], 158);
-    EXPECT_NEAR(avg->deviation[127], std::sqrt(200.0 / 3), 1e-5);
-    EXPECT_EQ(avg->pointsLeftOut, (256 - 128) + (512 - 128));
-    EXPECT_EQ(StatisticsRows(*avg).size(), 129u);
-
-    const struct {
-        int leftOut;
-        const char* text;
-    } texts[] = {{0, ""},
-                 {1, "1 point of longer curves left out"},
-                 {512, "512 points of longer curves left out"}};
-    for (const auto& t : texts) EXPECT_EQ(AverageLeftOutText(t.leftOut), t.text);
+    ASSERT_EQ(avg->meanX.size(), 108u);
+    ASSERT_EQ(avg->meanY.size(), 108u);
+    ASSERT_EQ(avg->deviation.size(), 108u);
+    EXPECT_EQ(avg->meanX.front(), 21);
+    EXPECT_EQ(avg->meanY.front(), 41);
+    EXPECT_EQ(avg->meanX.back(), 128);
+    EXPECT_EQ(avg->meanY.back(), 148);
+    EXPECT_EQ(avg->deviation.back(), 0);
+    EXPECT_EQ(avg->pointsLeftOut, 20);
+    EXPECT_FALSE(avg->interpolated) << "every position is a point of every curve";
+    EXPECT_EQ(AverageNote(*avg),
+              "20 points of the first curve lie outside the others' range and are left out.");
+    EXPECT_EQ(StatisticsRows(*avg).size(), 109u);
 }
 
 TEST(Statistics, RowsRightAlignedInSevenCharacters) {
@@ -140,14 +165,14 @@ TEST(Statistics, RowsRightAlignedInSevenCharacters) {
 }
 
 TEST(Statistics, ExportOfA256PointAverageOfThreeCurves) {
-    const Overlay o = OverlayOf({0, 1, 2}, {5, 6, 7}, 256);
+    const Overlay o = OverlayOf({0, 0, 0}, {5, 6, 7}, 256);
     const auto avg = AverageOf(o.plot, ForceCurveColumns(o.table, 3));
     ASSERT_TRUE(avg);
     const DataList file = StatisticsFile(Date{}, {"a", "b", "c", "Average"}, *avg);
     EXPECT_EQ(file.header.size(), 7u);
     EXPECT_EQ(file.heading.size(), 1u);
     EXPECT_EQ(file.rows.size(), 256u);
-    EXPECT_EQ(file.rows.front(), "2.00,7.00,0.82");  // positions 1, 2, 3: sqrt(2/3)
+    EXPECT_EQ(file.rows.front(), "1.00,7.00,0.00");  // deflections 6, 7 and 8 at position 1
     EXPECT_EQ(StatisticsRows(*avg).size(), 257u);
 }
 

@@ -62,12 +62,16 @@ TEST(DataList, AppendKeepsHeadAndHeadingAndAddsBeforeTheEnd) {
               "r2\r\nr3\r\n*End of data list\r\n");
 }
 
-TEST(DataList, AppendRefusesSilentlyAndLeavesTheFileAlone) {
+TEST(DataList, AppendRefusesSayingWhyAndLeavesTheFileAlone) {
     struct Case {
         const char* what;
         const char* text;
         AppendResult result;
     };
+    const std::string noData =
+        "It is not a data-list file: none of its first 100 lines holds \"*Data\".";
+    const std::string noEnd =
+        "None of the 100 lines after its \"*Data\" line holds \"*End of data list\".";
     std::string longBody = "h\r\n*Data\r\n";
     for (int i = 0; i < 100; ++i) longBody += "row\r\n";
     longBody += "*End of data list\r\n";
@@ -85,7 +89,9 @@ TEST(DataList, AppendRefusesSilentlyAndLeavesTheFileAlone) {
         TempDir t;
         const std::string f = t.File("x.txt");
         ASSERT_TRUE(WriteFileAtomically(f, c.text));
-        EXPECT_EQ(AppendDataList(f, {"n"}, {"new"}).result, c.result);
+        const AppendOutcome o = AppendDataList(f, {"n"}, {"new"});
+        EXPECT_EQ(o.result, c.result);
+        EXPECT_EQ(o.reason, c.result == AppendResult::NoDataLine ? noData : noEnd);
         EXPECT_EQ(Read(f), c.text);
     }
     TempDir t;

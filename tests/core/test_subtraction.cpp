@@ -13,7 +13,7 @@ namespace kaldex {
 namespace {
 
 // Point tables of four rows: curve 0 falls 40, 30, 20, 10; curve 1 falls 20, 16, 12, 8 on
-// piezo positions 5 nm further on; column 2 is a file that is not a force curve.
+// the same piezo positions 10, 20, 30, 40; column 2 is a file that is not a force curve.
 PlotState TwoCurves() {
     PlotState p;
     p.SizeTables(4, 4);
@@ -21,7 +21,7 @@ PlotState TwoCurves() {
     for (int k = 1; k <= 4; ++k) {
         p.PlotX[0][k] = 10.0f * k;
         p.PlotY[0][k] = y0[k - 1];
-        p.PlotX[1][k] = 10.0f * k + 5;
+        p.PlotX[1][k] = 10.0f * k;
         p.PlotY[1][k] = y1[k - 1];
     }
     return p;
@@ -68,9 +68,90 @@ TEST(Subtraction, TopCurveMinusFactorTimesMiddleCurve) {
     };
     for (const auto& c : cases) {
         const SubtractionResult r = Subtract(t, c.f);
-        EXPECT_EQ(r.x, (std::vector<float>{15, 25, 35, 45})) << "curve 2's piezo positions";
+        EXPECT_EQ(r.x, (std::vector<float>{10, 20, 30, 40})) << "the curves' piezo positions";
         ASSERT_EQ(r.y.size(), 4u);
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(r.y[k], c.y[k], 1e-12) << c.f << " row " << k;
+        EXPECT_FALSE(r.interpolated);
+        EXPECT_EQ(r.pointsLeftOut, 0);
+        EXPECT_EQ(SubtractionNote(r), "") << "nothing to say of curves on one grid";
+    }
+}
+
+TEST(Subtraction, WherePositionsDifferTheMiddleCurveIsTakenAtTheTopCurvesPositions) {
+    // Expected deflections worked out by hand on the straight line between the middle curve's
+    // neighbouring points; f is 1 unless given.
+    const struct {
+        const char* name;
+        SubtractionSlot top, middle;
+        double f;
+        std::vector<float> x;
+        std::vector<double> y;
+        int outside;
+    } cases[] = {
+        {"steps of 10 against 10 shifted by 5: 10 lies below the middle curve",
+         {"a", {10, 20, 30, 40}, {40, 30, 20, 0.1f}},
+         {"b", {15, 25, 35, 45}, {8, 4, 6, 0}},
+         1,
+         {20, 30, 40},
+         // 20: halfway from 8 to 4; 30: halfway from 4 to 6; 40: halfway from 6 to 0.
+         {30 - 6, 20 - 5, static_cast<double>(0.1f) - 3},
+         1},
+        {"middle curve running downwards and wider",
+         {"a", {0, 1, 2, 3}, {0, 0, 0, 0}},
+         {"b", {4, 2, 0, -2}, {1, 3, 7, 15}},
+         -0.5,
+         {0, 1, 2, 3},
+         // 1: halfway from 7 (at 0) to 3 (at 2); 3: halfway from 3 to 1; then times 0.5.
+         {3.5, 2.5, 1.5, 1},
+         0},
+        {"the top curve wider on both sides",
+         {"a", {-10, 0, 5, 10, 20}, {1, 2, 3, 4, 5}},
+         {"b", {0, 10}, {0, 100}},
+         1,
+         {0, 5, 10},
+         {2 - 0.0, 3 - 50.0, 4 - 100.0},
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SubtractionResult r = Subtract({c.top, c.middle}, c.f);
+        EXPECT_EQ(r.x, c.x);
+        ASSERT_EQ(r.y.size(), c.y.size());
+        for (std::size_t k = 0; k < c.y.size(); ++k) EXPECT_NEAR(r.y[k], c.y[k], 1e-12) << k;
+        EXPECT_TRUE(r.interpolated);
+        EXPECT_EQ(r.pointsLeftOut, c.outside);
+    }
+
+    // Piezo steps of 257.81 and 322.27 nm: the top curve's -257.81 meets the middle curve
+    // four fifths of the way from 0 (deflection 0) to -322.27 (deflection 100), not its
+    // -322.27.
+    const SubtractionTable steps{{"a", {0, -257.81f, -515.62f}, {0, 10, 20}},
+                                 {"b", {0, -322.27f, -644.54f}, {0, 100, 200}}};
+    const SubtractionResult r = Subtract(steps, 1);
+    ASSERT_EQ(r.x, steps.slot1.x);
+    EXPECT_NEAR(r.y[1], 10 - 100 * 257.81 / 322.27, 1e-4);
+    EXPECT_NEAR(r.y[2], 20 - (100 + 100 * (515.62 - 322.27) / 322.27), 1e-4);
+    EXPECT_EQ(r.pointsLeftOut, 0);
+
+    const struct {
+        bool interpolated;
+        int outside;
+        const char* text;
+    } notes[] = {
+        {false, 0, ""},
+        {true, 0,
+         "Piezo positions differ: the middle curve is taken at the top curve's positions."},
+        {true, 1,
+         "Piezo positions differ: the middle curve is taken at the top curve's positions. 1 point "
+         "of the top curve lies outside the middle curve's range and is left out."},
+        {false, 12,
+         "12 points of the top curve lie outside the middle curve's range and are left out."},
+    };
+    for (const auto& n : notes) {
+        SubtractionResult noted;
+        noted.interpolated = n.interpolated;
+        noted.pointsLeftOut = n.outside;
+        EXPECT_EQ(SubtractionNote(noted), n.text);
     }
 }
 
@@ -96,8 +177,9 @@ TEST(Subtraction, SelfSubtractionIsFlatAndAMissingCurveEmpty) {
     EXPECT_TRUE(SlotFromPlot(p, 9, "c9", true).x.empty()) << "column beyond the tables";
 }
 
-TEST(Subtraction, CurvesOfDifferentLengthsMeetOnTheRowsBothHold) {
+TEST(Subtraction, CurvesOfDifferentLengthsMeetOverTheRangeBothCover) {
     // An overlay of a 128-point and a 256-point curve: the tables read 0 past the first's end.
+    // The first has a step of 1 nm from 1 to 128, the second of 0.5 nm from 0.5 to 128.
     PlotState overlay;
     overlay.SizeTables(kLastRow, 3);
     for (int k = 1; k <= 256; ++k) {
@@ -106,40 +188,40 @@ TEST(Subtraction, CurvesOfDifferentLengthsMeetOnTheRowsBothHold) {
             overlay.PlotY[0][k] = 100 - static_cast<float>(k) / 2;
         }
         overlay.PlotX[1][k] = static_cast<float>(k) / 2;
-        overlay.PlotY[1][k] = 50;
+        overlay.PlotY[1][k] = static_cast<float>(k);
     }
     const SubtractionTable chosen{SlotFromPlot(overlay, 0, "a", true),
                                   SlotFromPlot(overlay, 1, "b", true)};
     EXPECT_EQ(chosen.slot1.x.size(), 128u);
     EXPECT_EQ(chosen.slot2.y.size(), 256u);
+    // Every position of the first is one of the second's, where its deflection is 2 x.
     const SubtractionResult fromTables = Subtract(chosen, 1);
     ASSERT_EQ(fromTables.y.size(), 128u);
-    EXPECT_EQ(fromTables.pointsLeftOut, 128);
-    EXPECT_EQ(fromTables.x.back(), 64);
-    EXPECT_EQ(fromTables.y.back(), 100 - 64 - 50);
+    EXPECT_EQ(fromTables.pointsLeftOut, 0);
+    EXPECT_FALSE(fromTables.interpolated);
+    EXPECT_EQ(fromTables.x.back(), 128);
+    EXPECT_EQ(fromTables.y.back(), 100 - 64 - 256);
+    EXPECT_EQ(fromTables.y[9], 100 - 5 - 20);
 
+    // The same steps, one curve shorter: the longer one's points beyond are outside only when
+    // the longer is on top.
     SubtractionTable t;
     t.slot1 = {"short", {1, 2, 3}, {10, 20, 30}};
-    t.slot2 = {"long", {5, 6, 7, 8, 9}, {1, 2, 3, 4, 5}};
-    for (int swapped = 0; swapped < 2; ++swapped) {
-        const SubtractionResult r = Subtract(t, 1);
-        ASSERT_EQ(r.x.size(), 3u) << swapped;
-        ASSERT_EQ(r.y.size(), 3u) << swapped;
-        EXPECT_EQ(r.pointsLeftOut, 2) << swapped;
-        EXPECT_EQ(r.x[2], t.slot2.x[2]);
-        EXPECT_EQ(r.y[2], static_cast<double>(t.slot1.y[2]) - t.slot2.y[2]);
-        SwapSlots(t);
-    }
+    t.slot2 = {"long", {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}};
+    const SubtractionResult shortOnTop = Subtract(t, 1);
+    EXPECT_EQ(shortOnTop.y, (std::vector<double>{9, 18, 27}));
+    EXPECT_EQ(shortOnTop.pointsLeftOut, 0);
+    SwapSlots(t);
+    const SubtractionResult longOnTop = Subtract(t, 1);
+    EXPECT_EQ(longOnTop.x, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(longOnTop.y, (std::vector<double>{-9, -18, -27}));
+    EXPECT_EQ(longOnTop.pointsLeftOut, 2);
     t.slot2 = {"Not a force curve file", {}, {}};
-    EXPECT_EQ(Subtract(t, 1).pointsLeftOut, 0) << "nothing subtracted, nothing left out";
-
-    const struct {
-        int leftOut;
-        const char* text;
-    } texts[] = {{0, ""},
-                 {1, "1 point of the longer curve left out"},
-                 {256, "256 points of the longer curve left out"}};
-    for (const auto& c : texts) EXPECT_EQ(LeftOutText(c.leftOut), c.text);
+    const SubtractionResult none = Subtract(t, 1);
+    EXPECT_TRUE(none.x.empty());
+    EXPECT_EQ(SubtractionNote(none), "") << "nothing subtracted, nothing left out";
+    EXPECT_EQ(Subtract({{"a", {1, 2}, {1, 2}}, {"b", {5, 6}, {1, 2}}}, 1).pointsLeftOut, 2)
+        << "no range in common";
 }
 
 TEST(Subtraction, SwapTwiceRestoresTheSlots) {
@@ -270,7 +352,7 @@ TEST(Factor, TypedTextAsksForAScrollValueHeldToTheBar) {
 
 TEST(Subtraction, SavedResultHasSevenLinesThenRowsThenTheEnd) {
     SubtractionTable t;
-    t.slot1 = {"/d/a.001", {1, 2, 3}, {0.1f, 0.2f, 0.3f}};
+    t.slot1 = {"/d/a.001", {0.1f, 1e7f, 3}, {0.1f, 0.2f, 0.3f}};
     t.slot2 = {"/d/b.001", {0.1f, 1e7f, 3}, {0, 0, 1}};
     const DataList file =
         SubtractionFile(Date{2026, 12, 13}, "/d/a.001", "/d/b.001", ".", Subtract(t, 0));

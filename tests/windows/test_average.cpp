@@ -10,11 +10,13 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 #include "core/plotting.h"
 #include "graph/compositegraph.h"
 #include "statistics/statisticswindow.h"
 #include "tests/windows/appfixture.h"
+#include "tests/windows/segments.h"
 #include "widgets/picturebox.h"
 
 namespace kaldex {
@@ -32,15 +34,25 @@ class AverageTest : public AppFixture {
         OverlayNames(names);
         ASSERT_TRUE(graphWindow->isVisible());
     }
-    /// Two curves whose points are known: at every point piezo 100 and 110, deflection 10 and
-    /// 20 (columns first and second of the point tables).
+    /// Two curves whose points are known: at every point piezo 100 + k / 4 for both, deflection
+    /// 10 and 20 (columns first and second of the point tables).
     void KnownPoints(int first, int second) {
         for (int k = 1; k <= data.store.PointCount; ++k) {
-            graphWindow->State().plot.PlotX[first][k] = 100;
+            const float x = 100 + static_cast<float>(k) / 4;
+            graphWindow->State().plot.PlotX[first][k] = x;
             graphWindow->State().plot.PlotY[first][k] = 10;
-            graphWindow->State().plot.PlotX[second][k] = 110;
+            graphWindow->State().plot.PlotX[second][k] = x;
             graphWindow->State().plot.PlotY[second][k] = 20;
         }
+    }
+    /// Two 128-point curves with known points, averaged, their statistics shown.
+    void KnownStatistics() {
+        WriteCurve(QStringLiteral("a.001"), 128, 1);
+        WriteCurve(QStringLiteral("b.001"), 128, 2);
+        Overlay({"a.001", "b.001"});
+        KnownPoints(0, 1);
+        Action("mnuAverage")->trigger();
+        Action("mnuStatistics")->trigger();
     }
     QAction* Action(const char* name) const { return Find<QAction>(graphWindow, name); }
     QListWidget* GraphFiles() const { return Find<QListWidget>(graphWindow, "lstGraphFiles"); }
@@ -135,7 +147,7 @@ TEST_F(AverageTest, StatisticsOfTwoCurvesLeavingOutAFileThatIsNotOne) {
     KnownPoints(0, 2);
     Action("mnuAverage")->trigger();
     ASSERT_TRUE(graphWindow->State().flags.AverageShown);
-    EXPECT_FLOAT_EQ(graphWindow->State().plot.PlotX[4][1], 105);
+    EXPECT_FLOAT_EQ(graphWindow->State().plot.PlotX[4][1], 100.25);
     EXPECT_FLOAT_EQ(graphWindow->State().plot.PlotY[4][1], 15);
 
     Action("mnuStatistics")->trigger();
@@ -144,9 +156,9 @@ TEST_F(AverageTest, StatisticsOfTwoCurvesLeavingOutAFileThatIsNotOne) {
     const QStringList rows = StatisticsRows();
     ASSERT_EQ(rows.size(), 1 + 128);
     EXPECT_EQ(rows[0], "Piezo(nm),Average(nm),Std.Dev (nm)");
-    // Each field right-aligned in seven characters; deviation with divisor n.
-    EXPECT_EQ(rows[1], " 105.00,  15.00,   5.00");
-    EXPECT_EQ(rows[128], " 105.00,  15.00,   5.00");
+    // Each field right-aligned in seven characters; one grid: no spread of positions.
+    EXPECT_EQ(rows[1], " 100.25,  15.00,   0.00");
+    EXPECT_EQ(rows[128], " 132.00,  15.00,   0.00");
 
     Find<QAction>(Statistics(), "mnuCopy")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), rows.join("\r\n") + "\r\n");
@@ -163,7 +175,7 @@ TEST_F(AverageTest, StatisticsOfTwoCurvesLeavingOutAFileThatIsNotOne) {
                            "Statistics for following files: ", "a.001", "b.001 (not a force curve)",
                            "c.001", "Average", "*Data",
                            "Piezo Position (nm) , Mean Tip Position (nm) , Std Deviation (nm)"}));
-    EXPECT_EQ(lines[9], "105.00,15.00,5.00");
+    EXPECT_EQ(lines[9], "100.25,15.00,0.00");
     EXPECT_EQ(lines[9 + 128], "*End of data list");
 
     Find<QPushButton>(Statistics(), "Command1")->click();
@@ -171,57 +183,119 @@ TEST_F(AverageTest, StatisticsOfTwoCurvesLeavingOutAFileThatIsNotOne) {
 }
 
 TEST_F(AverageTest, StatisticsFollowALaterAverage) {
-    WriteCurve(QStringLiteral("a.001"), 128, 1);
-    WriteCurve(QStringLiteral("b.001"), 128, 2);
-    Overlay({"a.001", "b.001"});
-    KnownPoints(0, 1);
-    Action("mnuAverage")->trigger();
-    Action("mnuStatistics")->trigger();
-    EXPECT_EQ(StatisticsRows()[1], " 105.00,  15.00,   5.00");
+    KnownStatistics();
+    EXPECT_EQ(StatisticsRows()[1], " 100.25,  15.00,   0.00");
     Find<QAction>(Statistics(), "mnuExit")->trigger();
 
     // The same average again: the list stands; a different one: the list is rebuilt.
     Action("mnuAverage")->trigger();
     Action("mnuAverage")->trigger();
     Action("mnuStatistics")->trigger();
-    EXPECT_EQ(StatisticsRows()[1], " 105.00,  15.00,   5.00");
+    EXPECT_EQ(StatisticsRows()[1], " 100.25,  15.00,   0.00");
     Find<QAction>(Statistics(), "mnuExit")->trigger();
     Action("mnuAverage")->trigger();
-    for (int k = 1; k <= data.store.PointCount; ++k) graphWindow->State().plot.PlotX[1][k] = 100;
+    for (int k = 1; k <= data.store.PointCount; ++k) graphWindow->State().plot.PlotY[1][k] = 30;
     Action("mnuAverage")->trigger();
     Action("mnuStatistics")->trigger();
-    EXPECT_EQ(StatisticsRows()[1], " 100.00,  15.00,   0.00");
+    EXPECT_EQ(StatisticsRows()[1], " 100.25,  20.00,   0.00");
     EXPECT_EQ(StatisticsRows().size(), 129);
 }
 
-TEST_F(AverageTest, CurvesOfDifferentLengthsAverageTheRowsAllHoldAndSaySo) {
+TEST_F(AverageTest, CurvesOfDifferentLengthsAverageOverTheRangeAllCoverAndSaySo) {
     // The longer curve last, so that the overlay's point count is its 256.
     WriteCurve(QStringLiteral("a.001"), 128, 1);
     WriteCurve(QStringLiteral("b.001"), 256, 2);
     Overlay({"a.001", "b.001"});
+    const PlotState& plot = graphWindow->State().plot;
+    // The mean of the first curve and the second at the first's positions.
+    const SecondAtFirst taken = TakeAtFirst(PlotColumn(plot, 0, 128), PlotColumn(plot, 1, 256));
+    const std::vector<float>& x = taken.x;
+    std::vector<double> y;
+    for (std::size_t k = 0; k < x.size(); ++k) y.push_back((taken.y1[k] + taken.y2[k]) / 2);
+    ASSERT_GT(x.size(), 64u) << "the curves share most of their range";
     Action("mnuAverage")->trigger();
     const GraphState& state = graphWindow->State();
     ASSERT_TRUE(state.flags.AverageShown);
-    ASSERT_EQ(state.average.meanY.size(), 128u);
-    for (int k = 1; k <= 128; ++k)
-        EXPECT_FLOAT_EQ(state.average.meanY[k - 1],
-                        (state.plot.PlotY[0][k] + state.plot.PlotY[1][k]) / 2)
-            << k;
+    EXPECT_EQ(state.average.meanX, x);
+    ASSERT_EQ(state.average.meanY.size(), y.size());
+    for (std::size_t k = 0; k < y.size(); ++k)
+        EXPECT_NEAR(state.average.meanY[k], y[k], 1e-5 * (1 + std::abs(y[k]))) << k;
 
     Action("mnuStatistics")->trigger();
-    EXPECT_EQ(StatisticsRows().size(), 1 + 128);
+    EXPECT_EQ(StatisticsRows().size(), 1 + static_cast<int>(x.size()));
     auto* leftOut = Find<QLabel>(Statistics(), "lblPointsLeftOut");
-    EXPECT_EQ(leftOut->text(), "128 points of longer curves left out");
+    const QString note = ExpectedNote(
+        taken,
+        QStringLiteral(
+            "Piezo positions differ: the curves are taken at the first curve's positions."),
+        QStringLiteral(
+            "points of the first curve lie outside the others' range and are left out."));
+    EXPECT_FALSE(note.isEmpty());
+    EXPECT_EQ(leftOut->text(), note);
     EXPECT_TRUE(leftOut->isVisible());
     EXPECT_LE(leftOut->heightForWidth(leftOut->width()), leftOut->height()) << "not cut off";
     Find<QAction>(Statistics(), "mnuExit")->trigger();
 
-    // Curves of one length: nothing left out, nothing said.
+    // Two curves on grids 0.4 nm apart: the second is taken between its points, the first's
+    // two lowest positions are left out, and the note shows whole.
+    Action("mnuAverage")->trigger();
+    for (int k = 1; k <= 128; ++k) {
+        graphWindow->State().plot.PlotX[0][k] = 100 + static_cast<float>(k) / 4;
+        graphWindow->State().plot.PlotX[1][k] = 100.4f + static_cast<float>(k) / 4;
+        graphWindow->State().plot.PlotY[1][k] = 7;
+    }
+    for (int k = 129; k <= 256; ++k) graphWindow->State().plot.PlotX[1][k] = 0;
+    for (int k = 129; k <= 256; ++k) graphWindow->State().plot.PlotY[1][k] = 0;
+    Action("mnuAverage")->trigger();
+    Action("mnuStatistics")->trigger();
+    EXPECT_EQ(leftOut->text(),
+              "Piezo positions differ: the curves are taken at the first curve's positions. 2 "
+              "points of the first curve lie outside the others' range and are left out.");
+    EXPECT_LE(leftOut->heightForWidth(leftOut->width()), leftOut->height()) << "not cut off";
+    EXPECT_EQ(StatisticsRows().size(), 1 + 126);
+    Find<QAction>(Statistics(), "mnuExit")->trigger();
+
+    // Curves on one grid: nothing taken between points, nothing left out, nothing said.
     WriteCurve(QStringLiteral("c.001"), 128, 3);
     Overlay({"a.001", "c.001"});
     Action("mnuAverage")->trigger();
     Action("mnuStatistics")->trigger();
     EXPECT_TRUE(leftOut->text().isEmpty());
+    Find<QAction>(Statistics(), "mnuExit")->trigger();
+}
+
+TEST_F(AverageTest, CopyAndReportTakeTheNumbersAndAnExportThatFailsSaysWhy) {
+    KnownStatistics();
+    // The rows the known points give, formatted here: position, mean deflection 15, no spread.
+    QStringList expected{QStringLiteral("Piezo(nm),Average(nm),Std.Dev (nm)")};
+    for (int k = 1; k <= 128; ++k)
+        expected << QStringLiteral("%1,%2,%3")
+                        .arg(100 + k / 4.0, 7, 'f', 2)
+                        .arg(15.0, 7, 'f', 2)
+                        .arg(0.0, 7, 'f', 2);
+    ASSERT_EQ(StatisticsRows(), expected);
+
+    // What the list shows is not read back: Copy and the report hold the numbers' rows.
+    auto* list = Find<QListWidget>(Statistics(), "lstStatistics");
+    list->item(1)->setText(QStringLiteral("not a row"));
+    delete list->takeItem(128);
+    QGuiApplication::clipboard()->clear();
+    Find<QAction>(Statistics(), "mnuCopy")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.join("\r\n") + "\r\n");
+    data.store.CurveComments = "comment";
+    Find<QAction>(Statistics(), "mnuCreateWordPad")->trigger();
+    ASSERT_EQ(reports.creates.size(), 1u);
+    EXPECT_EQ(reports.creates[0].comment, "comment\n\n" + expected.join('\n'));
+
+    // An export to a folder that is not there: nothing written, the file and the reason said.
+    const QString path = QDir(destination.path()).filePath("no-such-folder/stats.txt");
+    dialogs.fileNames.push_back(path);
+    Find<QAction>(Statistics(), "mnuExport")->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("The statistics could not be written to %1.").arg(path));
+    EXPECT_FALSE(dialogs.shown[0].detail.isEmpty()) << "the system's reason";
     Find<QAction>(Statistics(), "mnuExit")->trigger();
 }
 

@@ -372,7 +372,7 @@ TEST_F(GraphLogTest, LinesLoggedInOtherUnitsComeUnderTheirOwnHeading) {
     EXPECT_TRUE(list->parentWidget()->rect().contains(list->geometry()));
 }
 
-TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
+TEST_F(GraphLogTest, AppendAddsToAFrameAndSaysWhyItRefusesAFile) {
     OverlayThree();
     const QString path = TempPath(QStringLiteral("old.txt"));
     {
@@ -401,52 +401,63 @@ TEST_F(GraphLogTest, AppendAddsToAFrameAndRefusesAFileWithoutEndLine) {
     EXPECT_EQ(FileLines(path), expected);
     EXPECT_TRUE(data.log.MeasurementsSaved);
 
-    // No end line: the file stays as it was, nothing is said, the log stays unsaved.
-    const QString noEnd = TempPath(QStringLiteral("noend.txt"));
-    const QByteArray text("head\r\n*Data\r\nTip Deflection (nm)\r\n    4.00\r\n");
-    {
-        QFile f(noEnd);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
+    // Files Append refuses: each stays as it was, the log stays unsaved, and the user is told
+    // why, naming the file.
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString detail;
+    } refused[] = {
+        {"noend.txt", "head\r\n*Data\r\nTip Deflection (nm)\r\n    4.00\r\n",
+         QStringLiteral("None of the 100 lines after its \"*Data\" line holds \"*End of data "
+                        "list\". The file is unchanged.")},
+        {"curve.001", "\\*Force file list\r\n\\Version: 0x04220200\r\n",
+         QStringLiteral("It is not a data-list file: none of its first 100 lines holds "
+                        "\"*Data\". The file is unchanged.")},
+        {"longline.txt", QByteArray(70000, 'x') + "\r\n*Data\r\n*End of data list\r\n",
+         QStringLiteral("line 1 is longer than the 65536 bytes a data-list line may have. The "
+                        "file is unchanged.")},
+    };
     LogPullOffs({3});
-    const auto shownBefore = dialogs.shown.size();
-    dialogs.fileNames.push_back(noEnd);
-    Find<QAction>(logWindow, "mnuAppend")->trigger();
-    QFile f(noEnd);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), text);
-    EXPECT_EQ(dialogs.shown.size(), shownBefore + 1) << "only the append question";
-    EXPECT_FALSE(data.log.MeasurementsSaved);
-
-    // A line longer than Append reads: said so, with the file and the reason; the file stays.
-    const QString longLine = TempPath(QStringLiteral("longline.txt"));
-    const QByteArray longText = QByteArray(70000, 'x') + "\r\n*Data\r\n*End of data list\r\n";
-    {
-        QFile f(longLine);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(longText);
-    }
-    dialogs.fileNames.push_back(longLine);
-    Find<QAction>(logWindow, "mnuAppend")->trigger();
-    EXPECT_TRUE(dialogs.Texts().back().contains(longLine));
-    EXPECT_TRUE(dialogs.shown.back().detail.contains(QStringLiteral("line 1 is longer than")))
-        << dialogs.shown.back().detail.toStdString();
-    {
-        QFile f(longLine);
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const QString file = TempPath(QString::fromLatin1(c.name));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.text);
+        }
+        dialogs.fileNames.push_back(file);
+        const auto shownBefore = dialogs.shown.size();
+        Find<QAction>(logWindow, "mnuAppend")->trigger();
+        ASSERT_EQ(dialogs.shown.size(), shownBefore + 2) << "the append question, then why not";
+        EXPECT_EQ(dialogs.shown[shownBefore].text, QStringLiteral("File exists - Append?"));
+        EXPECT_EQ(dialogs.shown.back().text,
+                  QStringLiteral("The measurements could not be appended to %1.").arg(file));
+        EXPECT_EQ(dialogs.shown.back().detail, c.detail);
+        QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), longText);
+        EXPECT_EQ(f.readAll(), c.text);
+        EXPECT_FALSE(data.log.MeasurementsSaved);
     }
-    EXPECT_FALSE(data.log.MeasurementsSaved);
 
-    // A missing file, or No, does nothing.
-    dialogs.fileNames.push_back(TempPath(QStringLiteral("missing.txt")));
+    // A missing file is named without the question, and not made; No does nothing.
+    const QString missing = TempPath(QStringLiteral("missing.txt"));
+    dialogs.fileNames.push_back(missing);
+    const auto shownBeforeMissing = dialogs.shown.size();
     Find<QAction>(logWindow, "mnuAppend")->trigger();
-    EXPECT_FALSE(QFile::exists(TempPath(QStringLiteral("missing.txt"))));
+    EXPECT_FALSE(QFile::exists(missing));
+    ASSERT_EQ(dialogs.shown.size(), shownBeforeMissing + 1);
+    EXPECT_EQ(dialogs.shown.back().text,
+              QStringLiteral("The measurements could not be appended to %1.").arg(missing));
+    EXPECT_EQ(dialogs.shown.back().detail,
+              QStringLiteral("It does not exist (Save writes a new file)."));
+    const auto shownBeforeNo = dialogs.shown.size();
     dialogs.fileNames.push_back(path);
     dialogs.answers.push_back(false);
     Find<QAction>(logWindow, "mnuAppend")->trigger();
     EXPECT_EQ(FileLines(path), expected);
+    EXPECT_EQ(dialogs.shown.size(), shownBeforeNo + 1) << "only the question";
 }
 
 TEST_F(GraphLogTest, DeletingAndCopyingTheLog) {

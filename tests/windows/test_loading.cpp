@@ -347,13 +347,35 @@ TEST_F(LoadingTest, AFailedLoadLeavesTheSetShownBefore) {
     }
 }
 
-TEST_F(LoadingTest, BrowseOfOneFileOpensNothing) {
-    WriteCurves(1);
+TEST_F(LoadingTest, BrowseOfOneFileOrNoneSaysWhyAndOpensNothing) {
+    // An empty folder: said so, naming the folder.
     OpenFolders();
     Find<QAction>(mainWindow, "mnuBrowse")->trigger();
-    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(
+        QStringLiteral("Browse shows two to six files side by side, and ")))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.contains(source.path()))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown[0].text.endsWith(QStringLiteral(" holds no files.")));
+
+    // One file: named, and selected for Show.
+    WriteCurves(1);
+    OpenFolders();
+    dialogs.shown.clear();
+    Find<QAction>(mainWindow, "mnuBrowse")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    const QString text = dialogs.shown[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral(
+        "Browse shows two to six files side by side, and f00.001 is the only file in ")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(source.path()));
+    EXPECT_TRUE(text.endsWith(QStringLiteral(". Press Show to see its full curve.")))
+        << text.toStdString();
     EXPECT_FALSE(hub->Browse()->isVisible());
     EXPECT_FALSE(hub->Graph()->isVisible());
+    EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), QStringList{"f00.001"});
+    EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
 }
 
 TEST_F(LoadingTest, OverlayOfNothingShowsTheMessage) {

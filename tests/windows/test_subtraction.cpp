@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "core/panelplot.h"
 #include "graph/compositegraph.h"
@@ -21,6 +22,7 @@
 #include "subtraction/curvelistingdialog.h"
 #include "subtraction/subtractionwindow.h"
 #include "tests/windows/appfixture.h"
+#include "tests/windows/segments.h"
 #include "widgets/clickimage.h"
 #include "widgets/picturebox.h"
 
@@ -31,9 +33,11 @@ struct Curve {
     std::vector<float> x, y;
 };
 
-// Four points each; "c" equals "a".
+// Four points each on one grid; "c" equals "a".
 const Curve kA{{10, 20, 30, 40}, {40, 30, 20, 0.1f}};
-const Curve kB{{12.3f, 22, 32, 42}, {8, 6, 4, 2}};
+const Curve kB{{10, 20, 30, 40}, {8, 6, 4, 2}};
+// Positions 5 nm on from kA's: kA's 10 lies outside it.
+const Curve kShifted{{15, 25, 35, 45}, {8, 4, 6, 0}};
 // Cell curves: every deflection negative, the first one the highest.
 const Curve kCell1{{0, 50, 100, 150}, {-401.6f, -476, -450, -430}};
 const Curve kCell2{{0, 50, 100, 150}, {-380, -470, -420, -400}};
@@ -169,16 +173,17 @@ TEST_F(SubtractionTest, FactorZeroAndOneOnKnownCurves) {
     for (const double f : {0.0, 1.0}) {
         Type(QString::number(f));
         EXPECT_EQ(window->Result().y, Expected(kA, kB, f)) << f;
-        EXPECT_EQ(window->Result().x, kB.x) << "plotted against the middle curve";
+        EXPECT_EQ(window->Result().x, kB.x) << "the curves' piezo positions";
         EXPECT_GT(BlackPixels(Panel(3)->Image()), 0);
     }
     Type(QStringLiteral("0"));
-    // Curve 1's deflections: top 40 x 1.2, bottom 0.1 halved; x of curve 2 x 1.2, except
-    // that 12.3 x 1.2 would leave out the first point: 12.3 less a tenth of the span 29.7.
+    // Curve 1's deflections: top 40 x 1.2, bottom 0.1 halved; x 40 x 1.2 on the right, but
+    // 10 x 1.2 would leave out the first point: 10 less a tenth of the span 30.
     EXPECT_EQ(Text("lblMaxY3"), "48.");
     EXPECT_EQ(Text("lblMinY3"), ".05");
-    EXPECT_EQ(Text("lblMinX3"), "9.33");
-    EXPECT_EQ(Text("lblMaxX3"), "50.4");
+    EXPECT_EQ(Text("lblMinX3"), "7.");
+    EXPECT_EQ(Text("lblMaxX3"), "48.");
+    EXPECT_TRUE(Text("lblPointsLeftOut").isEmpty()) << "nothing to say of one grid";
     EXPECT_EQ(Text("lblMaxX1"), "48.");
     EXPECT_EQ(Text("lblMinY2"), "1.");
     EXPECT_TRUE(dialogs.shown.empty());
@@ -253,7 +258,7 @@ TEST_F(SubtractionTest, AFactorTypedKeyByKeyKeepsItsTextAndTheSavedFactorIsTheOn
         const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
         ASSERT_GE(lines.size(), 8);
         EXPECT_EQ(lines[4], "Scaling Factor : .5");
-        EXPECT_EQ(lines[7], "12.3,36") << "40 - 0.5 x 8";
+        EXPECT_EQ(lines[7], "10,36") << "40 - 0.5 x 8";
     }
 }
 
@@ -356,22 +361,31 @@ TEST_F(SubtractionTest, SelfSubtractionIsFlatAndACurvelessSlotAnEmptyPanel) {
     EXPECT_GT(BlackPixels(Panel(1)->Image()), 0);
 }
 
-TEST_F(SubtractionTest, CurvesOfDifferentLengthsMeetOnTheRowsBothHold) {
+TEST_F(SubtractionTest, CurvesOfDifferentLengthsMeetOverTheRangeBothCover) {
     WriteCurve(QStringLiteral("a.001"), 128, 1);
     WriteCurve(QStringLiteral("b.001"), 256, 2);
     OverlayNames({"a.001", "b.001"});
     const PlotState& plot = hub->Graph()->State().plot;
-    const std::vector<float> x2(plot.PlotX[1].begin() + 1, plot.PlotX[1].begin() + 129);
+    // The longer curve at each position of the shorter.
+    const SecondAtFirst taken = TakeAtFirst(PlotColumn(plot, 0, 128), PlotColumn(plot, 1, 256));
+    const std::vector<float>& x = taken.x;
+    std::vector<double> y;
+    for (std::size_t k = 0; k < x.size(); ++k) y.push_back(taken.y1[k] - taken.y2[k]);
+    ASSERT_GT(x.size(), 64u) << "the curves share most of their range";
     Choose({0, 1});
     ASSERT_TRUE(window->isVisible());
-    EXPECT_EQ(window->Result().x, x2) << "the first 128 piezo positions of the longer curve";
-    ASSERT_EQ(window->Result().y.size(), 128u);
-    for (int k = 1; k <= 128; ++k)
-        EXPECT_EQ(window->Result().y[k - 1],
-                  static_cast<double>(plot.PlotY[0][k]) - plot.PlotY[1][k])
-            << k;
+    EXPECT_EQ(window->Result().x, x) << "the shorter curve's positions";
+    ASSERT_EQ(window->Result().y.size(), y.size());
+    for (std::size_t k = 0; k < y.size(); ++k)
+        EXPECT_NEAR(window->Result().y[k], y[k], 1e-9 * (1 + std::abs(y[k]))) << k;
     auto* leftOut = Find<QLabel>(window, "lblPointsLeftOut");
-    EXPECT_EQ(leftOut->text(), "128 points of the longer curve left out");
+    const QString note = ExpectedNote(
+        taken,
+        QStringLiteral(
+            "Piezo positions differ: the middle curve is taken at the top curve's positions."),
+        QStringLiteral(
+            "points of the top curve lie outside the middle curve's range and are left out."));
+    EXPECT_EQ(leftOut->text(), note);
     EXPECT_TRUE(leftOut->isVisible());
     EXPECT_LE(leftOut->heightForWidth(leftOut->width()), leftOut->height()) << "not cut off";
 
@@ -380,7 +394,8 @@ TEST_F(SubtractionTest, CurvesOfDifferentLengthsMeetOnTheRowsBothHold) {
     Find<QAction>(window, "mnuSaveResult")->trigger();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromLatin1(file.readAll()).split("\r\n").size(), 7 + 128 + 1 + 1);
+    EXPECT_EQ(QString::fromLatin1(file.readAll()).split("\r\n").size(),
+              7 + static_cast<int>(x.size()) + 1 + 1);
 
     // Curves of one length leave nothing out, and the label says nothing.
     window->hide();
@@ -520,9 +535,9 @@ TEST_F(SubtractionTest, SavedResultHoldsTheHeaderTheRowsAndTheEnd) {
                                             "File1 : a.001", "File2 : b.001", "Scaling Factor : .5",
                                             "*Data", "Piezo Position (nm) , Tip Deflection (nm)"}));
     // x in the single form, y in the double form (0.1f - 1 last).
-    EXPECT_EQ(lines[7], "12.3,36");
-    EXPECT_EQ(lines[8], "22,27");
-    EXPECT_EQ(lines[10], "42,-0.899999998509884");
+    EXPECT_EQ(lines[7], "10,36");
+    EXPECT_EQ(lines[8], "20,27");
+    EXPECT_EQ(lines[10], "40,-0.899999998509884");
     EXPECT_EQ(lines[11], "*End of data list");
 
     // An existing file: No to the question writes nothing; the dialog starts at the last name.
@@ -535,6 +550,69 @@ TEST_F(SubtractionTest, SavedResultHoldsTheHeaderTheRowsAndTheEnd) {
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("Scaling Factor : .5\r\n"));
+}
+
+TEST_F(SubtractionTest, CurvesOnDifferentPositionsMeetAtTheTopCurvesPositions) {
+    ShowSet({kA, kShifted});
+    Choose({0, 1});
+    ASSERT_TRUE(window->isVisible());
+    // kShifted worked out by hand at 20, 30 and 40: halfway from 8 to 4, from 4 to 6 and from 6
+    // to 0; kA's 10 lies below its 15.
+    EXPECT_EQ(window->Result().x, (std::vector<float>{20, 30, 40}));
+    const std::vector<double> expected{30 - 6.0, 20 - 5.0, static_cast<double>(0.1f) - 3};
+    ASSERT_EQ(window->Result().y.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(window->Result().y[k], expected[k], 1e-12) << k;
+    auto* note = Find<QLabel>(window, "lblPointsLeftOut");
+    EXPECT_EQ(note->text(),
+              "Piezo positions differ: the middle curve is taken at the top curve's positions. 1 "
+              "point of the top curve lies outside the middle curve's range and is left out.");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_LE(note->heightForWidth(note->width()), note->height()) << "not cut off";
+    EXPECT_EQ(PointsDrawn(3, window->Result().x, window->Result().y), 3);
+
+    // Swapped, kShifted's positions are taken: kA is at 15 and 25 halfway from 40 to 30 and
+    // from 30 to 20, at 35 halfway from 20 to 0.1; 45 lies beyond kA's 40.
+    Find<ui::ClickImage>(window, "Image1")->Clicked();
+    EXPECT_EQ(window->Result().x, (std::vector<float>{15, 25, 35}));
+    const std::vector<double> swapped{8 - 35.0, 4 - 25.0, 6 - (20 + static_cast<double>(0.1f)) / 2};
+    ASSERT_EQ(window->Result().y.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(window->Result().y[k], swapped[k], 1e-12) << k;
+
+    // The saved result holds the rows at the positions taken.
+    const QString path = QDir(destination.path()).filePath("shifted.txt");
+    dialogs.fileNames.push_back(path);
+    Find<QAction>(window, "mnuSaveResult")->trigger();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    ASSERT_EQ(lines.size(), 7 + 3 + 1 + 1);
+    EXPECT_EQ(lines.mid(7, 3), (QStringList{"15,-27", "25,-21", "35,-4.05000000074506"}));
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.Texts().join('|').toStdString();
+}
+
+TEST_F(SubtractionTest, ASaveThatFailsSaysSoNamingTheFileAndTheReason) {
+    Open();
+    // A folder that is not there, and a "folder" that is a file.
+    QFile plain(QDir(destination.path()).filePath("plain.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& path : {QDir(destination.path()).filePath("no-such-folder/result.txt"),
+                                QDir(destination.path()).filePath("plain.txt/result.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.shown.clear();
+        dialogs.fileNames.push_back(path);
+        Find<QAction>(window, "mnuSaveResult")->trigger();
+        EXPECT_FALSE(QFile::exists(path));
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text,
+                  QStringLiteral("The subtraction result could not be written to %1.").arg(path));
+        EXPECT_FALSE(dialogs.shown[0].detail.isEmpty()) << "the system's reason";
+    }
+    // A save that works says nothing.
+    dialogs.shown.clear();
+    dialogs.fileNames.push_back(QDir(destination.path()).filePath("result.txt"));
+    Find<QAction>(window, "mnuSaveResult")->trigger();
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(SubtractionTest, EditMenuCopiesEachPanelReportsTheResultAndHelpOpens) {
