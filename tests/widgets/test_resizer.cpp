@@ -39,6 +39,34 @@ TEST(ResizerFit, AWindowIsFittedIntoTheAvailableArea) {
     }
 }
 
+TEST(ResizerFit, AWindowIsPlacedAtItsLeastSizeWhollyOnTheArea) {
+    // The usable room is 1356 x 708 from (0, 30); the window takes no less than 300 x 200.
+    const QRect area(0, 30, 1366, 738);
+    const QSize frame(10, 30);
+    const QSize least(300, 200);
+    struct Case {
+        const char* name;
+        QRect want;
+        bool hasPos;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {"a pixel at the bottom right corner", QRect(1355, 737, 1, 1), true,
+         QRect(1356 - 300, 30 + 708 - 200, 300, 200)},
+        {"narrow at the right edge", QRect(1300, 100, 20, 500), true,
+         QRect(1356 - 300, 100, 300, 500)},
+        {"larger than least stays", QRect(100, 100, 400, 300), true, QRect(100, 100, 400, 300)},
+        {"no place: size only", QRect(5, 5, 10, 10), false, QRect(5, 5, 300, 200)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Resizer::FitToArea(c.want, c.hasPos, area, frame, least), c.fitted);
+    }
+    // A least size larger than the area: the window starts at the area's top-left corner.
+    EXPECT_EQ(Resizer::FitToArea(QRect(900, 600, 10, 10), true, area, frame, QSize(2000, 1000)),
+              QRect(0, 30, 2000, 1000));
+}
+
 TEST(ResizerAnchor, PointsAndSpansOfAControlFollowItsShare) {
     const Anchor panel{1 / 3.0, 1 / 3.0, 0.5, 0.5};
     const Anchor corner = panel.At(1, 1);
