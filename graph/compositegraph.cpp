@@ -38,6 +38,7 @@
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/fitlabel.h"
 #include "widgets/legendline.h"
 #include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
@@ -195,10 +196,20 @@ void CompositeGraph::CreateControls() {
 
     lblHelp = ui::NewBorderedLabel(client_, "lblHelp", 3480, 6480, 3255, 255);
 
-    ui::NewLabel(client_, "Label11", QStringLiteral("F2 - Log Measurement"), 6960, 6120);
-    ui::NewLabel(client_, "Label12", QStringLiteral("F3 - Show Measurement Log"), 6960, 6360);
-    ui::NewLabel(client_, "Label13", QStringLiteral("Click right mouse button for options"), 6960,
-                 6600);
+    // The key hints end where the integration frame above them does, so a scroll bar beside
+    // the client does not cover them; a font that needs more room draws them smaller.
+    const struct {
+        const char* name;
+        const char* text;
+        int top;
+    } hints[] = {{"Label11", "F2 - Log Measurement", 6120},
+                 {"Label12", "F3 - Show Measurement Log", 6360},
+                 {"Label13", "Click right mouse button for options", 6600}};
+    for (const auto& h : hints) {
+        auto* hint = ui::Named(new ui::FitLabel(client_), h.name);
+        ui::Place(hint, 6960, h.top, 9615 - 6960, 255);
+        hint->setText(QString::fromLatin1(h.text));
+    }
 }
 
 void CompositeGraph::MakeResizable() {

@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -32,14 +34,18 @@ TEST(ReadoutTexts, AnIntegrationEndPointShowsItsWholeTextInsideItsFrame) {
         int x;
         float y, forceConstant;
         const char* text;
+        bool widerThanTheLabel;  // in the graph's font, at the layout's label width
     };
     const Case cases[] = {
-        {211, 100, 0.1f, "( 211.00 nm, 10.0000 nN)"},
-        {-1234, -4000, 0.1f, "( -1234.00 nm, -400.0000 nN)"},
-        {40950, 65535, 1.5f, "( 40950.00 nm, 98302.5000 nN)"},
+        {211, 100, 0.1f, "( 211.00 nm, 10.0000 nN)", false},
+        {-1234, -4000, 0.1f, "( -1234.00 nm, -400.0000 nN)", true},
+        {40950, 65535, 1.5f, "( 40950.00 nm, 98302.5000 nN)", true},
     };
+    const QFontMetrics graphFont(client.font());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        EXPECT_EQ(graphFont.horizontalAdvance(QString::fromLatin1(c.text)) > ui::Px(2175),
+                  c.widerThanTheLabel);
         for (int end : {1, 2}) {
             panel.SetIntegrationEnd(end, {c.x, c.y}, c.forceConstant);
             const auto* label = Find<QLabel>(&client, end == 1 ? "lblInt1" : "lblInt2");
@@ -90,6 +96,31 @@ TEST_F(WindowTexts, TheFolderListsShowThreeRowsOfADeepFolder) {
         EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
         EXPECT_GE(list->viewport()->height() / rowHeight, 3)
             << list->viewport()->height() << " / " << rowHeight;
+    }
+}
+
+// A screen a little lower than the graph: a vertical scroll bar takes its room from the client's
+// width, which then scrolls a few pixels sideways. At rest and scrolled down, the key hints
+// at the right show whole beside the scroll bar.
+TEST_F(WindowTexts, TheGraphsKeyHintsShowBesideAScrollBar) {
+    for (int i = 0; i < 3; ++i) WriteCurve(QStringLiteral("c%1.001").arg(i), 128, i + 1);
+    OverlayNames({"c0.001", "c1.001", "c2.001"});
+    CompositeGraph* graph = hub->Graph();
+    ASSERT_TRUE(graph->isVisible());
+    auto* scroll = Find<QScrollArea>(graph, "clientScrollArea");
+    graph->resize(graph->width(), graph->height() - 100);
+    QApplication::processEvents();
+    ASSERT_TRUE(scroll->verticalScrollBar()->isVisible());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    scroll->horizontalScrollBar()->setValue(0);
+    QApplication::processEvents();
+    for (const char* name : {"Label11", "Label12", "Label13"}) {
+        SCOPED_TRACE(name);
+        const auto* hint = Find<QLabel>(graph, name);
+        EXPECT_TRUE(ShowsWholeText(hint));
+        const QRect inView(hint->mapTo(scroll->viewport(), QPoint(0, 0)), hint->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inView))
+            << inView.right() << " of " << scroll->viewport()->width();
     }
 }
 
