@@ -65,17 +65,7 @@ class WindowTexts : public AppFixture {
     }
 };
 
-TEST_F(WindowTexts, TheMainWindowAndTheGraphShowEveryCaptionWhole) {
-    for (int i = 0; i < 3; ++i) WriteCurve(QStringLiteral("c%1.001").arg(i), 128, i + 1);
-    mainWindow->show();
-    QApplication::processEvents();
-    ExpectTextsWhole(mainWindow);
-    OverlayNames({"c0.001", "c1.001", "c2.001"});
-    ASSERT_TRUE(hub->Graph()->isVisible());
-    ExpectTextsWhole(hub->Graph());
-}
-
-TEST_F(WindowTexts, TheFolderListsShowThreeRowsOfADeepFolder) {
+TEST_F(WindowTexts, TheMainWindowsCaptionsAndThreeRowsOfADeepFolderShow) {
     // Deep down, with long names: the rows are wider than the list.
     QDir deep(source.path());
     for (const char* name :
@@ -88,6 +78,8 @@ TEST_F(WindowTexts, TheFolderListsShowThreeRowsOfADeepFolder) {
     ASSERT_TRUE(mainWindow->SetSourceFolder(deep.path()));
     ASSERT_TRUE(mainWindow->SetDestinationFolder(deep.path()));
     QApplication::processEvents();
+    // At the default size every caption shows whole too.
+    ExpectTextsWhole(mainWindow);
     for (const char* name : {"Dir1", "Dir2"}) {
         SCOPED_TRACE(name);
         auto* list = Find<QListWidget>(mainWindow, name);
@@ -102,11 +94,12 @@ TEST_F(WindowTexts, TheFolderListsShowThreeRowsOfADeepFolder) {
 // A screen a little lower than the graph: a vertical scroll bar takes its room from the client's
 // width, which then scrolls a few pixels sideways. At rest and scrolled down, the key hints
 // at the right show whole beside the scroll bar.
-TEST_F(WindowTexts, TheGraphsKeyHintsShowBesideAScrollBar) {
+TEST_F(WindowTexts, TheGraphsCaptionsAndKeyHintsShowBesideAScrollBar) {
     for (int i = 0; i < 3; ++i) WriteCurve(QStringLiteral("c%1.001").arg(i), 128, i + 1);
     OverlayNames({"c0.001", "c1.001", "c2.001"});
     CompositeGraph* graph = hub->Graph();
     ASSERT_TRUE(graph->isVisible());
+    ExpectTextsWhole(graph);
     auto* scroll = Find<QScrollArea>(graph, "clientScrollArea");
     graph->resize(graph->width(), graph->height() - 100);
     QApplication::processEvents();
