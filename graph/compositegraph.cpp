@@ -197,7 +197,7 @@ void CompositeGraph::CreateControls() {
     lblHelp = ui::NewBorderedLabel(client_, "lblHelp", 3480, 6480, 3255, 255);
 
     // The key hints end where the integration frame above them does, so a scroll bar beside
-    // the client does not cover them; a font that needs more room draws them smaller.
+    // the client does not cover them; all three take the font the longest fits in.
     const struct {
         const char* name;
         const char* text;
@@ -205,10 +205,13 @@ void CompositeGraph::CreateControls() {
     } hints[] = {{"Label11", "F2 - Log Measurement", 6120},
                  {"Label12", "F3 - Show Measurement Log", 6360},
                  {"Label13", "Click right mouse button for options", 6600}};
+    const int hintWidth = 9615 - 6960;
+    const QFont hintFont =
+        ui::FittingFont(font(), QString::fromLatin1(hints[2].text), ui::Px(hintWidth));
     for (const auto& h : hints) {
-        auto* hint = ui::Named(new ui::FitLabel(client_), h.name);
-        ui::Place(hint, 6960, h.top, 9615 - 6960, 255);
-        hint->setText(QString::fromLatin1(h.text));
+        QLabel* hint =
+            ui::NewLabel(client_, h.name, QString::fromLatin1(h.text), 6960, h.top, hintWidth, 255);
+        hint->setFont(hintFont);
     }
 }
 

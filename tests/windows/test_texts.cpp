@@ -111,6 +111,7 @@ TEST_F(WindowTexts, TheGraphsCaptionsAndKeyHintsShowBesideAScrollBar) {
         SCOPED_TRACE(name);
         const auto* hint = Find<QLabel>(graph, name);
         EXPECT_TRUE(ShowsWholeText(hint));
+        EXPECT_EQ(hint->font(), Find<QLabel>(graph, "Label13")->font()) << "one size for all";
         const QRect inView(hint->mapTo(scroll->viewport(), QPoint(0, 0)), hint->size());
         EXPECT_TRUE(scroll->viewport()->rect().contains(inView))
             << inView.right() << " of " << scroll->viewport()->width();
