@@ -38,7 +38,6 @@ namespace kaldex {
 
 namespace {
 
-const QString kEditExistingTitle = QStringLiteral("Edit existing WordPad document");
 const QString kSaveError = QStringLiteral("Sorry - Error saving file");
 const QString kClearAll = QStringLiteral("Clear existing measurements?");
 const QString kClearLast = QStringLiteral("Clear last measurement?");
@@ -79,7 +78,7 @@ QString MenuCaption(const QString& text) {
 AnalysisWindow::AnalysisWindow(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ctx_(ctx),
-      reports_(ctx.reports, ctx.dialogs, this, CreateReportFailure(true), kEditExistingTitle),
+      reports_(ctx.reports, ctx.dialogs, this, CreateReportFailure(true)),
       captures_(std::make_unique<CapturesWindow>(ctx.data.captures)) {
     setObjectName(QStringLiteral("Form17"));
     setWindowTitle(QStringLiteral("Full Curve Analysis"));
@@ -266,10 +265,10 @@ void AnalysisWindow::CreateMenus() {
     QMenu* mnuEdit = ui::Named(bar->addMenu(QStringLiteral("&Edit")), "mnuEdit");
     mnuCopy = ui::NamedAction(mnuEdit, QStringLiteral("&Copy Force Curve Image to Clipboard"),
                               "mnuCopy", QKeySequence(Qt::CTRL | Qt::Key_C));
-    mnuCreate = ui::NamedAction(mnuEdit, QStringLiteral("Create &WordPad File"), "mnuCreate",
+    mnuCreate = ui::NamedAction(mnuEdit, CreateReportCaption(), "mnuCreate",
                                 QKeySequence(Qt::CTRL | Qt::Key_W));
-    mnuEditExisting = ui::NamedAction(mnuEdit, QStringLiteral("Edit &Existing WordPad File"),
-                                      "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuEditExisting = ui::NamedAction(mnuEdit, EditReportCaption(), "mnuEditExisting",
+                                      QKeySequence(Qt::CTRL | Qt::Key_E));
 
     mnuForceCurves = ui::Named(bar->addMenu(QStringLiteral("&Force Curves")), "mnuForceCurves");
     mnuSelectCurve.push_back(ui::NamedAction(

@@ -137,17 +137,27 @@ MainWindow::MainWindow(AppContext& ctx, const QString& startFolder, QWidget* par
     connect(mnuUsing, &QAction::triggered, this,
             [this] { ctx_.windows.ShowHelp(help::HelpTopic::UsingKaldex); });
     connect(mnuAbout, &QAction::triggered, this, [this] { ctx_.windows.ShowVersion(); });
+    connect(mnuFitHelp, &QAction::triggered, this,
+            [this] { ctx_.windows.ShowHelp(help::HelpTopic::Fitting); });
+    connect(mnuFitSelected, &QAction::triggered, this, &MainWindow::OnFitSelected);
+    connect(mnuFitFolder, &QAction::triggered, this,
+            [this] { ctx_.windows.FitSourceFolder(this); });
     connect(&ctx_.notifier, &Notifier::curveSetChanged, this, &MainWindow::ShowCurrentSet);
 }
 
 void MainWindow::MakeResizable() {
     QWidget* client = centralWidget();
     auto* resizer = new ui::Resizer(this, client, 9375, 5730);
-    // Each side keeps its controls at their fractions of its width.
+    // Each side keeps its controls at their fractions of its width. Lists, drive boxes and the
+    // file name box share its width; captions, option frames and buttons keep their size, so
+    // their texts stay whole in a narrow window (which scrolls instead).
     const int middle = ui::Px(4680);
     const double sourceLeft = ui::Px(120), sourceWidth = ui::Px(4095);
     const double destinationLeft = ui::Px(5760), destinationWidth = ui::Px(3495);
     const QWidget* lists[] = {sourceFiles_, sourceFolders_, destinationFiles_, destinationFolders_};
+    const QWidget* widening[] = {sourceFiles_,        sourceFolders_,   destinationFiles_,
+                                 destinationFolders_, lstSelectedFiles, sourceDrives_,
+                                 destinationDrives_,  txtConvFileName};
     const int listsEnd = ui::Px(1800);
     for (QWidget* c : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (c == lblHelp) {
@@ -163,9 +173,17 @@ void MainWindow::MakeResizable() {
         // The lists take the extra height; what lies below them follows the bottom edge.
         const double fy0 = list || g.top() < listsEnd ? 0 : 1;
         const double fy1 = list ? 1 : fy0;
-        resizer->Follow(
-            c, side.Span((g.left() - left) / width, (g.right() + 1 - left) / width, fy0, fy1));
+        const double fx0 = (g.left() - left) / width;
+        const bool widens =
+            std::find(std::begin(widening), std::end(widening), c) != std::end(widening);
+        resizer->Follow(c, widens ? side.Span(fx0, (g.right() + 1 - left) / width, fy0, fy1)
+                                  : side.At(fx0, fy0));
     }
+    // Deep folders and long names show both their ends rather than a sideways scroll bar that
+    // leaves a small list a row or two.
+    for (QListWidget* list :
+         {sourceFiles_, sourceFolders_, destinationFiles_, destinationFolders_, lstSelectedFiles})
+        ui::ElideRowsInTheMiddle(list);
 }
 
 void MainWindow::CreateControls() {
@@ -264,9 +282,15 @@ void MainWindow::CreateMenus() {
     mnuOption[0]->setChecked(true);
     mnuProcess = ui::NamedAction(mnuConvert, QStringLiteral("Process"), "mnuProcess");
 
+    // The same fits as the browse window's Fit menu, of the source list's selection or folder.
+    QMenu* mnuFit = ui::Named(menuBar()->addMenu(QStringLiteral("F&it")), "mnuFit");
+    mnuFitSelected = ui::NamedAction(mnuFit, QStringLiteral("Fit &Selected"), "mnuFitSelected");
+    mnuFitFolder = ui::NamedAction(mnuFit, QStringLiteral("Fit &Folder"), "mnuFitFolder");
+
     QMenu* mnuHelp = ui::Named(menuBar()->addMenu(QStringLiteral("&Help")), "mnuHelp");
     mnuInfo = ui::NamedAction(mnuHelp, QStringLiteral("&About"), "mnuInfo");
     mnuUsing = ui::NamedAction(mnuHelp, QStringLiteral("&Using KALDEX"), "mnuUsing");
+    mnuFitHelp = ui::NamedAction(mnuHelp, QStringLiteral("&Fitting Contact Models"), "mnuFitHelp");
     mnuAbout = ui::NamedAction(mnuHelp, QStringLiteral("&Version"), "mnuAbout");
 }
 
@@ -541,6 +565,15 @@ void MainWindow::OnFull() {
 void MainWindow::OnFileDoubleClick() {
     optFull->setChecked(true);
     OnShowFull();
+}
+
+void MainWindow::OnFitSelected() {
+    std::vector<std::string> paths;
+    for (int i = 0; i < sourceFiles_->count(); ++i) {
+        const QListWidgetItem* item = sourceFiles_->item(i);
+        if (item->isSelected()) paths.push_back(SourcePath(NameBytes(item)));
+    }
+    ctx_.windows.FitSelected(this, std::move(paths));
 }
 
 void MainWindow::OnOption(int index) {

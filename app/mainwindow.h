@@ -130,6 +130,8 @@ class MainWindow : public QMainWindow {
     void OnOverlay();
     void OnOption(int index);
     void OnProcess();
+    /// Fits the selected source files.
+    void OnFitSelected();
     void OnExit();
 
     // Loaders (loading.cpp).
@@ -180,8 +182,11 @@ class MainWindow : public QMainWindow {
     QAction* mnuOverlay = nullptr;
     std::array<QAction*, 2> mnuOption{};
     QAction* mnuProcess = nullptr;
+    QAction* mnuFitSelected = nullptr;
+    QAction* mnuFitFolder = nullptr;
     QAction* mnuInfo = nullptr;   // the about window
     QAction* mnuUsing = nullptr;  // the main window's help
+    QAction* mnuFitHelp = nullptr;
     QAction* mnuAbout = nullptr;  // the version window
 };
 

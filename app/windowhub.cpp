@@ -10,6 +10,7 @@
 #include "browse/parameterlisting.h"
 #include "browse/selectedfileswindow.h"
 #include "core/curveset.h"
+#include "core/forcefile.h"
 #include "fitting/fitwindows.h"
 #include "graph/compositegraph.h"
 #include "help/helpwindows.h"
@@ -18,6 +19,7 @@
 #include "statistics/statisticswindow.h"
 #include "subtraction/curvelistingdialog.h"
 #include "subtraction/subtractionwindow.h"
+#include "widgets/dialogs.h"
 #include "widgets/windowkit.h"
 
 namespace kaldex {
@@ -201,6 +203,30 @@ void WindowHub::ShowFitDetails(QWidget* over, const std::string& name, const For
 
 void WindowHub::ShowFitResults(std::vector<std::string> paths) {
     if (fits_) fits_->FitFiles(std::move(paths));
+}
+
+void WindowHub::FitSelected(QWidget* over, std::vector<std::string> paths) {
+    if (paths.empty()) {
+        ctx_.dialogs.Message(over,
+                             QStringLiteral("No files are selected. Select the force curves to "
+                                            "fit, then choose Fit Selected again."),
+                             {}, ui::Dialogs::Icon::Information);
+        return;
+    }
+    ShowFitResults(std::move(paths));
+}
+
+void WindowHub::FitSourceFolder(QWidget* over) {
+    const SourceListing& source = ctx_.data.source;
+    if (source.files.empty()) {
+        ctx_.dialogs.Message(over, QStringLiteral("The source folder holds no files to fit."), {},
+                             ui::Dialogs::Icon::Information);
+        return;
+    }
+    std::vector<std::string> paths;
+    paths.reserve(source.files.size());
+    for (const std::string& name : source.files) paths.push_back(JoinPath(source.folder, name));
+    ShowFitResults(std::move(paths));
 }
 
 void WindowHub::ShowCurveFit(const std::string& path, const FitSettings& settings) {

@@ -91,6 +91,8 @@ class WindowHub : public WindowServices {
     void ShowFitDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
                         const FitSettings& settings, const FitResult& result) override;
     void ShowFitResults(std::vector<std::string> paths) override;
+    void FitSelected(QWidget* over, std::vector<std::string> paths) override;
+    void FitSourceFolder(QWidget* over) override;
     void ShowCurveFit(const std::string& path, const FitSettings& settings) override;
     FitWindows* Fits() const { return fits_.get(); }
 

@@ -235,10 +235,8 @@ void BrowseWindow::CreateMenus() {
                               QKeySequence(Qt::CTRL | Qt::Key_X));
 
     QMenu* mnuEdit = ui::Named(bar->addMenu(QStringLiteral("&Edit")), "mnuEdit");
-    mnuCreateWordPad =
-        ui::NamedAction(mnuEdit, QStringLiteral("Create WordPad File"), "mnuCreateWordPad");
-    mnuEditExisting =
-        ui::NamedAction(mnuEdit, QStringLiteral("Edit Existing WordPad File"), "mnuEditExisting");
+    mnuCreateWordPad = ui::NamedAction(mnuEdit, CreateReportCaption(), "mnuCreateWordPad");
+    mnuEditExisting = ui::NamedAction(mnuEdit, EditReportCaption(), "mnuEditExisting");
     mnuComments = ui::NamedAction(mnuEdit, QStringLiteral("Comments"), "mnuComments");
 
     QMenu* mnuCurveDisplay =
@@ -281,14 +279,9 @@ void BrowseWindow::CreateMenus() {
     QMenu* mnuFit = ui::Named(bar->addMenu(QStringLiteral("F&it")), "mnuFit");
     connect(ui::NamedAction(mnuFit, QStringLiteral("Fit &Selected"), "mnuFitSelected"),
             &QAction::triggered, this,
-            [this] { ctx_.windows.ShowFitResults(ctx_.data.selected.Paths()); });
+            [this] { ctx_.windows.FitSelected(this, ctx_.data.selected.Paths()); });
     connect(ui::NamedAction(mnuFit, QStringLiteral("Fit &Folder"), "mnuFitFolder"),
-            &QAction::triggered, this, [this] {
-                std::vector<std::string> paths;
-                for (const std::string& name : ctx_.data.source.files)
-                    paths.push_back(JoinPath(ctx_.data.source.folder, name));
-                ctx_.windows.ShowFitResults(std::move(paths));
-            });
+            &QAction::triggered, this, [this] { ctx_.windows.FitSourceFolder(this); });
 }
 
 // ---- Panel plot ----

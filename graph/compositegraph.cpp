@@ -38,6 +38,7 @@
 #include "widgets/clickimage.h"
 #include "widgets/controls.h"
 #include "widgets/elidedlabel.h"
+#include "widgets/fitlabel.h"
 #include "widgets/legendline.h"
 #include "widgets/menushortcuts.h"
 #include "widgets/picturebox.h"
@@ -87,8 +88,7 @@ CompositeGraph::CompositeGraph(AppContext& ctx, QWidget* parent)
     : QMainWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowMaximizeButtonHint),
       ctx_(ctx),
-      reports_(ctx.reports, ctx.dialogs, this, CreateReportFailure(false),
-               QStringLiteral("Open an existing WordPad document")) {
+      reports_(ctx.reports, ctx.dialogs, this, CreateReportFailure(false)) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Composite Graph"));
     setFont(ui::SansFont(8.25));
@@ -186,6 +186,7 @@ void CompositeGraph::CreateControls() {
     grey.setColor(QPalette::Base, ui::BgrColor(ui::kGrey));
     lstGraphFiles->setPalette(grey);
     ui::Place(lstGraphFiles, 240, 5400, 2415, 810);
+    ui::ElideRowsInTheMiddle(lstGraphFiles);
     imgParameter = ui::Named(new ui::ClickImage(ui::QuestionPicture(ui::Px(480)), false, client_),
                              "imgParameter");
     ui::Place(imgParameter, 2760, 5640, 480, 480);
@@ -195,23 +196,43 @@ void CompositeGraph::CreateControls() {
 
     lblHelp = ui::NewBorderedLabel(client_, "lblHelp", 3480, 6480, 3255, 255);
 
-    ui::NewLabel(client_, "Label11", QStringLiteral("F2 - Log Measurement"), 6960, 6120);
-    ui::NewLabel(client_, "Label12", QStringLiteral("F3 - Show Measurement Log"), 6960, 6360);
-    ui::NewLabel(client_, "Label13", QStringLiteral("Click right mouse button for options"), 6960,
-                 6600);
+    // The key hints end where the integration frame above them does, so a scroll bar beside
+    // the client does not cover them; all three take the font the longest fits in.
+    const struct {
+        const char* name;
+        const char* text;
+        int top;
+    } hints[] = {{"Label11", "F2 - Log Measurement", 6120},
+                 {"Label12", "F3 - Show Measurement Log", 6360},
+                 {"Label13", "Click right mouse button for options", 6600}};
+    const int hintWidth = 9615 - 6960;
+    const QFont hintFont =
+        ui::FittingFont(font(), QString::fromLatin1(hints[2].text), ui::Px(hintWidth));
+    for (const auto& h : hints) {
+        QLabel* hint =
+            ui::NewLabel(client_, h.name, QString::fromLatin1(h.text), 6960, h.top, hintWidth, 255);
+        hint->setFont(hintFont);
+    }
 }
 
 void CompositeGraph::MakeResizable() {
-    // The picture takes the window's extra room. The readouts beside it follow the right edge,
-    // the rows below it the bottom edge; those below the readouts (integration, key hints)
-    // follow both.
+    // The picture takes the window's extra width and two thirds of its extra height, the file
+    // list below it the other third (with its caption above it). The readouts beside the
+    // picture follow the right edge, the rows below it the bottom edge; those below the
+    // readouts (integration, key hints) follow both.
     const QRect picture = plot_->geometry();
+    const QRect files = lstGraphFiles->geometry();
     const int rightBlock = ui::Px(6840);
+    constexpr double kListShare = 1.0 / 3;
     resizer_ = new ui::Resizer(this, client_, 9990, 6885);
     for (QWidget* c : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QRect g = c->geometry();
         if (c == plot_)
-            resizer_->Follow(c, ui::kStretch);
+            resizer_->Follow(c, {0, 1, 0, 1 - kListShare});
+        else if (c == lstGraphFiles)
+            resizer_->Follow(c, {0, 0, 1 - kListShare, kListShare});
+        else if (g.top() > picture.bottom() && g.bottom() < files.top() && g.left() < files.right())
+            resizer_->Follow(c, {0, 0, 1 - kListShare, 0});
         else if (c == lblComments)
             resizer_->Follow(c, ui::kStretchWidth);
         else if (g.top() > picture.bottom())
@@ -247,10 +268,10 @@ void CompositeGraph::CreateMenus() {
                               QKeySequence(Qt::CTRL | Qt::Key_X));
 
     QMenu* mnuEdit = ui::Named(menuBar()->addMenu(QStringLiteral("&Edit")), "mnuEdit");
-    mnuCreateWordpad = ui::NamedAction(mnuEdit, QStringLiteral("Create  &Wordpad File"),
-                                       "mnuCreateWordpad", QKeySequence(Qt::CTRL | Qt::Key_W));
-    mnuEditExisting = ui::NamedAction(mnuEdit, QStringLiteral("Edit &Existing Wordpad File"),
-                                      "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
+    mnuCreateWordpad = ui::NamedAction(mnuEdit, CreateReportCaption(), "mnuCreateWordpad",
+                                       QKeySequence(Qt::CTRL | Qt::Key_W));
+    mnuEditExisting = ui::NamedAction(mnuEdit, EditReportCaption(), "mnuEditExisting",
+                                      QKeySequence(Qt::CTRL | Qt::Key_E));
     mnuCopy = ui::NamedAction(mnuEdit, QStringLiteral("&Copy Graph to Clipboard"), "mnuCopy",
                               QKeySequence(Qt::CTRL | Qt::Key_C));
     mnuComments =
@@ -427,10 +448,8 @@ void CompositeGraph::OnExit() {
     ProgramData& d = ctx_.data;
     GraphMode& m = state_.mode;
     if (!d.log.MeasurementsSaved &&
-        !ctx_.dialogs.YesNo(this,
-                            QStringLiteral("You have measurements which have not been saved. "
-                                           "Continue?"),
-                            ui::Dialogs::Icon::Critical))
+        !ctx_.dialogs.YesNo(this, QStringLiteral("You have measurements which have not been saved. "
+                                                 "Continue?")))
         return;
     state_.plot.NeutralPiezoPosition = 0;
     // Nothing measured here is a measurement of the next set.

@@ -73,10 +73,15 @@ void ReadoutsPanel::CreateIntegration(QWidget* client) {
     ui::Place(frame, 6840, 5040, 2775, 975);
     lblArea = ui::NewBorderedLabel(frame, "lblArea", 480, 240, 1335, 225);
     NewLabel(frame, "Label15", QStringLiteral("aJ"), 1920, 240);
+    const auto endLabel = [frame](const char* name, int top) {
+        auto* label = ui::Named(new ui::FitLabel(frame), name);
+        ui::Place(label, 480, top, 2175, 225);
+        return label;
+    };
     NewLabel(frame, "Label14", QStringLiteral("1 :"), 120, 480);
-    lblInt1 = NewLabel(frame, "lblInt1", QString(), 480, 480, 2175, 225);
+    lblInt1 = endLabel("lblInt1", 480);
     NewLabel(frame, "Label16", QStringLiteral("2 :"), 120, 720);
-    lblInt2 = NewLabel(frame, "lblInt2", QString(), 480, 720, 2175, 225);
+    lblInt2 = endLabel("lblInt2", 720);
 }
 
 void ReadoutsPanel::Show() {

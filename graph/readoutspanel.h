@@ -88,8 +88,9 @@ class ReadoutsPanel : public QObject {
     QLabel* lblRelPiezo = nullptr;
     QLabel* lblTipPiezo = nullptr;
     QLabel* lblArea = nullptr;
-    QLabel* lblInt1 = nullptr;
-    QLabel* lblInt2 = nullptr;
+    // An end point's "( x nm, y nN)" fills its label: it is shrunk rather than cut.
+    ui::FitLabel* lblInt1 = nullptr;
+    ui::FitLabel* lblInt2 = nullptr;
     // Mode captions shrink their font rather than lose letters ("Line measure").
     ui::FitLabel* lblLineBox = nullptr;
     ui::FitLabel* lblLinInt = nullptr;

@@ -45,9 +45,10 @@ void HelpWindow::createControls() {
         text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         text->setReadOnly(true);
-        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // Long paragraphs wrap at the box's width, however wide the window is made.
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     cmdOK = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "cmdOK");
     ui::Place(cmdOK, (layout_.width - kButtonWidth) / 2, buttonTop, kButtonWidth, kButtonHeight);

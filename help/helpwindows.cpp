@@ -23,6 +23,7 @@ constexpr HelpWindowLayout kHelpLayouts[] = {
      kHelpHeight},
     {"Form18", "Indentation Help", "txtIndentHelp", "indentation.txt", false, kHelpWidth,
      kHelpHeight},
+    {"frmFitHelp", "Fitting Help", "txtFitHelp", "fitting.txt", false, kHelpWidth, kHelpHeight},
 };
 constexpr HelpWindowLayout kAboutLayout = {
     "Form7", "About....KALDEX", "txtAbout", "about.txt", true, 6000, 4200};

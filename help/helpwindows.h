@@ -15,7 +15,7 @@ class VersionWindow;
 
 class HelpWindows {
   public:
-    /// Loads the five help windows, hidden; the about and version windows wait to be shown.
+    /// Loads the help windows, hidden; the about and version windows wait to be shown.
     HelpWindows();
     ~HelpWindows();
     HelpWindows(const HelpWindows&) = delete;

@@ -16,18 +16,29 @@ const QString kAllFiles = QStringLiteral("All Files (*.*)|*.*");
 
 QString CreateReportFailure(bool fullStop) {
     QString text = QStringLiteral(
-        "Sorry - Unable to create WordPad document. Check that WordPad is installed");
+        "Sorry - Unable to create the report document. Check that a word processor is installed");
     if (fullStop) text += QLatin1Char('.');
     return text;
 }
 
+QString CreateReportCaption() {
+    return QStringLiteral("Create &Report Document");
+}
+
+QString EditReportCaption() {
+    return QStringLiteral("Edit &Existing Report Document");
+}
+
+QString ReportCommands::OpenTitle() {
+    return QStringLiteral("Select a report document to open");
+}
+
 ReportCommands::ReportCommands(ReportDocuments& documents, ui::Dialogs& dialogs, QWidget* window,
-                               QString createFailure, QString openTitle)
+                               QString createFailure)
     : documents_(documents),
       dialogs_(dialogs),
       window_(window),
-      createFailure_(std::move(createFailure)),
-      openTitle_(std::move(openTitle)) {}
+      createFailure_(std::move(createFailure)) {}
 
 bool ReportCommands::Create(const QImage& image, const std::string& comment) {
     ui::WaitCursor wait;
@@ -51,7 +62,7 @@ bool ReportCommands::Create(const QImage& image, const std::string& comment) {
 
 void ReportCommands::EditExisting() {
     const QString start = lastFile_.isEmpty() ? documents_.ReportFolder() : lastFile_;
-    const QString chosen = dialogs_.OpenFileName(window_, openTitle_, start, kAllFiles, 1);
+    const QString chosen = dialogs_.OpenFileName(window_, OpenTitle(), start, kAllFiles, 1);
     if (chosen.isEmpty()) return;
     lastFile_ = chosen;
     // A document that cannot be opened is passed over without a message.

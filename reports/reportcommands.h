@@ -1,6 +1,6 @@
-// The report commands of a window's Edit menu: Create WordPad File, Edit Existing WordPad File
-// and Copy. Each window keeps one ReportCommands, made with its own failure message and dialog
-// title, and calls it from its menu handlers with its picture and the comment line.
+// The report commands of a window's Edit menu: Create Report Document, Edit Existing Report
+// Document and Copy. Each window keeps one ReportCommands, made with its own failure message,
+// and calls it from its menu handlers with its picture and the comment line.
 #pragma once
 
 #include <QImage>
@@ -21,12 +21,16 @@ class PictureBox;
 /// The message of a Create that fails; the subtraction and full curve analysis windows end it
 /// with a full stop, the others do not.
 QString CreateReportFailure(bool fullStop);
+/// The report commands' Edit menu captions, the same in every window.
+QString CreateReportCaption();
+QString EditReportCaption();
 
 class ReportCommands {
   public:
-    /// openTitle is the Edit Existing dialog's title; empty for the platform's default.
     ReportCommands(ReportDocuments& documents, ui::Dialogs& dialogs, QWidget* window,
-                   QString createFailure, QString openTitle = {});
+                   QString createFailure);
+    /// The Edit Existing dialog's title.
+    static QString OpenTitle();
 
     /// A new report document in the documents' report folder holding the comment and the image,
     /// opened in the word processor. When it cannot be made or no word processor starts, the
@@ -44,7 +48,6 @@ class ReportCommands {
     ui::Dialogs& dialogs_;
     QWidget* window_;
     QString createFailure_;
-    QString openTitle_;
     QString lastFile_;
 };
 

@@ -12,7 +12,8 @@ enum class HelpTopic {
     Browse,
     Subtraction,
     Indentation,  // the full curve analysis
+    Fitting,      // the contact-mechanics fits
 };
-inline constexpr std::size_t kHelpTopicCount = 5;
+inline constexpr std::size_t kHelpTopicCount = 6;
 
 }  // namespace kaldex::help

@@ -89,6 +89,11 @@ class WindowServices {
                                 const FitSettings& settings, const FitResult& result) = 0;
     /// Asks for the settings and fits the files (full paths) in the fit results window.
     virtual void ShowFitResults(std::vector<std::string> paths) = 0;
+    /// A Fit menu's Fit Selected: ShowFitResults, or a message over the window when it has no
+    /// file selected.
+    virtual void FitSelected(QWidget* over, std::vector<std::string> paths) = 0;
+    /// A Fit menu's Fit Folder: every file of the source folder, or a message when it has none.
+    virtual void FitSourceFolder(QWidget* over) = 0;
     /// Opens one file in the analysis window and fits it with settings.
     virtual void ShowCurveFit(const std::string& path, const FitSettings& settings) = 0;
 };

@@ -51,10 +51,10 @@ StatisticsWindow::StatisticsWindow(AppContext& ctx, QWidget* parent)
     QMenu* mnuEdit = ui::Named(menuBar()->addMenu(QStringLiteral("&Edit")), "mnuEdit");
     mnuCopy = ui::NamedAction(mnuEdit, QStringLiteral("&Copy Statistics to Clipboard"), "mnuCopy",
                               QKeySequence(Qt::CTRL | Qt::Key_C));
-    QAction* create = ui::NamedAction(mnuEdit, QStringLiteral("Create &WordPad File"),
-                                      "mnuCreateWordPad", QKeySequence(Qt::CTRL | Qt::Key_W));
-    QAction* editExisting = ui::NamedAction(mnuEdit, QStringLiteral("Edit Existing  Wordpad File"),
-                                            "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction* create = ui::NamedAction(mnuEdit, CreateReportCaption(), "mnuCreateWordPad",
+                                      QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction* editExisting = ui::NamedAction(mnuEdit, EditReportCaption(), "mnuEditExisting",
+                                            QKeySequence(Qt::CTRL | Qt::Key_E));
     reports_ = std::make_unique<ReportCommands>(ctx_.reports, ctx_.dialogs, this,
                                                 CreateReportFailure(false));
     connect(create, &QAction::triggered, this, &StatisticsWindow::OnCreateReport);

@@ -299,10 +299,10 @@ void SubtractionWindow::CreateMenus() {
     mnuExit = ui::NamedAction(mnuFile, QStringLiteral("&Exit to Overlay "), "mnuExit",
                               QKeySequence(Qt::CTRL | Qt::Key_X));
     QMenu* mnuEdit = ui::Named(menuBar()->addMenu(QStringLiteral("&Edit")), "mnuEdit");
-    QAction* create = ui::NamedAction(mnuEdit, QStringLiteral("Create &WordPad File"),
-                                      "mnuCreateWordPad", QKeySequence(Qt::CTRL | Qt::Key_W));
-    QAction* editExisting = ui::NamedAction(mnuEdit, QStringLiteral("Edit &Existing WordPad File"),
-                                            "mnuEditExisting", QKeySequence(Qt::CTRL | Qt::Key_E));
+    QAction* create = ui::NamedAction(mnuEdit, CreateReportCaption(), "mnuCreateWordPad",
+                                      QKeySequence(Qt::CTRL | Qt::Key_W));
+    QAction* editExisting = ui::NamedAction(mnuEdit, EditReportCaption(), "mnuEditExisting",
+                                            QKeySequence(Qt::CTRL | Qt::Key_E));
     QMenu* mnuCopy = ui::Named(mnuEdit->addMenu(QStringLiteral("&Copy to Clipboard")), "mnuCopy");
     const std::array<QAction*, 3> copies = {
         ui::NamedAction(mnuCopy, QStringLiteral("Copy Curve &1"), "mnuCopy1"),
@@ -312,8 +312,7 @@ void SubtractionWindow::CreateMenus() {
     help->setObjectName(QStringLiteral("mnuHelp"));
 
     reports_ = std::make_unique<ReportCommands>(ctx_.reports, ctx_.dialogs, this,
-                                                CreateReportFailure(true),
-                                                QStringLiteral("Select a WordPad file to open"));
+                                                CreateReportFailure(true));
     // The report holds the result panel, the graph this window is for.
     connect(create, &QAction::triggered, this, [this] {
         reports_->Create(panels_[3]->LayoutSizedImage(), ctx_.data.store.CurveComments);

@@ -8,6 +8,13 @@ namespace {
 constexpr double kSmallestPoints = 6.0;
 }  // namespace
 
+QFont FittingFont(QFont base, const QString& text, int room) {
+    while (QFontMetrics(base).horizontalAdvance(text) > room &&
+           base.pointSizeF() - 0.5 >= kSmallestPoints)
+        base.setPointSizeF(base.pointSizeF() - 0.5);
+    return base;
+}
+
 FitLabel::FitLabel(QWidget* parent) : QLabel(parent) {}
 
 void FitLabel::setText(const QString& text) {
@@ -30,11 +37,9 @@ void FitLabel::Fit() {
         base_ = font();
         baseKnown_ = true;
     }
-    QFont f = base_;
     const int room = contentsRect().width() - 2 * margin();
     const QString t = text();
-    while (QFontMetrics(f).horizontalAdvance(t) > room && f.pointSizeF() - 0.5 >= kSmallestPoints)
-        f.setPointSizeF(f.pointSizeF() - 0.5);
+    const QFont f = FittingFont(base_, t, room);
     setFont(f);
     const int missing = QFontMetrics(f).horizontalAdvance(t) - room;
     if (missing <= 0) return;

@@ -7,6 +7,10 @@
 
 namespace kaldex::ui {
 
+/// base, or a smaller size of it down to a floor, in which text takes no more than room pixels
+/// (at the floor it may still take more).
+QFont FittingFont(QFont base, const QString& text, int room);
+
 /// A label whose text never gets clipped: a text wider than the label is drawn in a smaller
 /// font, down to a floor; past that the label widens about its alignment (a centred label on
 /// both sides, a right-aligned one to the left).

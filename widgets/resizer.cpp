@@ -210,12 +210,16 @@ void Resizer::ForgetAll() {
     store.remove(kWindowsGroup);
 }
 
-QRect Resizer::FitToArea(QRect want, bool hasPos, const QRect& area, const QSize& frame) {
+QRect Resizer::FitToArea(QRect want, bool hasPos, const QRect& area, const QSize& frame,
+                         const QSize& least) {
     const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
-    want.setSize(want.size().boundedTo(room));
+    // Placed at the size the window takes: it never goes below its least size.
+    want.setSize(want.size().boundedTo(room).expandedTo(least));
     if (!hasPos) return want;
-    const int x = std::clamp(want.x(), area.left(), area.left() + room.width() - want.width());
-    const int y = std::clamp(want.y(), area.top(), area.top() + room.height() - want.height());
+    const int x = std::clamp(want.x(), area.left(),
+                             std::max(area.left(), area.left() + room.width() - want.width()));
+    const int y = std::clamp(want.y(), area.top(),
+                             std::max(area.top(), area.top() + room.height() - want.height()));
     want.moveTo(x, y);
     return want;
 }
@@ -235,15 +239,19 @@ void Resizer::Restore() {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QSize frame = window_->frameGeometry().size() - window_->size();
-    const QRect fit = FitToArea(want, hasPos, screen->availableGeometry(), frame);
+    asked_ = want.size().expandedTo(window_->minimumSize());
+    const QRect fit =
+        FitToArea(want, hasPos, screen->availableGeometry(), frame, window_->minimumSize());
     window_->resize(fit.size());
     if (hasPos) window_->move(fit.topLeft());
+    opened_ = window_->size();
 }
 
 void Resizer::Remember() const {
     QSettings store = ProgramSettings();
     const QString group = SettingsGroup(window_);
-    store.setValue(group + QStringLiteral("/size"), window_->size());
+    const QSize size = window_->size();
+    store.setValue(group + QStringLiteral("/size"), size == opened_ ? asked_ : size);
     store.setValue(group + QStringLiteral("/pos"), window_->pos());
 }
 

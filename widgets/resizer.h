@@ -65,9 +65,11 @@ class Resizer : public QObject {
     /// Forgets every window's remembered size and position.
     static void ForgetAll();
 
-    /// A rectangle of the given size at pos (when hasPos), fitted to the available area:
-    /// no larger than it, and moved inside it.
-    static QRect FitToArea(QRect want, bool hasPos, const QRect& area, const QSize& frame);
+    /// A rectangle of the given size at pos (when hasPos), fitted to the available area: no
+    /// larger than it yet never below least (the size the window will take), and moved wholly
+    /// inside it; one larger than the area starts at its top-left corner.
+    static QRect FitToArea(QRect want, bool hasPos, const QRect& area, const QSize& frame,
+                           const QSize& least = QSize(0, 0));
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +92,10 @@ class Resizer : public QObject {
     std::vector<Item> items_;
     double leastFraction_ = 0.4;
     bool restored_ = false;
+    // The size the window was opened at, and the one it was asked for (remembered, else the
+    // layout's): a size squeezed to a screen is not the user's choice and is not remembered.
+    QSize opened_;
+    QSize asked_;
 };
 
 }  // namespace kaldex::ui

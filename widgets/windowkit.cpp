@@ -1,12 +1,17 @@
 #include "widgets/windowkit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 
 namespace kaldex::ui {
@@ -89,7 +94,33 @@ class HideHook : public QObject {
     std::function<void()> whenHidden_;
 };
 
+class MiddleElision : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+        // A list view makes each row as wide as its widest one: the row is cut to what shows.
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option->widget))
+            option->rect.setRight(std::min(option->rect.right(), view->viewport()->rect().right()));
+    }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem&,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view);
+        return true;
+    }
+};
+
 }  // namespace
+
+void ElideRowsInTheMiddle(QAbstractItemView* list) {
+    list->setItemDelegate(new MiddleElision(list));
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
 
 void SetStatusHint(QWidget* control, QLabel* status, const QString& hint) {
     for (QObject* child : control->children()) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractItemView;
 class QLabel;
 class QWidget;
 
@@ -17,6 +18,11 @@ void SetStatusHint(QWidget* control, QLabel* status, const QString& hint);
 /// Minimising does not count. ShowModal on the same window from that callback shows it again
 /// as soon as the hide is complete.
 void ShowModal(QWidget* window, std::function<void()> whenHidden = {});
+
+/// Rows wider than the list show their two ends with an ellipsis between, within the visible
+/// width (names that share a long beginning stay told apart), and the whole text as a tool tip;
+/// the list no longer scrolls sideways.
+void ElideRowsInTheMiddle(QAbstractItemView* list);
 
 /// The hourglass pointer for the whole screen while it lives; restored on every exit path.
 class WaitCursor {

@@ -1,6 +1,7 @@
 // The five help windows and the about window: captions, names and the texts a user reads.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QHash>
 #include <QPlainTextEdit>
@@ -8,6 +9,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +35,7 @@ struct TextCase {
 
 // Every text ends with the contact block.
 const TextCase kHelpCases[] = {
-    {"Form13", "Help for KALDEX", "txtKALDEX", 18,
+    {"Form13", "Help for KALDEX", "txtKALDEX", 20,
      "From this main KALDEX window, you can Browse, Overlay and Convert your raw Digital "
      "Instruments Nanoscope files."},
     {"Form11", "Help for Overlay", "txtOverlayHelp", 48, "KALDEX"},
@@ -43,6 +46,7 @@ const TextCase kHelpCases[] = {
     {"Form18", "Indentation Help", "txtIndentHelp", 20,
      "From this Indentation window, you can measure the horizontal offset between a user-drawn "
      "tangent and an arbitrary zero line."},
+    {"frmFitHelp", "Fitting Help", "txtFitHelp", 19, "KALDEX"},
 };
 const TextCase kAboutCase = {"Form7", "About....KALDEX", "txtAbout", 10, "KALDEX95"};
 
@@ -77,10 +81,33 @@ TEST(HelpWindowsTest, EachHelpWindowShowsItsWholeTextWhenOpened) {
         EXPECT_TRUE(window->text->isReadOnly());
         EXPECT_TRUE(window->text->isEnabled());
         EXPECT_EQ(window->text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-        EXPECT_EQ(window->text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QTest::mouseClick(window->cmdOK, Qt::LeftButton);
         EXPECT_FALSE(window->isVisible());
         EXPECT_EQ(windows.Help(topic), window) << "O.K. hides; the window stays loaded";
+    }
+}
+
+TEST(HelpWindowsTest, TheTextWrapsToTheBoxAtEveryWidth) {
+    HelpWindows windows;
+    for (std::size_t i = 0; i < kHelpTopicCount; ++i) {
+        const auto topic = static_cast<HelpTopic>(i);
+        HelpWindow* window = windows.Help(topic);
+        SCOPED_TRACE(window->objectName().toStdString());
+        windows.ShowHelp(topic);
+        for (const int width : {window->width(), window->minimumWidth(), window->width() * 2}) {
+            window->resize(width, window->height());
+            QApplication::processEvents();
+            // No line runs past the box's right edge: nothing to scroll sideways to.
+            EXPECT_EQ(window->text->horizontalScrollBar()->maximum(), 0) << width;
+            const QFontMetrics metrics(window->text->font());
+            const int room = window->text->viewport()->width();
+            for (QTextBlock b = window->text->document()->begin(); b.isValid(); b = b.next()) {
+                const QTextLayout* layout = b.layout();
+                for (int l = 0; l < layout->lineCount(); ++l)
+                    EXPECT_LE(layout->lineAt(l).naturalTextWidth(), room) << b.text().toStdString();
+            }
+        }
+        QTest::mouseClick(window->cmdOK, Qt::LeftButton);
     }
 }
 
@@ -169,7 +196,7 @@ TEST(HelpTextTest, TheUpdatesLineNamesASectionOfTheReadme) {
 
 TEST(HelpTextTest, LinesAreJoinedByCarriageReturnLineFeedWithoutAFinalOne) {
     for (const char* name : {"using.txt", "overlay.txt", "browse.txt", "subtraction.txt",
-                             "indentation.txt", "about.txt"}) {
+                             "indentation.txt", "about.txt", "fitting.txt"}) {
         SCOPED_TRACE(name);
         const QString text = HelpText(QString::fromLatin1(name));
         EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
@@ -191,8 +218,8 @@ TEST(HelpTextTest, LeadingAndTrailingSpacesAndRulesAreKept) {
         {"using.txt", 9,
          " Use Destination Drive and File listing box to select where you want the file to be "
          "located."},
-        {"using.txt", 14, ""},
-        {"using.txt", 15, ""},
+        {"using.txt", 16, ""},
+        {"using.txt", 17, ""},
         {"overlay.txt", 1, QString(11, QLatin1Char('-'))},
         {"overlay.txt", 17,
          "Cursor: Moving the mouse pointer around will display the coordinates the current mouse "

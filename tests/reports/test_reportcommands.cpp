@@ -11,14 +11,14 @@
 namespace kaldex {
 namespace {
 
-const QString kFailure =
-    QStringLiteral("Sorry - Unable to create WordPad document. Check that WordPad is installed");
+const QString kFailure = QStringLiteral(
+    "Sorry - Unable to create the report document. Check that a word processor "
+    "is installed");
 
 struct Commands : ::testing::Test {
     FakeReportDocuments documents;
     ui::ScriptedDialogs dialogs;
-    ReportCommands commands{documents, dialogs, nullptr, CreateReportFailure(true),
-                            QStringLiteral("Select a WordPad file to open")};
+    ReportCommands commands{documents, dialogs, nullptr, CreateReportFailure(true)};
     QImage image = [] {
         QImage i(8, 6, QImage::Format_RGB32);
         i.fill(Qt::white);
@@ -77,7 +77,7 @@ TEST_F(Commands, EditExistingOpensTheChosenFileAndACancelDoesNothing) {
     ASSERT_EQ(dialogs.fileRequests.size(), 3u);
     for (const auto& request : dialogs.fileRequests) {
         EXPECT_FALSE(request.save);
-        EXPECT_EQ(request.title, QStringLiteral("Select a WordPad file to open"));
+        EXPECT_EQ(request.title, QStringLiteral("Select a report document to open"));
         EXPECT_EQ(request.filter, QStringLiteral("All Files (*.*)|*.*"));
         EXPECT_EQ(request.filterIndex, 1);
     }

@@ -2,12 +2,12 @@
 
 namespace kaldex::ui {
 
-void ScriptedDialogs::Message(QWidget*, const QString& text, const QString& detail, Icon) {
-    shown.push_back({text, detail, false});
+void ScriptedDialogs::Message(QWidget*, const QString& text, const QString& detail, Icon icon) {
+    shown.push_back({text, detail, false, icon});
 }
 
-bool ScriptedDialogs::YesNo(QWidget*, const QString& text, Icon) {
-    shown.push_back({text, {}, true});
+bool ScriptedDialogs::YesNo(QWidget*, const QString& text, Icon icon) {
+    shown.push_back({text, {}, true, icon});
     if (answers.empty()) return true;
     const bool answer = answers.front();
     answers.pop_front();

@@ -18,6 +18,7 @@ class ScriptedDialogs : public Dialogs {
         QString text;
         QString detail;
         bool question = false;
+        Icon icon = Icon::None;
     };
     struct FileRequest {
         bool save = false;

@@ -23,7 +23,10 @@ TEST(ResizerFit, AWindowIsFittedIntoTheAvailableArea) {
         QRect want;
         bool hasPos;
         QRect fitted;
+        QSize least{0, 0};  // the window's least size
     };
+    // The usable room is 1356 x 708 from (0, 30).
+    const QSize least(300, 200);
     const Case cases[] = {
         {"inside stays", QRect(100, 100, 600, 400), true, QRect(100, 100, 600, 400)},
         {"too far right", QRect(1000, 100, 600, 400), true, QRect(1366 - 10 - 600, 100, 600, 400)},
@@ -32,10 +35,20 @@ TEST(ResizerFit, AWindowIsFittedIntoTheAvailableArea) {
          QRect(1366 - 10 - 600, 30 + 738 - 30 - 400, 600, 400)},
         {"larger than the area", QRect(50, 50, 2000, 1000), true, QRect(0, 30, 1356, 708)},
         {"no place: size only", QRect(700, 700, 2000, 300), false, QRect(700, 700, 1356, 300)},
+        // A window takes no less than its least size, and is placed at the size it takes.
+        {"a pixel at the bottom right corner", QRect(1355, 737, 1, 1), true,
+         QRect(1356 - 300, 30 + 708 - 200, 300, 200), least},
+        {"narrow at the right edge", QRect(1300, 100, 20, 500), true,
+         QRect(1356 - 300, 100, 300, 500), least},
+        {"larger than least stays", QRect(100, 100, 400, 300), true, QRect(100, 100, 400, 300),
+         least},
+        {"below least, no place", QRect(5, 5, 10, 10), false, QRect(5, 5, 300, 200), least},
+        {"least larger than the area", QRect(900, 600, 10, 10), true, QRect(0, 30, 2000, 1000),
+         QSize(2000, 1000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Resizer::FitToArea(c.want, c.hasPos, area, frame), c.fitted);
+        EXPECT_EQ(Resizer::FitToArea(c.want, c.hasPos, area, frame, c.least), c.fitted);
     }
 }
 

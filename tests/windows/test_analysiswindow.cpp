@@ -194,8 +194,8 @@ TEST_F(AnalysisWindowTest, StartsWithItsLayoutAndMenus) {
     } items[] = {
         {"mnuExit", "&Exit to Overlay", QKeySequence(Qt::CTRL | Qt::Key_X)},
         {"mnuCopy", "&Copy Force Curve Image to Clipboard", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"mnuCreate", "Create &WordPad File", QKeySequence(Qt::CTRL | Qt::Key_W)},
-        {"mnuEditExisting", "Edit &Existing WordPad File", QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"mnuCreate", "Create &Report Document", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"mnuEditExisting", "Edit &Existing Report Document", QKeySequence(Qt::CTRL | Qt::Key_E)},
         {"mnuSelectCurve0", "Select curve to analyse", {}},
         {"mnuSaveMeasurements", "Save Measurements to &File", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"mnuShowMeasurements", "&Show Measurements", QKeySequence(Qt::CTRL | Qt::Key_S)},
@@ -701,8 +701,8 @@ TEST_F(AnalysisWindowTest, TheEditMenuCopiesThePictureAndOpensDocuments) {
     reports.openResult = false;
     Trigger("mnuCreate");
     EXPECT_EQ(dialogs.Texts(),
-              QStringList{"Sorry - Unable to create WordPad document. Check that WordPad is "
-                          "installed."});
+              QStringList{"Sorry - Unable to create the report document. Check that a word "
+                          "processor is installed."});
     reports.createResult = {{}, QStringLiteral("disk full")};
     Trigger("mnuCreate");
     EXPECT_EQ(dialogs.shown.back().detail, "disk full");
@@ -710,7 +710,7 @@ TEST_F(AnalysisWindowTest, TheEditMenuCopiesThePictureAndOpensDocuments) {
     // Edit Existing: a cancelled dialog does nothing; a chosen file is opened, silently.
     reports.opened.clear();
     Trigger("mnuEditExisting");
-    EXPECT_EQ(dialogs.fileRequests.back().title, "Edit existing WordPad document");
+    EXPECT_EQ(dialogs.fileRequests.back().title, "Select a report document to open");
     EXPECT_TRUE(reports.opened.empty());
     dialogs.fileNames = {QStringLiteral("/docs/notes.rtf")};
     Trigger("mnuEditExisting");

@@ -202,8 +202,8 @@ TEST_F(BrowseWindowTest, StartsWithItsLayoutAndMenus) {
     };
     const Item items[] = {
         {"mnuExit", "E&xit to Main Menu", QKeySequence(Qt::CTRL | Qt::Key_X), false, true},
-        {"mnuCreateWordPad", "Create WordPad File", {}, false, true},
-        {"mnuEditExisting", "Edit Existing WordPad File", {}, false, true},
+        {"mnuCreateWordPad", "Create &Report Document", {}, false, true},
+        {"mnuEditExisting", "Edit &Existing Report Document", {}, false, true},
         {"mnuComments", "Comments", {}, false, true},
         {"mnuDeflection", "&Deflection Units (nm)", QKeySequence(Qt::CTRL | Qt::Key_D), true, true},
         {"mnuForce", "&Force Units (nN)", QKeySequence(Qt::CTRL | Qt::Key_F), false, true},

@@ -234,8 +234,8 @@ TEST_F(CompositeGraphTest, MenusStartAsDesigned) {
         {"mnuExportGroup", "&Export Group", QKeySequence("Ctrl+G"), false, false},
         {"mnuPrint", "&Print", QKeySequence("Ctrl+P"), true, false},
         {"mnuExit", "E&xit to Main Menu", QKeySequence("Ctrl+X"), true, false},
-        {"mnuCreateWordpad", "Create  &Wordpad File", QKeySequence("Ctrl+W"), true, false},
-        {"mnuEditExisting", "Edit &Existing Wordpad File", QKeySequence("Ctrl+E"), true, false},
+        {"mnuCreateWordpad", "Create &Report Document", QKeySequence("Ctrl+W"), true, false},
+        {"mnuEditExisting", "Edit &Existing Report Document", QKeySequence("Ctrl+E"), true, false},
         {"mnuCopy", "&Copy Graph to Clipboard", QKeySequence("Ctrl+C"), true, false},
         {"mnuComments", "&Add Comments to Header", {}, true, false},
         {"mnuCurveAdd", "&Add", {}, false, false},
@@ -378,6 +378,9 @@ TEST_F(CompositeGraphTest, LeavingHidesTheGraphAndForgetsThePerFileEntries) {
     EXPECT_TRUE(graphWindow->isVisible());
     EXPECT_EQ(dialogs.Texts().back(),
               QStringLiteral("You have measurements which have not been saved. Continue?"));
+    // A question, asked with the question icon.
+    EXPECT_TRUE(dialogs.shown.back().question);
+    EXPECT_EQ(dialogs.shown.back().icon, ui::Dialogs::Icon::Question);
 
     dialogs.answers.push_back(true);
     Find<QAction>(graphWindow, "mnuExit")->trigger();

@@ -303,6 +303,61 @@ TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
     EXPECT_FALSE(analysis->ShownFit());
 }
 
+// The main window's Fit menu: the files selected in its source list, or its whole folder; with
+// nothing to fit, a message and no dialog. The browse window's Fit Selected says so too.
+TEST_F(FittingTest, TheMainWindowsFitMenuFitsItsSelectionOrItsFolder) {
+    for (int i = 0; i < 3; ++i)
+        WriteModel(QStringLiteral("curve%1.000").arg(i), Polymer(1e6 * (i + 1), i + 1));
+    OpenFolders();
+    FitResultsWindow* results = hub->Fits()->Results();
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    const auto fitted = [&] {
+        QSignalSpy finished(results, &FitResultsWindow::runFinished);
+        PressOK();
+        EXPECT_TRUE(finished.wait(30000));
+        QStringList files;
+        for (int row = 0; row < table->rowCount(); ++row)
+            files << table->item(row, FitResultsWindow::kFile)->text();
+        files.sort();
+        return files;
+    };
+
+    SelectNames({"curve0.000", "curve2.000"});
+    Find<QAction>(mainWindow, "mnuFitSelected")->trigger();
+    ASSERT_TRUE(Dialog()->isVisible());
+    EXPECT_EQ(fitted(), QStringList({"curve0.000", "curve2.000"}));
+    results->hide();
+
+    Find<QAction>(mainWindow, "mnuFitFolder")->trigger();
+    ASSERT_TRUE(Dialog()->isVisible());
+    EXPECT_EQ(fitted(), QStringList({"curve0.000", "curve1.000", "curve2.000"}));
+    results->hide();
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    const QString noneSelected = QStringLiteral(
+        "No files are selected. Select the force curves to fit, then choose Fit Selected again.");
+    SelectNames({});
+    Find<QAction>(mainWindow, "mnuFitSelected")->trigger();
+    EXPECT_FALSE(Dialog()->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown.back().text, noneSelected);
+    EXPECT_FALSE(dialogs.shown.back().question);
+
+    ASSERT_TRUE(data.selected.Paths().empty());
+    Find<QAction>(hub->Browse(), "mnuFitSelected")->trigger();
+    EXPECT_FALSE(Dialog()->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown.back().text, noneSelected);
+
+    // A folder without files.
+    ASSERT_TRUE(mainWindow->SetSourceFolder(destination.path()));
+    Find<QAction>(mainWindow, "mnuFitFolder")->trigger();
+    EXPECT_FALSE(Dialog()->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown.back().text,
+              QStringLiteral("The source folder holds no files to fit."));
+}
+
 TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
     const double moduli[] = {2e6, 0.5e6, 1e6};
     std::vector<std::string> paths;

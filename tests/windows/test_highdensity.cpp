@@ -13,7 +13,9 @@
 
 #include "appfixture.h"
 #include "graph/compositegraph.h"
+#include "tests/windows/texts.h"
 #include "widgets/picturebox.h"
+#include "widgets/resizer.h"
 #include "widgets/rubberband.h"
 #include "widgets/twips.h"
 
@@ -100,6 +102,41 @@ TEST_F(HighDensityTest, TheGraphFitsTheScreenAndEveryControlCanBeReached) {
     EXPECT_EQ(marker->size(), QSize(ui::Px(375), ui::Px(255)));
     // A copy is what the layout's picture shows, one pixel per logical pixel.
     EXPECT_EQ(picture->LayoutSizedImage().size(), picture->LayoutSize());
+}
+
+TEST_F(HighDensityTest, TheMainWindowAndTheGraphShowEveryCaptionWholeOnASmallScreen) {
+    for (int i = 0; i < 3; ++i) WriteCurve(QStringLiteral("c%1.001").arg(i), 128, i + 1);
+    mainWindow->show();
+    QApplication::processEvents();
+    ExpectTextsWhole(mainWindow);
+    OverlayNames({"c0.001", "c1.001", "c2.001"});
+    ASSERT_TRUE(hub->Graph()->isVisible());
+    ExpectTextsWhole(hub->Graph());
+}
+
+TEST_F(HighDensityTest, ASizeSqueezedToTheScreenIsNotRemembered) {
+    ui::Resizer::ForgetAll();
+    for (int i = 0; i < 2; ++i) WriteCurve(QStringLiteral("c%1.001").arg(i), 128, i + 1);
+    hub->CreateOtherWindows();
+    CompositeGraph* graph = hub->Graph();
+    // Made hidden at the layout's size; the small screen squeezes it when it opens.
+    const QSize layout = graph->size();
+    OverlayNames({"c0.001", "c1.001"});
+    ASSERT_TRUE(graph->isVisible());
+    ASSERT_LT(graph->width(), layout.width());
+    graph->hide();
+    const QSize remembered =
+        ui::ProgramSettings().value(ui::Resizer::SettingsGroup(graph) + "/size").toSize();
+    EXPECT_EQ(remembered, layout);
+
+    // A size the user chooses is remembered, squeezed or not.
+    graph->show();
+    const QSize chosen = graph->size() - QSize(20, 10);
+    graph->resize(chosen);
+    graph->hide();
+    EXPECT_EQ(ui::ProgramSettings().value(ui::Resizer::SettingsGroup(graph) + "/size").toSize(),
+              chosen);
+    ui::Resizer::ForgetAll();
 }
 
 }  // namespace

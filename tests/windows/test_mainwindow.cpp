@@ -108,8 +108,11 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
         {"mnuOption0", "CSV (comma-delimited)", {}},
         {"mnuOption1", "Tab (tab-delimited)", {}},
         {"mnuProcess", "Process", {}},
+        {"mnuFitSelected", "Fit &Selected", {}},
+        {"mnuFitFolder", "Fit &Folder", {}},
         {"mnuInfo", "&About", {}},
         {"mnuUsing", "&Using KALDEX", {}},
+        {"mnuFitHelp", "&Fitting Contact Models", {}},
         {"mnuAbout", "&Version", {}},
     };
     for (const Item& item : items) {
@@ -120,7 +123,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndShortcuts) {
     }
     QStringList titles;
     for (QAction* top : mainWindow->menuBar()->actions()) titles << top->text();
-    EXPECT_EQ(titles, QStringList({"&File", "&Display Force Curves", "&Convert", "&Help"}));
+    EXPECT_EQ(titles, QStringList({"&File", "&Display Force Curves", "&Convert", "F&it", "&Help"}));
     EXPECT_EQ(Find<QMenu>(mainWindow, "mnuOptions")->title(), "Options");
 }
 

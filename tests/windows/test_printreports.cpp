@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -19,6 +20,7 @@
 #include "browse/browsewindow.h"
 #include "graph/compositegraph.h"
 #include "graph/graphprintout.h"
+#include "help/helptext.h"
 #include "printing/imageprinter.h"
 #include "statistics/statisticswindow.h"
 #include "subtraction/subtractionwindow.h"
@@ -29,8 +31,9 @@
 namespace kaldex {
 namespace {
 
-const QString kFailure =
-    QStringLiteral("Sorry - Unable to create WordPad document. Check that WordPad is installed");
+const QString kFailure = QStringLiteral(
+    "Sorry - Unable to create the report document. Check that a word processor "
+    "is installed");
 
 /// Report documents written to a test folder, opened nowhere.
 class DiskReports : public DesktopReportDocuments {
@@ -361,8 +364,9 @@ TEST_F(PrintReportsTest, EditExistingOpensTheChosenDocument) {
     Find<QAction>(hub->Browse(), "mnuEditExisting")->trigger();
     EXPECT_EQ(reports.opened, (std::vector<QString>{"/docs/r.rtf", "/docs/s.rtf"}));
     ASSERT_EQ(dialogs.fileRequests.size(), 3u);
-    EXPECT_EQ(dialogs.fileRequests[0].title, QStringLiteral("Open an existing WordPad document"));
-    EXPECT_EQ(dialogs.fileRequests[2].title, QString());  // the platform's default
+    // Every window asks in the same words.
+    for (const auto& request : dialogs.fileRequests)
+        EXPECT_EQ(request.title, QStringLiteral("Select a report document to open"));
     for (const auto& request : dialogs.fileRequests)
         EXPECT_EQ(request.filter, QStringLiteral("All Files (*.*)|*.*"));
     EXPECT_TRUE(dialogs.shown.empty());
@@ -423,6 +427,7 @@ TEST_F(PrintReportsTest, EachHelpMenuOpensItsWindow) {
           "From this main KALDEX window, you can Browse, Overlay and "
           "Convert your raw Digital Instruments Nanoscope files."}},
         {0, {"mnuAbout", "Form20", {}}},
+        {0, {"mnuFitHelp", "frmFitHelp", "KALDEX"}},
         {1, {"mnuHelp", "Form12", "KALDEX"}},
         {2, {"mnuHelp", "Form11", "KALDEX"}},
     };
@@ -441,6 +446,42 @@ TEST_F(PrintReportsTest, EachHelpMenuOpensItsWindow) {
         shown->hide();
         EXPECT_FALSE(ShownWindow(c.window));
     }
+}
+
+// Menus, dialog titles, messages and help speak of this desktop: a report document opened in
+// the user's word processor, and the clipboard.
+TEST_F(PrintReportsTest, NoTextNamesAnotherPlatformsProgramOrClipboard) {
+    hub->ShowStatistics();
+    const QStringList foreign = {QStringLiteral("wordpad"), QStringLiteral("windows clipboard")};
+    const auto expectNone = [&foreign](const QString& where, const QString& text) {
+        for (const QString& word : foreign)
+            EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive))
+                << where.toStdString() << ": " << text.toStdString();
+    };
+    int items = 0;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        for (const QAction* action : window->findChildren<QAction*>()) {
+            expectNone(window->objectName() + " " + action->objectName(), action->text());
+            ++items;
+        }
+    }
+    EXPECT_GT(items, 50) << "every window's menus were looked at";
+    for (const char* text : {"about.txt", "browse.txt", "curvetools.txt", "indentation.txt",
+                             "overlay.txt", "subtraction.txt", "using.txt", "fitting.txt"}) {
+        const QStringList lines = help::HelpLines(QString::fromLatin1(text));
+        EXPECT_FALSE(lines.isEmpty()) << text;
+        for (const QString& line : lines) expectNone(QString::fromLatin1(text), line);
+    }
+    expectNone("create failure", CreateReportFailure(false));
+    expectNone("open title", ReportCommands::OpenTitle());
+
+    // The words used instead.
+    EXPECT_EQ(Find<QAction>(hub->Graph(), "mnuCreateWordpad")->text(),
+              QStringLiteral("Create &Report Document"));
+    EXPECT_EQ(Find<QAction>(hub->Statistics(), "mnuEditExisting")->text(),
+              QStringLiteral("Edit &Existing Report Document"));
+    EXPECT_EQ(help::HelpLines(QStringLiteral("curvetools.txt")).first(),
+              QStringLiteral("Edit: This option allows you to copy the curves to the clipboard."));
 }
 
 }  // namespace

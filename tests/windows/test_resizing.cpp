@@ -16,6 +16,7 @@
 #include <QTest>
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include "analysis/analysiswindow.h"
 #include "analysis/captureswindow.h"
@@ -82,7 +83,7 @@ class ResizingTest : public AppFixture {
                  static_cast<ResizingTest&>(f).Overlay();
                  return hub.Graph();
              },
-             "Picture1", 1.0, 1.0, "lblPiezoPos", "mnuCopy",
+             "Picture1", 1.0, 2.0 / 3, "lblPiezoPos", "mnuCopy",
              [](WindowHub& hub) {
                  std::vector<QPointF> points;
                  const PlotState& plot = hub.Graph()->State().plot;
@@ -405,6 +406,74 @@ TEST_F(ResizingTest, ARememberedPlaceOffTheScreenIsBroughtBackOnIt) {
         EXPECT_TRUE(screen.contains(shown))
             << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
     }
+}
+
+TEST_F(ResizingTest, ARememberedSizeBelowTheLeastOpensAtTheLeastSizeWhollyOnTheScreen) {
+    Overlay();
+    const QRect screen = hub->Graph()->screen()->availableGeometry();
+    const QSize least = hub->Graph()->minimumSize();
+    const QString group = ui::Resizer::SettingsGroup(hub->Graph());
+    hub->Graph()->hide();
+    hub.reset();
+    // Settings written by another version, or edited: one pixel in the screen's last corner.
+    {
+        QSettings store = ui::ProgramSettings();
+        store.setValue(group + QStringLiteral("/size"), QSize(1, 1));
+        store.setValue(group + QStringLiteral("/pos"), screen.bottomRight());
+    }
+    hub = std::make_unique<WindowHub>(data, dialogs, &reports);
+    mainWindow = hub->Main();
+    OpenFolders();
+    Overlay();
+    CompositeGraph* graph = hub->Graph();
+    ASSERT_TRUE(graph->isVisible());
+    EXPECT_EQ(graph->size(), least);
+    const QRect shown = graph->frameGeometry();
+    EXPECT_TRUE(screen.contains(shown))
+        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+}
+
+// Sixty files whose long names differ only at their ends, overlaid: at 1300 x 740 the file list
+// has grown to show more rows, and every row it shows reads differently.
+TEST_F(ResizingTest, TheGraphsFileListGrowsWithTheWindowAndTellsLongNamesApart) {
+    QStringList names;
+    for (int i = 0; i < 60; ++i) {
+        names << QStringLiteral("afm_session_2026_12_14_sample_A_cantilever_B_grid_point_%1.001")
+                     .arg(i, 2, 10, QLatin1Char('0'));
+        WriteCurve(names.back(), 128, i % 6 + 1);
+    }
+    OverlayNames(names);
+    CompositeGraph* graph = hub->Graph();
+    ASSERT_TRUE(graph->isVisible()) << dialogs.shown.back().detail.toStdString();
+    auto* list = Find<QListWidget>(graph, "lstGraphFiles");
+    ASSERT_GE(list->count(), 60);
+    const int rowHeight = list->visualItemRect(list->item(0)).height();
+    ASSERT_GT(rowHeight, 0);
+    const int layoutRows = list->viewport()->height() / rowHeight;
+    const int layoutClientHeight = Scroll(graph)->widget()->height();
+
+    graph->resize(1300, 740);
+    QApplication::processEvents();
+    // The list takes a third of the client's extra height.
+    const int extra = Scroll(graph)->widget()->height() - layoutClientHeight;
+    ASSERT_GT(extra, 200);
+    const int rows = list->viewport()->height() / rowHeight;
+    EXPECT_GE(rows, layoutRows + (extra / 3) / rowHeight - 1) << layoutRows;
+    EXPECT_GE(rows, 2 * layoutRows);
+
+    list->clearSelection();
+    list->setCurrentItem(nullptr);
+    QApplication::processEvents();
+    const QImage shown = list->viewport()->grab().toImage();
+    std::set<QByteArray> distinct;
+    for (int row = 0; row < rows; ++row) {
+        const QRect r = list->visualItemRect(list->item(row));
+        const QImage strip = shown.copy(
+            QRect(r.topLeft() * shown.devicePixelRatio(), r.size() * shown.devicePixelRatio()));
+        distinct.insert(QByteArray(reinterpret_cast<const char*>(strip.constBits()),
+                                   static_cast<int>(strip.sizeInBytes())));
+    }
+    EXPECT_EQ(static_cast<int>(distinct.size()), rows) << "rows that read the same";
 }
 
 // Windows of a list or a text: the list or text takes the extra room, the rest keep their size.

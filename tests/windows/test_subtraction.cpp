@@ -272,7 +272,7 @@ TEST_F(SubtractionTest, MenuShortcutsWorkWhileTheFactorBoxHasTheFocus) {
 
     QTest::keyClick(Factor(), Qt::Key_E, Qt::ControlModifier);
     ASSERT_EQ(dialogs.fileRequests.size(), 1u) << "Edit Existing asks for a document";
-    EXPECT_EQ(dialogs.fileRequests[0].title, "Select a WordPad file to open");
+    EXPECT_EQ(dialogs.fileRequests[0].title, "Select a report document to open");
     EXPECT_EQ(Factor()->text(), "1.");
 
     QTest::keyClick(Factor(), Qt::Key_X, Qt::ControlModifier);
