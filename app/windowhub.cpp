@@ -203,13 +203,4 @@ void WindowHub::ShowFitResults(std::vector<std::string> paths) {
     if (fits_) fits_->FitFiles(std::move(paths));
 }
 
-void WindowHub::ShowCurveFit(const std::string& path, const FitSettings& settings) {
-    if (!analysis_) return;
-    LoadRequest request;
-    request.names = {path};
-    request.options = BrowseReadOptions();
-    analysis_->AnalyseSet(LoadCurveSet(request).set);
-    analysis_->FitShownCurve(settings);
-}
-
 }  // namespace kaldex

@@ -91,7 +91,6 @@ class WindowHub : public WindowServices {
     void ShowFitDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
                         const FitSettings& settings, const FitResult& result) override;
     void ShowFitResults(std::vector<std::string> paths) override;
-    void ShowCurveFit(const std::string& path, const FitSettings& settings) override;
     FitWindows* Fits() const { return fits_.get(); }
 
   private:

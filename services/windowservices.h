@@ -89,8 +89,6 @@ class WindowServices {
                                 const FitSettings& settings, const FitResult& result) = 0;
     /// Asks for the settings and fits the files (full paths) in the fit results window.
     virtual void ShowFitResults(std::vector<std::string> paths) = 0;
-    /// Opens one file in the analysis window and fits it with settings.
-    virtual void ShowCurveFit(const std::string& path, const FitSettings& settings) = 0;
 };
 
 }  // namespace kaldex
