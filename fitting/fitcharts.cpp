@@ -177,9 +177,7 @@ void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& 
         fileSensitivity > 0)
         scale = *result.sensitivityNmPerV / fileSensitivity;
     auto* data = new QLineSeries;
-    data->setColor(Qt::black);
     auto* fitted = new QLineSeries;
-    fitted->setColor(Qt::red);
     double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;
     const auto extend = [&](double x, double y) {
         xlo = std::min(xlo, x);
@@ -196,6 +194,9 @@ void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& 
     }
     chart->addSeries(data);
     chart->addSeries(fitted);
+    // After adding: the chart's theme colours a series as it is added.
+    data->setColor(Qt::black);
+    fitted->setColor(Qt::red);
     auto* contact = new QScatterSeries;
     contact->setMarkerShape(QScatterSeries::MarkerShapeStar);
     contact->setMarkerSize(14);
@@ -206,6 +207,8 @@ void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& 
         contact->append(x0, result.baseline->offsetNm + result.baseline->tilt * x0);
     }
     chart->addSeries(contact);
+    contact->setColor(Qt::blue);
+    contact->setBorderColor(Qt::blue);
     const auto [x, y] = PositionAxes(chart, QStringLiteral("Deflection (nm)"));
     if (xlo > xhi) xlo = xhi = ylo = yhi = 0;
     Fit(x, xlo, xhi);

@@ -93,7 +93,7 @@ void FitDialog::CreateControls() {
         NewNumber(this, "txtSpringConstant", 0, kSpringConstantRange.high, 4,
                   QStringLiteral(" N/m"), QStringLiteral("each file's"), &kSpringConstantRange);
     txtSpringConstant->setToolTip(
-        QStringLiteral("For the files that record no spring constant (%1)")
+        QStringLiteral("For the files that record none, or for every file when checked below (%1)")
             .arg(QString::fromStdString(RangeText(kSpringConstantRange, "N/m"))));
     txtSpringConstant->setSingleStep(0.01);
     lblSpringSource = ui::NewLabel(this, QStringLiteral("lblSpringSource"));

@@ -83,7 +83,7 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
 
     chtCurve = ui::Named(new ChartPanel(this), "chtCurve");
     chtCurve->chart()->setTitle(QStringLiteral("Curve and fit"));
-    chtCurve->setMinimumSize(420, 220);
+    chtCurve->setMinimumSize(420, 280);
     chtCurve->hide();
     chtResiduals = ui::Named(new ChartPanel(this), "chtResiduals");
     chtResiduals->chart()->setTitle(QStringLiteral("Residuals of the fit"));
