@@ -936,6 +936,10 @@ FileFit FitForceFile(const std::string& path, const FitSettings& settings, Force
 SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double fileSensitivity,
                                                 FitTrace trace) {
     SensitivityReference out;
+    if (fileSensitivity > 0 && !kSensitivityRange.Holds(fileSensitivity)) {
+        out.status = FitStatus::SensitivityOutOfRange;
+        return out;
+    }
     const std::vector<float>& d = trace == FitTrace::Retraction ? curve.retract : curve.extend;
     const int n = static_cast<int>(std::min(d.size(), curve.positions.size()));
     if (n < kMinTracePoints) return out;
@@ -983,8 +987,7 @@ SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double 
     out.contactPointNm = -at.z0;
     if (fileSensitivity > 0) {
         out.sensitivityNmPerV = fileSensitivity / at.factor;
-        if (!kSensitivityRange.Holds(fileSensitivity) ||
-            !kSensitivityRange.Holds(*out.sensitivityNmPerV))
+        if (!kSensitivityRange.Holds(*out.sensitivityNmPerV))
             out.status = FitStatus::SensitivityOutOfRange;
     } else {
         out.status = FitStatus::NoSensitivity;
@@ -998,9 +1001,10 @@ FileSensitivityReference SensitivityFromHardSurfaceFile(const std::string& path)
     ReadResult r = ReadForFit(path, bytes);
     out.read = r.status;
     if (r.status == ReadStatus::Error) out.error = std::move(r.error);
-    if (r.status == ReadStatus::Read)
-        out.reference =
-            SensitivityFromHardSurface(r.curve, FileDeflectionSensitivity(bytes, r.curve));
+    if (r.status == ReadStatus::Read) {
+        out.fileSensitivity = FileDeflectionSensitivity(bytes, r.curve);
+        out.reference = SensitivityFromHardSurface(r.curve, out.fileSensitivity);
+    }
     return out;
 }
 

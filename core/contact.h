@@ -154,8 +154,9 @@ const char* FileFitStatusText(const FileFit& fit);
 
 /// A deflection sensitivity from a curve taken on a hard surface, where the tip cannot indent:
 /// in contact the deflection follows the piezo one to one, so the contact slope of deflection
-/// over piezo travel is fileSensitivity / true sensitivity. A sensitivity outside
-/// kSensitivityRange has the status SensitivityOutOfRange (the value kept, for the message).
+/// over piezo travel is fileSensitivity / true sensitivity. A fileSensitivity outside
+/// kSensitivityRange has the status SensitivityOutOfRange and no result; so has a result
+/// outside it (the value kept, for the message).
 struct SensitivityReference {
     FitStatus status = FitStatus::TooFewPoints;
     std::optional<double> sensitivityNmPerV;
@@ -169,6 +170,7 @@ struct FileSensitivityReference {
     ReadStatus read = ReadStatus::Error;
     ReadError error;
     SensitivityReference reference;
+    double fileSensitivity = 0;  // nm/V, the file's own; 0: unknown
 };
 FileSensitivityReference SensitivityFromHardSurfaceFile(const std::string& path);
 

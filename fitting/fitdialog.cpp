@@ -257,13 +257,18 @@ void FitDialog::OnSensitivityReference() {
                          ui::Dialogs::Icon::Exclamation);
         return;
     }
-    if (ref.reference.status == FitStatus::SensitivityOutOfRange &&
-        ref.reference.sensitivityNmPerV) {
-        dialogs_.Message(this, failure.arg(path),
-                         QStringLiteral("Its contact slope gives %1 nm/V, outside %2.")
-                             .arg(*ref.reference.sensitivityNmPerV)
-                             .arg(QString::fromStdString(RangeText(kSensitivityRange, "nm/V"))),
-                         ui::Dialogs::Icon::Exclamation);
+    if (ref.reference.status == FitStatus::SensitivityOutOfRange) {
+        const QString range = QString::fromStdString(RangeText(kSensitivityRange, "nm/V"));
+        dialogs_.Message(
+            this, failure.arg(path),
+            ref.reference.sensitivityNmPerV
+                ? QStringLiteral("Its contact slope gives %1 nm/V, outside %2.")
+                      .arg(*ref.reference.sensitivityNmPerV)
+                      .arg(range)
+                : QStringLiteral("Its own deflection sensitivity, %1 nm/V, lies outside %2.")
+                      .arg(ref.fileSensitivity)
+                      .arg(range),
+            ui::Dialogs::Icon::Exclamation);
         return;
     }
     if (ref.reference.status != FitStatus::Ok || !ref.reference.sensitivityNmPerV) {

@@ -273,12 +273,17 @@ int main(int argc, char** argv) {
             return 2;
         }
         const auto& taken = ref.reference.sensitivityNmPerV;
-        if (ref.reference.status == kaldex::FitStatus::SensitivityOutOfRange && taken) {
-            std::fprintf(stderr,
-                         "kaldex-fit: %s: its contact slope gives %g nm/V, outside %s; the "
-                         "file's own sensitivity or its ramp is not one a detector has\n",
-                         reference.c_str(), *taken,
-                         kaldex::RangeText(kaldex::kSensitivityRange, "nm/V").c_str());
+        const std::string range = kaldex::RangeText(kaldex::kSensitivityRange, "nm/V");
+        if (ref.reference.status == kaldex::FitStatus::SensitivityOutOfRange) {
+            if (taken)
+                std::fprintf(stderr,
+                             "kaldex-fit: %s: its contact slope gives %g nm/V, outside %s\n",
+                             reference.c_str(), *taken, range.c_str());
+            else
+                std::fprintf(stderr,
+                             "kaldex-fit: %s: its own deflection sensitivity, %g nm/V, lies "
+                             "outside %s\n",
+                             reference.c_str(), ref.fileSensitivity, range.c_str());
             return 2;
         }
         if (ref.reference.status != kaldex::FitStatus::Ok || !taken) {

@@ -564,7 +564,9 @@ TEST(ContactCalibration, SensitivityFromAHardSurface) {
     EXPECT_EQ(SensitivityFromHardSurface(r.curve, 0).status, FitStatus::NoSensitivity);
     // A file recorded at a sensitivity no detector has, or a ramp of 1e-44 of its size, gives
     // a sensitivity that is no calibration.
-    EXPECT_EQ(SensitivityFromHardSurface(r.curve, 1e-44).status, FitStatus::SensitivityOutOfRange);
+    const SensitivityReference unknowable = SensitivityFromHardSurface(r.curve, 1e-44);
+    EXPECT_EQ(unknowable.status, FitStatus::SensitivityOutOfRange);
+    EXPECT_FALSE(unknowable.sensitivityNmPerV.has_value());
     Read tiny = r;
     for (auto* t : {&tiny.curve.extend, &tiny.curve.retract})
         for (float& d : *t) d *= 1e-30f;

@@ -276,6 +276,25 @@ TEST_F(FitToolTest, RefusedValuesNamesAndHeaders) {
         EXPECT_EQ(text, "before\n");
     }
 
+    // A reference curve recorded at a sensitivity no detector has calibrates nothing, and a
+    // file recorded so gets a row saying so.
+    Make("--newer --deflsens 1e-44 " + P("tiny.000"));
+    EXPECT_EQ(
+        Fit("--sensitivity-reference " + P("tiny.000") + " -o " + P("out.csv") + " " + P("a.001"),
+            &err),
+        2);
+    EXPECT_NE(err.find("tiny.000: its own deflection sensitivity, 1e-44 nm/V, lies outside 0.01 "
+                       "to 10000 nm/V"),
+              std::string::npos)
+        << err;
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    EXPECT_EQ(text, "before\n");
+    EXPECT_EQ(Fit("-o " + P("tiny.csv") + " " + P("tiny.000"), &err), 1);
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("tiny.csv"), text));
+    EXPECT_EQ(Rows(text)[1][Column(Rows(text)[0], "status")],
+              "deflection sensitivity out of range");
+    EXPECT_EQ(Rows(text)[1][Column(Rows(text)[0], "sensitivity_nm_per_v")], "1e-44");
+
     // A line break in the output's name: refused as kaldex-convert refuses it, nothing made.
     const std::string broken = "'" + P("out") + "\n.csv'";
     std::string convertErr;
@@ -287,7 +306,7 @@ TEST_F(FitToolTest, RefusedValuesNamesAndHeaders) {
     std::size_t files = 0;
     for (const auto& entry : fs::directory_iterator(dir_))
         files += entry.path().filename() != "stderr.txt";
-    EXPECT_EQ(files, 2u);  // a.001 and out.csv
+    EXPECT_EQ(files, 4u);  // a.001, out.csv, tiny.000 and tiny.csv
 
     // A header that does not end within the bytes read of a file.
     {

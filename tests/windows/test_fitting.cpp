@@ -209,6 +209,19 @@ TEST_F(FittingTest, SensitivityTakenFromACurveOnAHardSurface) {
     EXPECT_DOUBLE_EQ(got->sensitivityNmPerV, taken);
     EXPECT_DOUBLE_EQ(FitDialog::Remembered().sensitivityNmPerV, taken);
 
+    // A reference recorded at a sensitivity no detector has: named with the value and the
+    // range; the box keeps its value.
+    NewerForceFileLayout odd = ModelNewerLayout(hard, 4);
+    odd.deflSens = "V 1e-44 nm/V";
+    ASSERT_TRUE(WriteNewerForceFile(SourcePath("odd.000"), odd));
+    Dialog()->Ask(0, [](const FitSettings&) {});
+    dialogs.fileNames.push_back(QString::fromStdString(SourcePath("odd.000")));
+    Find<QPushButton>(Dialog(), "cmdSensitivityReference")->click();
+    EXPECT_EQ(dialogs.shown.back().detail,
+              "Its own deflection sensitivity, 1e-44 nm/V, lies outside 0.01 to 10000 nm/V.");
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSensitivity")->value(), taken);
+    Find<QPushButton>(Dialog(), "cmdCancel")->click();
+
     // Cancelling the file dialog changes nothing.
     Dialog()->Ask(0, [](const FitSettings&) {});
     Find<QPushButton>(Dialog(), "cmdSensitivityReference")->click();
