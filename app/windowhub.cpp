@@ -229,13 +229,4 @@ void WindowHub::FitSourceFolder(QWidget* over) {
     ShowFitResults(std::move(paths));
 }
 
-void WindowHub::ShowCurveFit(const std::string& path, const FitSettings& settings) {
-    if (!analysis_) return;
-    LoadRequest request;
-    request.names = {path};
-    request.options = BrowseReadOptions();
-    analysis_->AnalyseSet(LoadCurveSet(request).set);
-    analysis_->FitShownCurve(settings);
-}
-
 }  // namespace kaldex

@@ -93,7 +93,6 @@ class WindowHub : public WindowServices {
     void ShowFitResults(std::vector<std::string> paths) override;
     void FitSelected(QWidget* over, std::vector<std::string> paths) override;
     void FitSourceFolder(QWidget* over) override;
-    void ShowCurveFit(const std::string& path, const FitSettings& settings) override;
     FitWindows* Fits() const { return fits_.get(); }
 
   private:

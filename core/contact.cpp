@@ -491,8 +491,22 @@ const char* StatusText(FitStatus status) {
             return "no spring constant";
         case FitStatus::NoSensitivity:
             return "no deflection sensitivity";
+        case FitStatus::SpringConstantOutOfRange:
+            return "spring constant out of range";
+        case FitStatus::SensitivityOutOfRange:
+            return "deflection sensitivity out of range";
     }
     return "";
+}
+
+std::string RangeText(const PhysicalRange& range, std::string_view unit) {
+    return GeneralText(range.low) + " to " + GeneralText(range.high) + " " + std::string(unit);
+}
+
+const char* FileFitStatusText(const FileFit& fit) {
+    if (fit.read == ReadStatus::NotForceCurve) return "not a force curve";
+    if (fit.read == ReadStatus::Error) return "read error";
+    return StatusText(fit.fit.status);
 }
 
 double ModelForceNn(const ContactGeometry& g, double modulusPa, double indentationNm) {
@@ -551,7 +565,7 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
     out.trace = s.trace;
     out.contactMethod = s.contact;
 
-    // Calibration.
+    // Calibration. A value no cantilever has is reported, not used: the row says so.
     double k = 0;
     if (s.springConstant > 0) {
         k = s.springConstant;
@@ -559,20 +573,40 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
     } else if (curve.springConstant > 0) {
         k = curve.springConstant;
         out.springSource = CalibrationSource::File;
+    } else if (s.defaultSpringConstant > 0) {
+        k = s.defaultSpringConstant;
+        out.springSource = CalibrationSource::Default;
     }
     if (k > 0) out.springConstant = k;
+    if (k > 0 && !kSpringConstantRange.Holds(k)) {
+        out.status = FitStatus::SpringConstantOutOfRange;
+        return out;
+    }
     double scale = 1;
+    const auto sensitivity = [&](double v, CalibrationSource source) {
+        out.sensitivityNmPerV = v;
+        out.sensitivitySource = source;
+        return kSensitivityRange.Holds(v);
+    };
     if (s.sensitivityNmPerV > 0) {
+        if (!sensitivity(s.sensitivityNmPerV, CalibrationSource::Given)) {
+            out.status = FitStatus::SensitivityOutOfRange;
+            return out;
+        }
         if (!(fileSensitivity > 0)) {
             out.status = FitStatus::NoSensitivity;
             return out;
         }
+        // The file's own scales the deflections: one no detector has makes them nonsense.
+        if (!kSensitivityRange.Holds(fileSensitivity)) {
+            sensitivity(fileSensitivity, CalibrationSource::File);
+            out.status = FitStatus::SensitivityOutOfRange;
+            return out;
+        }
         scale = s.sensitivityNmPerV / fileSensitivity;
-        out.sensitivityNmPerV = s.sensitivityNmPerV;
-        out.sensitivitySource = CalibrationSource::Given;
-    } else if (fileSensitivity > 0) {
-        out.sensitivityNmPerV = fileSensitivity;
-        out.sensitivitySource = CalibrationSource::File;
+    } else if (fileSensitivity > 0 && !sensitivity(fileSensitivity, CalibrationSource::File)) {
+        out.status = FitStatus::SensitivityOutOfRange;
+        return out;
     }
 
     const bool onRetraction = s.trace == FitTrace::Retraction;
@@ -796,7 +830,7 @@ double FileDeflectionSensitivity(std::string_view bytes, const ForceCurve& curve
 namespace {
 
 constexpr std::size_t kFirstChunk = 16384;
-constexpr std::size_t kMostBytes = std::size_t{16} << 20;
+constexpr std::size_t kMostBytes = kMostReadBytes;
 
 ReadResult CannotRead(const std::string& path, std::string why) {
     ReadResult r;
@@ -807,10 +841,19 @@ ReadResult CannotRead(const std::string& path, std::string why) {
     return r;
 }
 
+const char* KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
+    if (S_ISDIR(mode)) return "a folder, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+    return "not a regular file";
+}
+
 // Reads a regular file into buffer: its first chunk only when that shows it is no force
-// curve, at most kMostBytes otherwise.
-ReadResult ReadFileBytes(const std::string& path, std::string& buffer, std::size_t& size) {
+// curve, at most kMostBytes otherwise. fileSize: the size the file has.
+ReadResult ReadFileBytes(const std::string& path, std::string& buffer, std::size_t& size,
+                         std::int64_t& fileSize) {
     size = 0;
+    fileSize = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return CannotRead(path, std::strerror(errno));
     struct Closer {
@@ -819,8 +862,8 @@ ReadResult ReadFileBytes(const std::string& path, std::string& buffer, std::size
     } closer{fd};
     struct stat st;
     if (::fstat(fd, &st) != 0) return CannotRead(path, std::strerror(errno));
-    if (S_ISDIR(st.st_mode)) return CannotRead(path, "it is a folder");
-    if (!S_ISREG(st.st_mode)) return CannotRead(path, "it is not a regular file");
+    if (!S_ISREG(st.st_mode)) return CannotRead(path, KindOf(st.st_mode));
+    fileSize = st.st_size;
     const std::size_t expected = std::min(static_cast<std::size_t>(st.st_size), kMostBytes);
     // Until the first line has been seen, a chunk at a time: a large file of another kind is
     // not read through.
@@ -862,28 +905,41 @@ ReadOptions FitReadOptions() {
     return o;
 }
 
-}  // namespace
-
-FileFit FitForceFile(const std::string& path, const FitSettings& settings) {
-    FileFit out;
+// Reads and parses a file for a fit; a read stopped at the size limit says so.
+ReadResult ReadForFit(const std::string& path, std::string_view& bytes) {
     std::string& buffer = ThreadBuffer();
     std::size_t size = 0;
-    ReadResult r = ReadFileBytes(path, buffer, size);
-    if (r.status == ReadStatus::Read) {
-        const std::string_view bytes(buffer.data(), size);
-        r = ParseForceFile(bytes, path, FitReadOptions());
-        if (r.status == ReadStatus::Read)
-            out.fileSensitivity = FileDeflectionSensitivity(bytes, r.curve);
-    }
+    std::int64_t fileSize = 0;
+    ReadResult r = ReadFileBytes(path, buffer, size, fileSize);
+    bytes = std::string_view(buffer.data(), size);
+    if (r.status != ReadStatus::Read) return r;
+    r = ParseForceFile(bytes, path, FitReadOptions());
+    NoteReadLimit(r, static_cast<std::int64_t>(size), fileSize);
+    return r;
+}
+
+}  // namespace
+
+FileFit FitForceFile(const std::string& path, const FitSettings& settings, ForceCurve* curve) {
+    FileFit out;
+    std::string_view bytes;
+    ReadResult r = ReadForFit(path, bytes);
     out.read = r.status;
     if (r.status == ReadStatus::Error) out.error = std::move(r.error);
-    if (r.status == ReadStatus::Read) out.fit = FitCurve(r.curve, settings, out.fileSensitivity);
+    if (r.status != ReadStatus::Read) return out;
+    out.fileSensitivity = FileDeflectionSensitivity(bytes, r.curve);
+    out.fit = FitCurve(r.curve, settings, out.fileSensitivity);
+    if (curve) *curve = std::move(r.curve);
     return out;
 }
 
 SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double fileSensitivity,
                                                 FitTrace trace) {
     SensitivityReference out;
+    if (fileSensitivity > 0 && !kSensitivityRange.Holds(fileSensitivity)) {
+        out.status = FitStatus::SensitivityOutOfRange;
+        return out;
+    }
     const std::vector<float>& d = trace == FitTrace::Retraction ? curve.retract : curve.extend;
     const int n = static_cast<int>(std::min(d.size(), curve.positions.size()));
     if (n < kMinTracePoints) return out;
@@ -931,6 +987,8 @@ SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double 
     out.contactPointNm = -at.z0;
     if (fileSensitivity > 0) {
         out.sensitivityNmPerV = fileSensitivity / at.factor;
+        if (!kSensitivityRange.Holds(*out.sensitivityNmPerV))
+            out.status = FitStatus::SensitivityOutOfRange;
     } else {
         out.status = FitStatus::NoSensitivity;
     }
@@ -939,16 +997,14 @@ SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double 
 
 FileSensitivityReference SensitivityFromHardSurfaceFile(const std::string& path) {
     FileSensitivityReference out;
-    std::string& buffer = ThreadBuffer();
-    std::size_t size = 0;
-    ReadResult r = ReadFileBytes(path, buffer, size);
-    if (r.status == ReadStatus::Read)
-        r = ParseForceFile(std::string_view(buffer.data(), size), path, FitReadOptions());
+    std::string_view bytes;
+    ReadResult r = ReadForFit(path, bytes);
     out.read = r.status;
     if (r.status == ReadStatus::Error) out.error = std::move(r.error);
-    if (r.status == ReadStatus::Read)
-        out.reference = SensitivityFromHardSurface(
-            r.curve, FileDeflectionSensitivity(std::string_view(buffer.data(), size), r.curve));
+    if (r.status == ReadStatus::Read) {
+        out.fileSensitivity = FileDeflectionSensitivity(bytes, r.curve);
+        out.reference = SensitivityFromHardSurface(r.curve, out.fileSensitivity);
+    }
     return out;
 }
 

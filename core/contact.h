@@ -25,13 +25,27 @@ enum class FitStatus {
     NonFiniteData,     // a deflection or position is not a finite number
     NoSpringConstant,  // neither given nor recorded in the file: no force, modulus or adhesion
     NoSensitivity,     // a sensitivity was given but the file's own is unknown
+    SpringConstantOutOfRange,  // the spring constant used lies outside kSpringConstantRange
+    SensitivityOutOfRange,     // a sensitivity (given or the file's) outside kSensitivityRange
 };
+
+/// Values a cantilever and its detector can have; a value outside is a typing or recording
+/// error, never a fit's input.
+struct PhysicalRange {
+    double low = 0, high = 0;
+    bool Holds(double v) const { return v >= low && v <= high; }
+};
+inline constexpr PhysicalRange kSpringConstantRange{0.001, 1000};  // N/m
+inline constexpr PhysicalRange kSensitivityRange{0.01, 10000};     // nm/V
+/// "0.001 to 1000 N/m": the range as messages name it.
+std::string RangeText(const PhysicalRange& range, std::string_view unit);
 
 /// "paraboloid", "sphere", "cone", "pyramid".
 const char* ModelName(ContactModel model);
 std::optional<ContactModel> ModelNamed(std::string_view name);
 /// "ok", "no contact found", "too few points", "flat curve", "non-finite data",
-/// "no spring constant", "no deflection sensitivity".
+/// "no spring constant", "no deflection sensitivity", "spring constant out of range",
+/// "deflection sensitivity out of range".
 const char* StatusText(FitStatus status);
 
 /// The tip: its model and geometry, and the sample's Poisson's ratio.
@@ -68,12 +82,16 @@ struct FitSettings {
     double thresholdNm = 0;
     double maxIndentationNm = 0;  // fit only up to this indentation; 0: no limit
     double maxForceNn = 0;        // fit only up to this force; 0: no limit
-    double springConstant = 0;    // N/m; 0: the file's
+    double springConstant = 0;    // N/m, for every file; 0: the file's
+    /// N/m, for the files that record none; 0: such files get no force or modulus.
+    double defaultSpringConstant = 0;
     /// Deflection sensitivity (nm/V) the deflections are scaled to; 0: the file's as it is.
     double sensitivityNmPerV = 0;
 };
 
-enum class CalibrationSource { None, File, Given };
+/// Where a calibration value came from: the file, given for every file, or given for the
+/// files that record none (Default).
+enum class CalibrationSource { None, File, Given, Default };
 
 /// Deflection of the free cantilever: offset + tilt x piezo position.
 struct Baseline {
@@ -127,12 +145,18 @@ struct FileFit {
     FitResult fit;
     double fileSensitivity = 0;  // nm/V; 0: unknown
 };
-/// Reads one file (any point count of either layout) and fits it. Only regular files are read.
-FileFit FitForceFile(const std::string& path, const FitSettings& settings);
+/// Reads one file (any point count of either layout) and fits it. Only regular files are read,
+/// opened without blocking. When curve is given it receives the curve read.
+FileFit FitForceFile(const std::string& path, const FitSettings& settings,
+                     ForceCurve* curve = nullptr);
+/// A file's row status: StatusText of its fit, or "not a force curve", "read error".
+const char* FileFitStatusText(const FileFit& fit);
 
 /// A deflection sensitivity from a curve taken on a hard surface, where the tip cannot indent:
 /// in contact the deflection follows the piezo one to one, so the contact slope of deflection
-/// over piezo travel is fileSensitivity / true sensitivity.
+/// over piezo travel is fileSensitivity / true sensitivity. A fileSensitivity outside
+/// kSensitivityRange has the status SensitivityOutOfRange and no result; so has a result
+/// outside it (the value kept, for the message).
 struct SensitivityReference {
     FitStatus status = FitStatus::TooFewPoints;
     std::optional<double> sensitivityNmPerV;
@@ -146,6 +170,7 @@ struct FileSensitivityReference {
     ReadStatus read = ReadStatus::Error;
     ReadError error;
     SensitivityReference reference;
+    double fileSensitivity = 0;  // nm/V, the file's own; 0: unknown
 };
 FileSensitivityReference SensitivityFromHardSurfaceFile(const std::string& path);
 

@@ -58,6 +58,8 @@ const char* SourceName(CalibrationSource s) {
             return "file";
         case CalibrationSource::Given:
             return "given";
+        case CalibrationSource::Default:
+            return "default";
         case CalibrationSource::None:
             break;
     }
@@ -95,7 +97,7 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
     if (fit.read != ReadStatus::Read) {
         // Empty values up to the status, then empty ones to the end.
         row.append(11, ',');
-        Text(row, fit.read == ReadStatus::NotForceCurve ? "not a force curve" : "read error");
+        Text(row, FileFitStatusText(fit));
         row.append(kColumnCount - 13, ',');
         return row + "\n";
     }

@@ -64,6 +64,15 @@ Histogram HistogramOf(const std::vector<double>& values) {
     return h;
 }
 
+double RoundStep(double span, int most) {
+    if (!(span > 0) || !std::isfinite(span) || most < 1) return 1;
+    const double rough = span / most;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double m : {1.0, 2.0, 5.0, 10.0})
+        if (m * power >= rough * (1 - 1e-9)) return m * power;
+    return 10 * power;
+}
+
 MetricScale MetricScaleFor(double v) {
     static const struct {
         double factor;
@@ -84,6 +93,67 @@ std::string MetricText(std::optional<double> v, const std::string& unit) {
     const auto end =
         std::to_chars(text, text + sizeof text, *v / scale.factor, std::chars_format::general, 4);
     return std::string(text, end.ptr) + " " + scale.prefix + unit;
+}
+
+std::string SignificantText(std::optional<double> v, int digits) {
+    if (!v || !std::isfinite(*v)) return {};
+    if (*v == 0) return "0";
+    char text[400];
+    // A large value keeps its whole units.
+    if (std::fabs(*v) >= std::pow(10.0, digits - 1)) {
+        const auto whole = std::to_chars(text, text + sizeof text, *v, std::chars_format::fixed, 0);
+        return std::string(text, whole.ptr);
+    }
+    // Rounded to its digits first, so 0.09996 counts as 0.1.
+    auto end = std::to_chars(text, text + sizeof text, *v, std::chars_format::scientific,
+                             std::max(0, digits - 1));
+    double rounded = 0;
+    std::from_chars(text, end.ptr, rounded);
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
+    const int decimals = std::clamp(digits - 1 - magnitude, 0, 300);
+    end = std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, decimals);
+    return std::string(text, end.ptr);
+}
+
+void StatusTally::Add(const FileFit& fit) {
+    ++files_;
+    if (fit.read == ReadStatus::Read && fit.fit.status == FitStatus::Ok) return;
+    const std::string status = FileFitStatusText(fit);
+    for (auto& [text, count] : counts_)
+        if (text == status) {
+            ++count;
+            return;
+        }
+    counts_.emplace_back(status, 1);
+}
+
+int StatusTally::NotOk() const {
+    int n = 0;
+    for (const auto& c : counts_) n += c.second;
+    return n;
+}
+
+std::string StatusTally::Summary(
+    const std::function<std::string(std::string_view status)>& hint) const {
+    if (counts_.empty()) return {};
+    auto sorted = counts_;
+    // The commonest first; equal counts by their text, whatever order the rows came in.
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    const std::string of = std::to_string(NotOk()) + " of " + std::to_string(files_) + " files";
+    if (sorted.size() == 1) {
+        const std::string h = hint ? hint(sorted[0].first) : std::string();
+        return of + ": " + sorted[0].first + (h.empty() ? "" : "; " + h);
+    }
+    std::string line = of + " are not ok: ";
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const std::string h = hint ? hint(sorted[i].first) : std::string();
+        if (i > 0) line += ", ";
+        line += std::to_string(sorted[i].second) + " " + sorted[i].first;
+        if (!h.empty()) line += " (" + h + ")";
+    }
+    return line;
 }
 
 }  // namespace kaldex

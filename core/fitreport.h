@@ -2,8 +2,10 @@
 // many fits' values and readout texts with a metric prefix.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/contact.h"
@@ -33,6 +35,10 @@ struct Histogram {
 /// 1 around a single value (or equal values); no bins without values.
 Histogram HistogramOf(const std::vector<double>& values);
 
+/// A round step (1, 2 or 5 times a power of ten) that cuts span into at most about `most`
+/// parts; 1 for an empty span.
+double RoundStep(double span, int most);
+
 /// A power of 1000 and its prefix (G down to a) for values around v.
 struct MetricScale {
     double factor = 1;  // divide by this to show
@@ -42,5 +48,24 @@ MetricScale MetricScaleFor(double v);
 /// v with four significant digits in the scale its own size gives, then the unit: "20.03 kPa";
 /// the empty text for nothing.
 std::string MetricText(std::optional<double> v, const std::string& unit);
+/// v in fixed notation with at least `digits` significant digits and no exponent: "0.0123",
+/// "1.23", "123", "12346"; the empty text for nothing.
+std::string SignificantText(std::optional<double> v, int digits = 3);
+
+/// The rows of a run that are not ok, counted by status, for the one line that says so.
+class StatusTally {
+  public:
+    void Add(const FileFit& fit);
+    int Files() const { return files_; }
+    int NotOk() const;
+    /// Empty when every row is ok. One status: "38 of 50 files: no spring constant; HINT";
+    /// several, the commonest first: "40 of 50 files are not ok: 38 no spring constant
+    /// (HINT), 2 no contact found". hint gives what to do about a status, or nothing.
+    std::string Summary(const std::function<std::string(std::string_view status)>& hint) const;
+
+  private:
+    int files_ = 0;
+    std::vector<std::pair<std::string, int>> counts_;  // status text, rows
+};
 
 }  // namespace kaldex

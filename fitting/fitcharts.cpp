@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineSeries>
+#include <QLogValueAxis>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
@@ -15,6 +16,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "widgets/dialogs.h"
 
@@ -40,6 +42,17 @@ QValueAxis* NewAxis(QChart* chart, const QString& title, Qt::Alignment side) {
     axis->setLabelFormat(QStringLiteral("%.4g"));
     chart->addAxis(axis, side);
     return axis;
+}
+
+// Piezo position across, yTitle up, every series of the chart on them.
+std::pair<QValueAxis*, QValueAxis*> PositionAxes(QChart* chart, const QString& yTitle) {
+    QValueAxis* x = NewAxis(chart, QStringLiteral("Piezo position (nm)"), Qt::AlignBottom);
+    QValueAxis* y = NewAxis(chart, yTitle, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    return {x, y};
 }
 
 // A range with some room around the values, never empty.
@@ -146,36 +159,96 @@ void ShowResiduals(QChart* chart, const std::vector<ResidualPoint>& residuals) {
     zero->append(xhi, 0);
     chart->addSeries(zero);
     chart->addSeries(points);
-    QValueAxis* x = NewAxis(chart, QStringLiteral("Piezo position (nm)"), Qt::AlignBottom);
-    QValueAxis* y = NewAxis(chart, QStringLiteral("Residual (nN)"), Qt::AlignLeft);
-    for (QAbstractSeries* s : chart->series()) {
-        s->attachAxis(x);
-        s->attachAxis(y);
-    }
+    const auto [x, y] = PositionAxes(chart, QStringLiteral("Residual (nN)"));
     Fit(x, xlo, xhi);
     const double half = std::max(std::abs(ylo), std::abs(yhi));
     Fit(y, -half, half);
 }
 
+void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& settings,
+                     const FitResult& result, double fileSensitivity) {
+    ResetAxes(chart);
+    const std::vector<float>& trace =
+        result.trace == FitTrace::Retraction ? curve.retract : curve.extend;
+    const std::size_t n = std::min(trace.size(), curve.positions.size());
+    // The data at the sensitivity the fit used.
+    double scale = 1;
+    if (result.sensitivitySource == CalibrationSource::Given && result.sensitivityNmPerV &&
+        fileSensitivity > 0)
+        scale = *result.sensitivityNmPerV / fileSensitivity;
+    auto* data = new QLineSeries;
+    auto* fitted = new QLineSeries;
+    double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;
+    const auto extend = [&](double x, double y) {
+        xlo = std::min(xlo, x);
+        xhi = std::max(xhi, x);
+        ylo = std::min(ylo, y);
+        yhi = std::max(yhi, y);
+    };
+    for (std::size_t j = 0; j < n; ++j) {
+        const double x = curve.positions[j], y = scale * trace[j];
+        if (!std::isfinite(x) || !std::isfinite(y)) continue;
+        data->append(x, y);
+        extend(x, y);
+        if (const auto f = FittedDeflectionNm(result, settings.geometry, x)) fitted->append(x, *f);
+    }
+    chart->addSeries(data);
+    chart->addSeries(fitted);
+    // After adding: the chart's theme colours a series as it is added.
+    data->setColor(Qt::black);
+    fitted->setColor(Qt::red);
+    auto* contact = new QScatterSeries;
+    contact->setMarkerShape(QScatterSeries::MarkerShapeStar);
+    contact->setMarkerSize(14);
+    contact->setColor(Qt::blue);
+    contact->setBorderColor(Qt::blue);
+    if (result.contactPointNm && result.baseline) {
+        const double x0 = *result.contactPointNm;
+        contact->append(x0, result.baseline->offsetNm + result.baseline->tilt * x0);
+    }
+    chart->addSeries(contact);
+    contact->setColor(Qt::blue);
+    contact->setBorderColor(Qt::blue);
+    const auto [x, y] = PositionAxes(chart, QStringLiteral("Deflection (nm)"));
+    if (xlo > xhi) xlo = xhi = ylo = yhi = 0;
+    Fit(x, xlo, xhi);
+    Fit(y, ylo, yhi);
+}
+
 void ShowHistogram(QChart* chart, const std::vector<double>& values, const QString& quantity,
-                   const QString& unit) {
+                   const QString& unit, HistogramAxis axis) {
     ResetAxes(chart);
     std::vector<double> sorted;
     for (double v : values)
-        if (std::isfinite(v)) sorted.push_back(v);
+        if (std::isfinite(v) && (!axis.logarithmic || v > 0)) sorted.push_back(v);
     std::sort(sorted.begin(), sorted.end());
-    // Scaled by the largest value, so no tick label needs an exponent.
-    const MetricScale scale = MetricScaleFor(
-        sorted.empty() ? 0 : std::max(std::abs(sorted.front()), std::abs(sorted.back())));
+    // Bins and ticks on round values of one unit: for a logarithmic axis the unit whose
+    // power of ten below the least value is at least 1, so no tick needs a fraction or an
+    // exponent; for a linear one the unit of the largest value.
+    double lowDecade = 0, highDecade = 0;
+    if (axis.logarithmic && !sorted.empty()) {
+        lowDecade = std::floor(std::log10(sorted.front()));
+        highDecade = std::max(lowDecade + 1, std::ceil(std::log10(sorted.back())));
+    }
+    MetricScale scale;
+    if (axis.prefixed && !sorted.empty())
+        scale = MetricScaleFor(axis.logarithmic
+                                   ? std::pow(10.0, lowDecade)
+                                   : std::max(std::abs(sorted.front()), std::abs(sorted.back())));
     for (double& v : sorted) v /= scale.factor;
-    const Histogram h = HistogramOf(sorted);
+    std::vector<double> binned = sorted;
+    if (axis.logarithmic)
+        for (double& v : binned) v = std::log10(v);
+    const Histogram h = HistogramOf(binned);
+    const auto edge = [&](double at) { return axis.logarithmic ? std::pow(10.0, at) : at; };
 
     // The bars' outline, each bar a step up and down to zero.
     auto* outline = new QLineSeries;
     auto* floor = new QLineSeries;
     int most = 0;
     for (std::size_t b = 0; b < h.counts.size(); ++b) {
-        const double left = h.low + h.width * static_cast<double>(b), right = left + h.width;
+        const double left = edge(h.low + h.width * static_cast<double>(b));
+        const double right = edge(h.low + h.width * static_cast<double>(b + 1));
         const int c = h.counts[b];
         most = std::max(most, c);
         outline->append(left, 0);
@@ -191,18 +264,41 @@ void ShowHistogram(QChart* chart, const std::vector<double>& values, const QStri
     bars->setColor(QColor(70, 130, 180));
     bars->setBorderColor(Qt::black);
     chart->addSeries(bars);
-    const QString prefix = QString::fromStdString(scale.prefix);
-    QValueAxis* x =
-        NewAxis(chart, QStringLiteral("%1 (%2%3)").arg(quantity, prefix, unit), Qt::AlignBottom);
+    const QString title =
+        QStringLiteral("%1 (%2%3)").arg(quantity, QString::fromStdString(scale.prefix), unit);
+    QAbstractAxis* x = nullptr;
+    if (axis.logarithmic) {
+        auto* log = new QLogValueAxis;
+        log->setTitleText(title);
+        log->setBase(10);
+        log->setMinorTickCount(-1);
+        if (sorted.empty()) {
+            log->setRange(1, 10);
+        } else {
+            const double shift = std::log10(scale.factor);
+            log->setRange(std::pow(10.0, lowDecade - shift), std::pow(10.0, highDecade - shift));
+        }
+        log->setLabelFormat(log->min() >= 1 ? QStringLiteral("%.0f") : QStringLiteral("%g"));
+        chart->addAxis(log, Qt::AlignBottom);
+        x = log;
+    } else {
+        QValueAxis* linear = NewAxis(chart, title, Qt::AlignBottom);
+        linear->setLabelFormat(QStringLiteral("%g"));
+        if (h.counts.empty()) {
+            Fit(linear, 0, 1);
+        } else {
+            const double lo = h.low, hi = h.low + h.width * static_cast<double>(h.counts.size());
+            linear->setRange(lo, hi);
+            linear->setTickType(QValueAxis::TicksDynamic);
+            linear->setTickAnchor(0);
+            linear->setTickInterval(RoundStep(hi - lo, 5));
+        }
+        x = linear;
+    }
     QValueAxis* y = NewAxis(chart, QStringLiteral("Files"), Qt::AlignLeft);
     y->setLabelFormat(QStringLiteral("%d"));
     bars->attachAxis(x);
     bars->attachAxis(y);
-    if (h.counts.empty()) {
-        Fit(x, 0, 1);
-    } else {
-        x->setRange(h.low, h.low + h.width * static_cast<double>(h.counts.size()));
-    }
     // Whole numbers of files: at most about five ticks.
     const int step = std::max(1, (most + 4) / 5);
     y->setTickType(QValueAxis::TicksDynamic);

@@ -35,9 +35,23 @@ class ChartPanel : public QChartView {
 /// Plots residuals (nN) over piezo positions (nm).
 void ShowResiduals(QChart* chart, const std::vector<ResidualPoint>& residuals);
 
-/// Plots a histogram of values (in unit) as bars: values are divided by the scale's factor and
-/// the x axis is titled "quantity (prefix unit)"; the y axis counts files.
+/// Plots the fitted trace's deflection (nm) over piezo position (nm), the fitted curve in red
+/// and the contact point as a blue cross; nothing of the fit when it has no modulus.
+/// fileSensitivity as for FitCurve.
+void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& settings,
+                     const FitResult& result, double fileSensitivity);
+
+/// How a histogram's value axis counts.
+struct HistogramAxis {
+    /// Bins and ticks on powers of ten; values that are not positive are left out.
+    bool logarithmic = false;
+    /// The unit takes a metric prefix that suits the values; else the values stay in it.
+    bool prefixed = true;
+};
+
+/// Plots a histogram of values (in unit) as bars; the x axis is titled "quantity (unit)" with
+/// the unit's prefix, its ticks round values of that one unit; the y axis counts files.
 void ShowHistogram(QChart* chart, const std::vector<double>& values, const QString& quantity,
-                   const QString& unit);
+                   const QString& unit, HistogramAxis axis = {});
 
 }  // namespace kaldex

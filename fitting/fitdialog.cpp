@@ -27,9 +27,28 @@ constexpr ContactModel kModels[] = {ContactModel::Paraboloid, ContactModel::Sphe
 const char* const kModelCaptions[] = {"Paraboloid (Hertz)", "Sphere (Sneddon)", "Cone (Sneddon)",
                                       "Four-sided pyramid"};
 
+// A box for a value a cantilever or its detector has: 0 (its special text) or one within the
+// physical range; a value typed between them is not taken.
+class PhysicalBox : public QDoubleSpinBox {
+  public:
+    PhysicalBox(QWidget* parent, const PhysicalRange& range)
+        : QDoubleSpinBox(parent), least_(range.low) {}
+    QValidator::State validate(QString& text, int& pos) const override {
+        const QValidator::State state = QDoubleSpinBox::validate(text, pos);
+        if (state != QValidator::Acceptable) return state;
+        const double v = valueFromText(text);
+        return v > 0 && v < least_ ? QValidator::Intermediate : state;
+    }
+
+  private:
+    double least_;
+};
+
 QDoubleSpinBox* NewNumber(QWidget* parent, const char* name, double low, double high, int decimals,
-                          const QString& suffix, const QString& zeroText = {}) {
-    auto* box = ui::Named(new QDoubleSpinBox(parent), name);
+                          const QString& suffix, const QString& zeroText = {},
+                          const PhysicalRange* physical = nullptr) {
+    auto* box =
+        ui::Named(physical ? new PhysicalBox(parent, *physical) : new QDoubleSpinBox(parent), name);
     box->setRange(low, high);
     box->setDecimals(decimals);
     box->setSuffix(suffix);
@@ -51,6 +70,10 @@ FitDialog::FitDialog(ui::Dialogs& dialogs, QWidget* parent) : QDialog(parent), d
             &FitDialog::OnSensitivityReference);
     // A value typed over a reference's is no longer the reference's.
     connect(txtSensitivity, &QDoubleSpinBox::valueChanged, lblSensitivitySource, &QLabel::clear);
+    // Put over every file's own, the box starts from the one file's own constant.
+    connect(chkSpringForAll, &QCheckBox::toggled, this, [this](bool forAll) {
+        if (forAll && offered_ > 0) txtSpringConstant->setValue(offered_);
+    });
     ShowSettings(Remembered());
 }
 
@@ -66,8 +89,12 @@ void FitDialog::CreateControls() {
     txtPoisson = NewNumber(this, "txtPoisson", -0.99, 0.5, 3, QString());
     txtPoisson->setSingleStep(0.01);
     form->addRow(QStringLiteral("&Poisson's ratio:"), txtPoisson);
-    txtSpringConstant = NewNumber(this, "txtSpringConstant", 0, 1000, 4, QStringLiteral(" N/m"),
-                                  QStringLiteral("each file's"));
+    txtSpringConstant =
+        NewNumber(this, "txtSpringConstant", 0, kSpringConstantRange.high, 4,
+                  QStringLiteral(" N/m"), QStringLiteral("each file's"), &kSpringConstantRange);
+    txtSpringConstant->setToolTip(
+        QStringLiteral("For the files that record none, or for every file when checked below (%1)")
+            .arg(QString::fromStdString(RangeText(kSpringConstantRange, "N/m"))));
     txtSpringConstant->setSingleStep(0.01);
     lblSpringSource = ui::NewLabel(this, QStringLiteral("lblSpringSource"));
     auto* spring = new QHBoxLayout;
@@ -77,8 +104,16 @@ void FitDialog::CreateControls() {
     auto* springLabel = new QLabel(QStringLiteral("&Spring constant:"), this);
     springLabel->setBuddy(txtSpringConstant);
     form->addRow(springLabel, spring);
-    txtSensitivity = NewNumber(this, "txtSensitivity", 0, 1e6, 3, QStringLiteral(" nm/V"),
-                               QStringLiteral("each file's"));
+    chkSpringForAll = ui::Named(
+        new QCheckBox(QStringLiteral("Use it for e&very file, over the file's own"), this),
+        "chkSpringForAll");
+    form->addRow(QString(), chkSpringForAll);
+    txtSensitivity =
+        NewNumber(this, "txtSensitivity", 0, kSensitivityRange.high, 3, QStringLiteral(" nm/V"),
+                  QStringLiteral("each file's"), &kSensitivityRange);
+    txtSensitivity->setToolTip(
+        QStringLiteral("Each file's own, or one within %1")
+            .arg(QString::fromStdString(RangeText(kSensitivityRange, "nm/V"))));
     cmdSensitivityReference = ui::Named(
         new QPushButton(QStringLiteral("R&eference Curve..."), this), "cmdSensitivityReference");
     cmdSensitivityReference->setToolTip(
@@ -132,7 +167,8 @@ void FitDialog::ShowSettings(const FitSettings& s) {
     txtRadius->setValue(s.geometry.radiusNm);
     txtHalfAngle->setValue(s.geometry.halfAngleDeg);
     txtPoisson->setValue(s.geometry.poisson);
-    txtSpringConstant->setValue(s.springConstant);
+    chkSpringForAll->setChecked(s.springConstant > 0);
+    txtSpringConstant->setValue(s.springConstant > 0 ? s.springConstant : s.defaultSpringConstant);
     txtSensitivity->setValue(s.sensitivityNmPerV);
     cboTrace->setCurrentIndex(s.trace == FitTrace::Retraction ? 1 : 0);
     cboContact->setCurrentIndex(s.contact == ContactPointMethod::Threshold ? 1 : 0);
@@ -149,8 +185,7 @@ FitSettings FitDialog::Settings() const {
     s.geometry.halfAngleDeg = txtHalfAngle->value();
     s.geometry.poisson = txtPoisson->value();
     const double k = txtSpringConstant->value();
-    // The file's own value, left as offered, stays the file's (and is recorded so).
-    s.springConstant = offered_ > 0 && std::abs(k - offered_) <= 0.5e-4 ? 0 : k;
+    (chkSpringForAll->isChecked() ? s.springConstant : s.defaultSpringConstant) = k;
     s.sensitivityNmPerV = txtSensitivity->value();
     s.trace = cboTrace->currentIndex() == 1 ? FitTrace::Retraction : FitTrace::Extension;
     s.contact =
@@ -165,10 +200,8 @@ void FitDialog::Ask(double fileSpringConstant, std::function<void(const FitSetti
     offered_ = fileSpringConstant > 0 ? fileSpringConstant : 0;
     then_ = std::move(then);
     accepted_ = false;
-    FitSettings s = Remembered();
-    if (offered_ > 0) s.springConstant = offered_;
-    ShowSettings(s);
-    lblSpringSource->setText(offered_ > 0 ? QStringLiteral("(the file's: %1 N/m)").arg(offered_)
+    ShowSettings(Remembered());
+    lblSpringSource->setText(offered_ > 0 ? QStringLiteral("(the file's own: %1 N/m)").arg(offered_)
                                           : QString());
     ui::ShowModal(this, [this] {
         if (!accepted_) return;
@@ -178,9 +211,30 @@ void FitDialog::Ask(double fileSpringConstant, std::function<void(const FitSetti
 }
 
 void FitDialog::OnOK() {
+    const struct {
+        QDoubleSpinBox* box;
+        const PhysicalRange& range;
+        const char* what;
+        const char* unit;
+    } physical[] = {{txtSpringConstant, kSpringConstantRange, "spring constant", "N/m"},
+                    {txtSensitivity, kSensitivityRange, "deflection sensitivity", "nm/V"}};
+    for (const auto& p : physical) {
+        const double v = p.box->value();
+        if (v == 0 || p.range.Holds(v)) continue;
+        dialogs_.Message(
+            this,
+            QStringLiteral("A %1 lies within %2.")
+                .arg(QLatin1String(p.what), QString::fromStdString(RangeText(p.range, p.unit))),
+            {}, ui::Dialogs::Icon::Exclamation);
+        p.box->setFocus();
+        return;
+    }
     FitSettings s = Settings();
-    // A file's own constant is not remembered as one entered for every file.
-    if (offered_ > 0 && s.springConstant == 0) s.springConstant = Remembered().springConstant;
+    // One put over every file's own holds for this fit only; the next starts from each file's.
+    if (s.springConstant > 0) {
+        s.springConstant = 0;
+        s.defaultSpringConstant = Remembered().defaultSpringConstant;
+    }
     Remember(s);
     accepted_ = true;
     hide();
@@ -203,7 +257,21 @@ void FitDialog::OnSensitivityReference() {
                          ui::Dialogs::Icon::Exclamation);
         return;
     }
-    if (!ref.reference.sensitivityNmPerV) {
+    if (ref.reference.status == FitStatus::SensitivityOutOfRange) {
+        const QString range = QString::fromStdString(RangeText(kSensitivityRange, "nm/V"));
+        dialogs_.Message(
+            this, failure.arg(path),
+            ref.reference.sensitivityNmPerV
+                ? QStringLiteral("Its contact slope gives %1 nm/V, outside %2.")
+                      .arg(*ref.reference.sensitivityNmPerV)
+                      .arg(range)
+                : QStringLiteral("Its own deflection sensitivity, %1 nm/V, lies outside %2.")
+                      .arg(ref.fileSensitivity)
+                      .arg(range),
+            ui::Dialogs::Icon::Exclamation);
+        return;
+    }
+    if (ref.reference.status != FitStatus::Ok || !ref.reference.sensitivityNmPerV) {
         dialogs_.Message(this, failure.arg(path),
                          QStringLiteral("Its contact slope gives none: %1.")
                              .arg(QString::fromLatin1(StatusText(ref.reference.status))),
@@ -234,8 +302,13 @@ FitSettings FitDialog::Remembered() {
     s.geometry.radiusNm = number("radius_nm", s.geometry.radiusNm);
     s.geometry.halfAngleDeg = number("half_angle_deg", s.geometry.halfAngleDeg);
     s.geometry.poisson = number("poisson", s.geometry.poisson);
-    s.springConstant = number("spring_constant", 0);
-    s.sensitivityNmPerV = number("sensitivity_nm_per_v", 0);
+    // Only values a cantilever can have come back.
+    const auto physical = [&](const char* key, const PhysicalRange& range) {
+        const double v = number(key, 0);
+        return range.Holds(v) ? v : 0;
+    };
+    s.defaultSpringConstant = physical("default_spring_constant", kSpringConstantRange);
+    s.sensitivityNmPerV = physical("sensitivity_nm_per_v", kSensitivityRange);
     s.trace = store.value(QStringLiteral("trace")).toString() == QLatin1String("retraction")
                   ? FitTrace::Retraction
                   : FitTrace::Extension;
@@ -255,7 +328,9 @@ void FitDialog::Remember(const FitSettings& s) {
     store.setValue(QStringLiteral("radius_nm"), s.geometry.radiusNm);
     store.setValue(QStringLiteral("half_angle_deg"), s.geometry.halfAngleDeg);
     store.setValue(QStringLiteral("poisson"), s.geometry.poisson);
-    store.setValue(QStringLiteral("spring_constant"), s.springConstant);
+    store.setValue(QStringLiteral("default_spring_constant"), s.defaultSpringConstant);
+    // Earlier versions kept a constant for every file here; it is no default.
+    store.remove(QStringLiteral("spring_constant"));
     store.setValue(QStringLiteral("sensitivity_nm_per_v"), s.sensitivityNmPerV);
     store.setValue(QStringLiteral("trace"), s.trace == FitTrace::Retraction
                                                 ? QStringLiteral("retraction")

@@ -1,5 +1,6 @@
 // The fit's settings: contact model and geometry, Poisson's ratio, spring constant, trace,
-// contact point method, baseline tilt and range. Remembered between runs of the program.
+// contact point method, baseline tilt and range. Remembered between runs of the program, except
+// a spring constant put over every file's own, which holds for one run only.
 #pragma once
 
 #include <QDialog>
@@ -25,12 +26,13 @@ class FitDialog : public QDialog {
     explicit FitDialog(ui::Dialogs& dialogs, QWidget* parent = nullptr);
 
     /// Shows the dialog modally with the remembered settings. A file's spring constant (N/m,
-    /// 0: none, or many files) is offered in its box; then runs with the settings once O.K. is
-    /// pressed, after they are remembered. Cancel runs nothing.
+    /// 0: none, or many files) is named beside the box; then runs with the settings once O.K.
+    /// is pressed, after they are remembered. Cancel runs nothing.
     void Ask(double fileSpringConstant, std::function<void(const FitSettings&)> then);
 
-    /// The settings the controls show. The spring constant is 0 (each file's own) when the box
-    /// shows 0 or the file's own value.
+    /// The settings the controls show. The spring constant box holds the constant of the files
+    /// that record none (defaultSpringConstant), or, with "for every file" checked, the one
+    /// put over every file's own (springConstant).
     FitSettings Settings() const;
     /// Shows settings in the controls.
     void ShowSettings(const FitSettings& settings);
@@ -62,6 +64,7 @@ class FitDialog : public QDialog {
     QDoubleSpinBox* txtPoisson = nullptr;
     QDoubleSpinBox* txtSpringConstant = nullptr;
     QLabel* lblSpringSource = nullptr;
+    QCheckBox* chkSpringForAll = nullptr;
     QDoubleSpinBox* txtSensitivity = nullptr;
     QPushButton* cmdSensitivityReference = nullptr;
     QLabel* lblSensitivitySource = nullptr;

@@ -54,10 +54,15 @@ class NumberItem : public QTableWidgetItem {
     }
 };
 
-QString StatusOf(const FileFit& fit) {
-    if (fit.read == ReadStatus::NotForceCurve) return QStringLiteral("not a force curve");
-    if (fit.read == ReadStatus::Error) return QStringLiteral("read error");
-    return QString::fromLatin1(StatusText(fit.fit.status));
+// What to do about the rows of a status, for the line above the table.
+std::string Hint(std::string_view status) {
+    if (status == StatusText(FitStatus::NoSpringConstant))
+        return "enter one for the files without one with Edit > Refit Selected Files";
+    if (status == StatusText(FitStatus::SpringConstantOutOfRange))
+        return "enter one for every file with Edit > Refit Selected Files";
+    if (status == StatusText(FitStatus::NoSensitivity))
+        return "they record none to rescale; refit them with each file's sensitivity";
+    return {};
 }
 
 }  // namespace
@@ -94,6 +99,7 @@ FitResultsWindow::FitResultsWindow(AppContext& ctx, QWidget* parent)
         chtAdhesion->ExportAsked(ctx_.dialogs, QStringLiteral("adhesion histogram.png"));
     });
     connect(mnuClose, &QAction::triggered, this, &QWidget::close);
+    connect(mnuLogModulus, &QAction::toggled, this, [this] { ShowHistograms(); });
 }
 
 FitResultsWindow::~FitResultsWindow() = default;
@@ -107,15 +113,21 @@ void FitResultsWindow::closeEvent(QCloseEvent* event) {
 void FitResultsWindow::CreateControls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    tblResults = ui::Named(new QTableWidget(0, 7, client), "tblResults");
+    lblSummary = ui::NewLabel(client, QStringLiteral("lblSummary"));
+    lblSummary->setWordWrap(true);
+    lblSummary->hide();
+    tblResults = ui::Named(new QTableWidget(0, kStatus + 1, client), "tblResults");
     tblResults->setHorizontalHeaderLabels(
         {QStringLiteral("File"), QStringLiteral("Young's modulus"),
          QStringLiteral("Contact point (nm)"), QStringLiteral("Max indentation (nm)"),
          QStringLiteral("Pull-off force (nN)"), QStringLiteral("Work of adhesion (aJ)"),
+         QStringLiteral("Spring constant (N/m)"), QStringLiteral("Spring constant from"),
          QStringLiteral("Status")});
     tblResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblResults->setSortingEnabled(true);
+    // The rows stay in the order the files were given until a heading is clicked.
+    tblResults->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     tblResults->verticalHeader()->hide();
     tblResults->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tblResults->horizontalHeader()->setStretchLastSection(true);
@@ -125,7 +137,7 @@ void FitResultsWindow::CreateControls() {
     for (ChartPanel* chart : {chtModulus, chtAdhesion}) chart->setMinimumSize(300, 200);
     ShowHistogram(chtModulus->chart(), {}, QStringLiteral("Young's modulus"), QStringLiteral("Pa"));
     ShowHistogram(chtAdhesion->chart(), {}, QStringLiteral("Work of adhesion"),
-                  QStringLiteral("J"));
+                  QStringLiteral("aJ"), {.prefixed = false});
 
     prgFit = ui::Named(new QProgressBar(client), "prgFit");
     lblProgress = ui::NewLabel(client, QStringLiteral("lblProgress"));
@@ -140,6 +152,7 @@ void FitResultsWindow::CreateControls() {
     progress->addWidget(lblProgress);
     progress->addWidget(cmdCancel);
     auto* all = new QVBoxLayout(client);
+    all->addWidget(lblSummary);
     all->addWidget(tblResults, 3);
     all->addLayout(charts, 2);
     all->addLayout(progress);
@@ -162,6 +175,11 @@ void FitResultsWindow::CreateMenus() {
     mnuRefit = ui::NamedAction(mnuEdit, QStringLiteral("&Refit Selected Files..."), "mnuRefit",
                                QKeySequence(Qt::CTRL | Qt::Key_R));
     mnuRefit->setEnabled(false);
+    QMenu* mnuView = ui::Named(bar->addMenu(QStringLiteral("&View")), "mnuView");
+    mnuLogModulus =
+        ui::NamedAction(mnuView, QStringLiteral("&Logarithmic Modulus Axis"), "mnuLogModulus");
+    mnuLogModulus->setCheckable(true);
+    mnuLogModulus->setChecked(true);
 }
 
 void FitResultsWindow::Run(std::vector<std::string> paths, const FitSettings& settings) {
@@ -176,8 +194,7 @@ void FitResultsWindow::Run(std::vector<std::string> paths, const FitSettings& se
     std::vector<int> all(paths_.size());
     std::iota(all.begin(), all.end(), 0);
     StartRun(std::move(all), settings);
-    show();
-    raise();
+    ShowOnScreen(this);
     activateWindow();
 }
 
@@ -192,9 +209,10 @@ void FitResultsWindow::StartRun(std::vector<int> indexes, const FitSettings& set
     mnuRefit->setEnabled(false);
     ShowProgress();
     ShowHistograms();
+    ++runNumber_;
     run_ = std::make_unique<FitRun>(
         std::move(paths), settings,
-        [this](int i, const FileFit& fit) {
+        [this](int i, const FileFit& fit, const ForceCurve&) {
             if (i >= 0 && i < static_cast<int>(runIndexes_.size()))
                 AddRow(runIndexes_[static_cast<std::size_t>(i)], fit);
         },
@@ -258,13 +276,19 @@ void FitResultsWindow::InsertPendingRows() {
     rowTimer_->stop();
     if (pendingRows_.empty()) return;
     // Sorting would move the rows while they are filled.
+    const int sortedBy = tblResults->horizontalHeader()->sortIndicatorSection();
+    const bool givenOrder = sortedBy < 0 || sortedBy >= tblResults->columnCount();
     tblResults->setSortingEnabled(false);
     for (const int index : pendingRows_) {
         const FileFit& fit = *fits_[static_cast<std::size_t>(index)];
         const FitResult& r = fit.fit;
         const bool read = fit.read == ReadStatus::Read;
         const auto value = [&](std::optional<double> v) { return read ? v : std::nullopt; };
-        const int row = tblResults->rowCount();
+        // Unsorted, a row goes after the files given before it.
+        int row = tblResults->rowCount();
+        while (givenOrder && row > 0 &&
+               tblResults->item(row - 1, kFile)->data(kIndexRole).toInt() > index)
+            --row;
         tblResults->insertRow(row);
         const QString path = QString::fromStdString(paths_[static_cast<std::size_t>(index)]);
         auto* file = new QTableWidgetItem(QFileInfo(path).fileName());
@@ -281,13 +305,26 @@ void FitResultsWindow::InsertPendingRows() {
         };
         fixed(kContact, value(r.contactPointNm));
         fixed(kIndentation, value(r.maxIndentationNm));
-        fixed(kPullOff, value(r.pullOffForceNn));
-        fixed(kAdhesion, value(r.adhesionWorkAj));
-        tblResults->setItem(row, kStatus, new QTableWidgetItem(StatusOf(fit)));
+        // Cell-scale adhesion reads in hundredths: three significant digits.
+        const auto significant = [&](int column, std::optional<double> v) {
+            tblResults->setItem(row, column,
+                                new NumberItem(QString::fromStdString(SignificantText(v)), v));
+        };
+        significant(kPullOff, value(r.pullOffForceNn));
+        significant(kAdhesion, value(r.adhesionWorkAj));
+        const std::optional<double> spring = value(r.springConstant);
+        tblResults->setItem(row, kSpring,
+                            new NumberItem(spring ? QString::number(*spring) : QString(), spring));
+        tblResults->setItem(
+            row, kSpringSource,
+            new QTableWidgetItem(read ? SpringSourceText(r.springSource) : QString()));
+        tblResults->setItem(row, kStatus,
+                            new QTableWidgetItem(QString::fromLatin1(FileFitStatusText(fit))));
     }
     pendingRows_.clear();
     tblResults->setSortingEnabled(true);
 
+    ShowSummary();
     ShowProgress();
     if (!histogramTimer_->isActive()) histogramTimer_->start();
 }
@@ -301,9 +338,10 @@ void FitResultsWindow::Finish(bool cancelled) {
     ShowHistograms();
     ShowProgress();
     if (cancelled) lblProgress->setText(lblProgress->text() + QStringLiteral(" (cancelled)"));
-    // The run is deleted from outside its own call, unless a new one has taken its place.
-    QTimer::singleShot(0, this, [this, finished = run_.get()] {
-        if (run_.get() == finished) run_.reset();
+    // The run is deleted from outside its own call, unless a new one has taken its place (a
+    // new run may be made at the old one's address: runs are told apart by their number).
+    QTimer::singleShot(0, this, [this, finished = runNumber_] {
+        if (runNumber_ == finished) run_.reset();
     });
     emit runFinished(cancelled);
 }
@@ -314,18 +352,28 @@ void FitResultsWindow::ShowProgress() {
         QStringLiteral("%1 of %2 files").arg(done_).arg(static_cast<int>(paths_.size())));
 }
 
+void FitResultsWindow::ShowSummary() {
+    StatusTally tally;
+    for (const auto& fit : fits_)
+        if (fit) tally.Add(*fit);
+    const std::string line = tally.Summary(Hint);
+    lblSummary->setText(QString::fromStdString(line));
+    lblSummary->setVisible(!line.empty());
+}
+
 void FitResultsWindow::ShowHistograms() {
     std::vector<double> moduli, adhesion;
     for (const auto& fit : fits_) {
         if (!fit || fit->read != ReadStatus::Read) continue;
         if (fit->fit.youngsModulusPa) moduli.push_back(*fit->fit.youngsModulusPa);
-        // aJ are 1e-18 J: the axis takes its prefix from the values in J.
-        if (fit->fit.adhesionWorkAj) adhesion.push_back(*fit->fit.adhesionWorkAj * 1e-18);
+        if (fit->fit.adhesionWorkAj) adhesion.push_back(*fit->fit.adhesionWorkAj);
     }
+    // Moduli span decades (a cell and a polymer): logarithmic unless chosen otherwise.
     ShowHistogram(chtModulus->chart(), moduli, QStringLiteral("Young's modulus"),
-                  QStringLiteral("Pa"));
+                  QStringLiteral("Pa"), {.logarithmic = mnuLogModulus->isChecked()});
+    // In the table's unit.
     ShowHistogram(chtAdhesion->chart(), adhesion, QStringLiteral("Work of adhesion"),
-                  QStringLiteral("J"));
+                  QStringLiteral("aJ"), {.prefixed = false});
 }
 
 std::string FitResultsWindow::CsvText() const {
@@ -357,8 +405,43 @@ void FitResultsWindow::OnOpenRow(int row) {
     if (!file) return;
     const int index = file->data(kIndexRole).toInt();
     if (index < 0 || index >= static_cast<int>(paths_.size())) return;
-    ctx_.windows.ShowCurveFit(paths_[static_cast<std::size_t>(index)],
-                              rowSettings_[static_cast<std::size_t>(index)]);
+    const auto at = static_cast<std::size_t>(index);
+    // Read off this thread: a file swapped for something slow or a FIFO freezes nothing.
+    openRun_ = std::make_unique<FitRun>(
+        std::vector<std::string>{paths_[at]}, rowSettings_[at],
+        [this, index](int, const FileFit& fit, const ForceCurve& curve) {
+            ShowOpened(index, fit, curve);
+        },
+        [](bool) {});
+    openRun_->KeepCurves();
+    openRun_->Start();
+}
+
+void FitResultsWindow::ShowOpened(int index, const FileFit& fit, const ForceCurve& curve) {
+    if (index < 0 || index >= static_cast<int>(paths_.size())) return;
+    const auto at = static_cast<std::size_t>(index);
+    const QString path = QString::fromStdString(paths_[at]);
+    if (fit.read != ReadStatus::Read) {
+        ctx_.dialogs.Message(
+            this, QStringLiteral("%1 cannot be shown.").arg(QFileInfo(path).fileName()),
+            fit.read == ReadStatus::Error ? QString::fromStdString(fit.error.Describe())
+                                          : path + QStringLiteral(": it is not a force curve"),
+            ui::Dialogs::Icon::Exclamation);
+        emit rowOpened(false);
+        return;
+    }
+    const bool made = !rowView_;
+    // A window of its own beside this one; neither blocks the other.
+    if (made) rowView_ = new FitView(ctx_, this);
+    rowView_->ShowFit(paths_[at], curve, rowSettings_[at], fit.fit, fit.fileSensitivity, true);
+    if (made) {
+        rowView_->adjustSize();
+        ShowOnScreen(rowView_, frameGeometry().topRight());
+    } else {
+        rowView_->show();
+        rowView_->raise();
+    }
+    emit rowOpened(true);
 }
 
 }  // namespace kaldex

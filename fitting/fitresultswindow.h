@@ -1,5 +1,7 @@
-// The fits of many files: one sortable row per file, histograms of the modulus and of the work
-// of adhesion, CSV export and copy, progress and Cancel while the files are fitted.
+// The fits of many files: one sortable row per file in the order given, a line counting the rows
+// that are not ok, histograms of the modulus and of the work of adhesion, CSV export and copy,
+// progress and Cancel while the files are fitted; a row opens its curve and fit in a view
+// beside the window.
 #pragma once
 
 #include <QMainWindow>
@@ -21,11 +23,22 @@ namespace kaldex {
 
 class ChartPanel;
 class FitRun;
+class FitView;
 
 class FitResultsWindow : public QMainWindow {
     Q_OBJECT
   public:
-    enum Column { kFile, kModulus, kContact, kIndentation, kPullOff, kAdhesion, kStatus };
+    enum Column {
+        kFile,
+        kModulus,
+        kContact,
+        kIndentation,
+        kPullOff,
+        kAdhesion,
+        kSpring,
+        kSpringSource,
+        kStatus
+    };
 
     explicit FitResultsWindow(AppContext& ctx, QWidget* parent = nullptr);
     ~FitResultsWindow() override;
@@ -41,6 +54,8 @@ class FitResultsWindow : public QMainWindow {
 
     ChartPanel* ModulusChart() const { return chtModulus; }
     ChartPanel* AdhesionChart() const { return chtAdhesion; }
+    /// The view of the row opened last; null before one was.
+    FitView* RowView() const { return rowView_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -48,6 +63,9 @@ class FitResultsWindow : public QMainWindow {
   signals:
     /// Every worker has stopped (all files fitted, or cancelled).
     void runFinished(bool cancelled);
+    /// A row's file was read again and its curve shown (shown), or could not be (a message
+    /// said why).
+    void rowOpened(bool shown);
 
   private:
     void CreateControls();
@@ -65,7 +83,10 @@ class FitResultsWindow : public QMainWindow {
     void ShowHistograms();
     void OnExportCsv();
     void OnCopy();
+    /// Reads the row's file on a worker thread and shows its curve and fit once read.
     void OnOpenRow(int row);
+    void ShowOpened(int index, const FileFit& fit, const ForceCurve& curve);
+    void ShowSummary();
 
     AppContext& ctx_;
     std::vector<std::string> paths_;
@@ -83,10 +104,16 @@ class FitResultsWindow : public QMainWindow {
     std::vector<int> pendingRows_;
     QTimer* rowTimer_ = nullptr;
     std::unique_ptr<FitRun> run_;
+    /// Counts the runs started, run_ the last.
+    int runNumber_ = 0;
+    /// Reads the file of the row opened last.
+    std::unique_ptr<FitRun> openRun_;
+    FitView* rowView_ = nullptr;
     /// Draws the histograms again a moment after rows arrive, not for every row.
     QTimer* histogramTimer_ = nullptr;
     QString exportName_;
 
+    QLabel* lblSummary = nullptr;
     QTableWidget* tblResults = nullptr;
     ChartPanel* chtModulus = nullptr;
     ChartPanel* chtAdhesion = nullptr;
@@ -99,6 +126,7 @@ class FitResultsWindow : public QMainWindow {
     QAction* mnuClose = nullptr;
     QAction* mnuCopy = nullptr;
     QAction* mnuRefit = nullptr;
+    QAction* mnuLogModulus = nullptr;
 };
 
 }  // namespace kaldex

@@ -5,9 +5,8 @@
 
 namespace kaldex {
 
-FitRun::FitRun(std::vector<std::string> paths, const FitSettings& settings,
-               std::function<void(int, FileFit)> fitted, std::function<void(bool)> done,
-               QObject* parent)
+FitRun::FitRun(std::vector<std::string> paths, const FitSettings& settings, Fitted fitted,
+               std::function<void(bool)> done, QObject* parent)
     : QObject(parent),
       paths_(std::move(paths)),
       settings_(settings),
@@ -33,11 +32,15 @@ void FitRun::Start() {
 
 void FitRun::Work() {
     for (std::size_t i; !cancelled_ && (i = next_.fetch_add(1)) < paths_.size();) {
-        FileFit fit = FitForceFile(paths_[i], settings_);
+        ForceCurve curve;
+        FileFit fit = FitForceFile(paths_[i], settings_, keepCurves_ ? &curve : nullptr);
         // Results are handed over through the event queue; once this object is deleted the
         // queued calls are dropped with it.
         QMetaObject::invokeMethod(
-            this, [this, i, fit = std::move(fit)] { fitted_(static_cast<int>(i), fit); },
+            this,
+            [this, i, fit = std::move(fit), curve = std::move(curve)] {
+                fitted_(static_cast<int>(i), fit, curve);
+            },
             Qt::QueuedConnection);
     }
     if (--running_ == 0) {

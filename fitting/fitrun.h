@@ -16,14 +16,17 @@ namespace kaldex {
 class FitRun : public QObject {
     Q_OBJECT
   public:
-    /// fitted(index, fit) runs on this object's thread for each file fitted; done(cancelled)
-    /// once every worker has stopped.
-    FitRun(std::vector<std::string> paths, const FitSettings& settings,
-           std::function<void(int, FileFit)> fitted, std::function<void(bool)> done,
-           QObject* parent = nullptr);
+    /// fitted(index, fit, curve) runs on this object's thread for each file fitted (curve
+    /// empty unless curves are kept); done(cancelled) once every worker has stopped.
+    using Fitted = std::function<void(int, const FileFit&, const ForceCurve&)>;
+    FitRun(std::vector<std::string> paths, const FitSettings& settings, Fitted fitted,
+           std::function<void(bool)> done, QObject* parent = nullptr);
     /// Cancels and waits for the workers.
     ~FitRun() override;
 
+    /// Hands each file's curve to fitted as well (for a few files: the curves are kept until
+    /// then). Before Start.
+    void KeepCurves() { keepCurves_ = true; }
     /// Starts the workers: one per core (at most 8), no more than files.
     void Start();
     /// Workers take no new file; the ones being fitted still report.
@@ -36,7 +39,8 @@ class FitRun : public QObject {
 
     const std::vector<std::string> paths_;
     const FitSettings settings_;
-    std::function<void(int, FileFit)> fitted_;
+    Fitted fitted_;
+    bool keepCurves_ = false;
     std::function<void(bool)> done_;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> cancelled_{false};

@@ -2,20 +2,53 @@
 
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "core/fitreport.h"
 #include "fitting/fitcharts.h"
 #include "widgets/controls.h"
+#include "widgets/resizer.h"
 
 namespace kaldex {
 
 QString FixedText(const std::optional<double>& v, const char* unit) {
     if (!v || !std::isfinite(*v)) return {};
     return QString::number(*v, 'f', 2) + QLatin1Char(' ') + QString::fromUtf8(unit);
+}
+
+QString SpringSourceText(CalibrationSource source) {
+    switch (source) {
+        case CalibrationSource::File:
+            return QStringLiteral("the file's");
+        case CalibrationSource::Given:
+            return QStringLiteral("entered for every file");
+        case CalibrationSource::Default:
+            return QStringLiteral("entered, the file has none");
+        case CalibrationSource::None:
+            break;
+    }
+    return {};
+}
+
+void ShowOnScreen(QWidget* window, std::optional<QPoint> at) {
+    // Shown first: its layout settles its size.
+    window->show();
+    QScreen* screen = at ? QGuiApplication::screenAt(*at) : nullptr;
+    if (!screen) screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QSize frame = window->frameGeometry().size() - window->size();
+        const QRect fit = ui::Resizer::FitToArea(QRect(at.value_or(window->pos()), window->size()),
+                                                 true, screen->availableGeometry(), frame);
+        window->resize(fit.size());
+        window->move(fit.topLeft());
+    }
+    window->raise();
 }
 
 QString ModelText(const FitSettings& s) {
@@ -48,6 +81,10 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
     readout(lblSpring, "lblSpring", QStringLiteral("Spring constant:"));
     readout(lblFitStatus, "lblFitStatus", QStringLiteral("Status:"));
 
+    chtCurve = ui::Named(new ChartPanel(this), "chtCurve");
+    chtCurve->chart()->setTitle(QStringLiteral("Curve and fit"));
+    chtCurve->setMinimumSize(420, 280);
+    chtCurve->hide();
     chtResiduals = ui::Named(new ChartPanel(this), "chtResiduals");
     chtResiduals->chart()->setTitle(QStringLiteral("Residuals of the fit"));
     chtResiduals->setMinimumSize(420, 220);
@@ -57,6 +94,7 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
     buttons->addWidget(cmdExport);
     auto* all = new QVBoxLayout(this);
     all->addLayout(form);
+    all->addWidget(chtCurve, 2);
     all->addWidget(chtResiduals, 1);
     all->addLayout(buttons);
     connect(cmdExport, &QPushButton::clicked, this, [this] {
@@ -65,7 +103,7 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
 }
 
 void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const FitSettings& s,
-                      const FitResult& r) {
+                      const FitResult& r, double fileSensitivity, bool withCurve) {
     name_ = QString::fromStdString(name);
     lblCurve->setText(QFileInfo(name_).fileName());
     lblCurve->setToolTip(name_);
@@ -75,17 +113,24 @@ void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const Fi
     lblIndentation->setText(FixedText(r.maxIndentationNm, "nm"));
     lblMaxForce->setText(FixedText(r.maxForceNn, "nN"));
     lblRms->setText(FixedText(r.rmsResidualNn, "nN"));
-    lblPullOff->setText(FixedText(r.pullOffForceNn, "nN"));
-    lblAdhesion->setText(FixedText(r.adhesionWorkAj, "aJ"));
+    // Cell-scale adhesion reads in hundredths: three significant digits.
+    const auto significant = [](const std::optional<double>& v, const char* unit) {
+        return v ? QString::fromStdString(SignificantText(v)) + QLatin1Char(' ') +
+                       QString::fromUtf8(unit)
+                 : QString();
+    };
+    lblPullOff->setText(significant(r.pullOffForceNn, "nN"));
+    lblAdhesion->setText(significant(r.adhesionWorkAj, "aJ"));
     QString spring;
     if (r.springConstant)
         spring = QStringLiteral("%1 N/m (%2)")
                      .arg(*r.springConstant)
-                     .arg(r.springSource == CalibrationSource::File ? QStringLiteral("the file's")
-                                                                    : QStringLiteral("entered"));
+                     .arg(SpringSourceText(r.springSource));
     lblSpring->setText(spring);
     lblFitStatus->setText(QString::fromLatin1(StatusText(r.status)));
-    ShowResiduals(chtResiduals->chart(), FitResiduals(curve, s, r));
+    chtCurve->setVisible(withCurve);
+    if (withCurve) ShowCurveAndFit(chtCurve->chart(), curve, s, r, fileSensitivity);
+    ShowResiduals(chtResiduals->chart(), FitResiduals(curve, s, r, fileSensitivity));
 }
 
 }  // namespace kaldex

@@ -1,7 +1,10 @@
-// A fit's readouts and residuals, shown beside the window whose curve was fitted.
+// A fit's readouts and residuals, shown beside the window whose curve was fitted; opened from the
+// results of many files, the curve with its fit as well.
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+#include <optional>
 #include <string>
 
 #include "core/contact.h"
@@ -19,10 +22,12 @@ class FitView : public QWidget {
   public:
     explicit FitView(AppContext& ctx, QWidget* parent = nullptr);
 
-    /// Shows the fit of curve (named name) made with settings.
+    /// Shows the fit of curve (named name) made with settings; withCurve: the curve and the
+    /// fitted curve too (the window shows none of its own). fileSensitivity as for FitCurve.
     void ShowFit(const std::string& name, const ForceCurve& curve, const FitSettings& settings,
-                 const FitResult& result);
+                 const FitResult& result, double fileSensitivity = 0, bool withCurve = false);
     ChartPanel* Residuals() const { return chtResiduals; }
+    ChartPanel* Curve() const { return chtCurve; }
 
   private:
     AppContext& ctx_;
@@ -38,12 +43,18 @@ class FitView : public QWidget {
     QLabel* lblAdhesion = nullptr;
     QLabel* lblSpring = nullptr;
     QLabel* lblFitStatus = nullptr;
+    ChartPanel* chtCurve = nullptr;
     ChartPanel* chtResiduals = nullptr;
     QPushButton* cmdExport = nullptr;
 };
 
 /// "20.03 nm" style readouts: two decimals and the unit; the empty text for nothing.
 QString FixedText(const std::optional<double>& v, const char* unit);
+/// Where a fit's spring constant came from, as the readouts and the results name it.
+QString SpringSourceText(CalibrationSource source);
+/// Shows window wholly on the screen that holds at (or its own), at at when given: moved
+/// and, when larger than the screen's free area, made smaller.
+void ShowOnScreen(QWidget* window, std::optional<QPoint> at = std::nullopt);
 /// The model and its geometry as the readout names them: "paraboloid, R 20 nm, nu 0.5".
 QString ModelText(const FitSettings& settings);
 

@@ -35,13 +35,17 @@ void FitWindows::ShowDetails(QWidget* over, const std::string& name, const Force
                              const FitSettings& settings, const FitResult& result) {
     // A child window of the one fitted stays usable while that one is modal.
     if (view_ && view_->parentWidget() != over) delete view_.data();
-    if (!view_) {
-        view_ = new FitView(ctx_, over);
-        if (over) view_->move(over->frameGeometry().topRight());
-    }
+    const bool made = !view_;
+    if (made) view_ = new FitView(ctx_, over);
     view_->ShowFit(name, curve, settings, result);
-    view_->show();
-    view_->raise();
+    // Beside the window at first, but wholly on the screen, over the window where need be.
+    if (made && over) {
+        view_->adjustSize();
+        ShowOnScreen(view_, over->frameGeometry().topRight());
+    } else {
+        view_->show();
+        view_->raise();
+    }
 }
 
 void FitWindows::FitFiles(std::vector<std::string> paths) {

@@ -94,8 +94,6 @@ class WindowServices {
     virtual void FitSelected(QWidget* over, std::vector<std::string> paths) = 0;
     /// A Fit menu's Fit Folder: every file of the source folder, or a message when it has none.
     virtual void FitSourceFolder(QWidget* over) = 0;
-    /// Opens one file in the analysis window and fits it with settings.
-    virtual void ShowCurveFit(const std::string& path, const FitSettings& settings) = 0;
 };
 
 }  // namespace kaldex

@@ -19,12 +19,14 @@
 #include "core/atomicfile.h"
 #include "core/contact.h"
 #include "core/contact_csv.h"
+#include "core/fitreport.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: kaldex-fit [--model paraboloid|sphere|cone|pyramid] [--radius NM]\n"
-    "                  [--half-angle DEG] [--poisson NU] [--spring-constant N_PER_M]\n"
+    "                  [--half-angle DEG] [--poisson NU]\n"
+    "                  [--spring-constant N_PER_M | --default-spring-constant N_PER_M]\n"
     "                  [--trace extension|retraction] [--contact fit|threshold]\n"
     "                  [--threshold NM] [--no-tilt] [--max-indentation NM] [--max-force NN]\n"
     "                  [--sensitivity NM_PER_V | --sensitivity-reference FILE] [--quiet]\n"
@@ -40,8 +42,11 @@ constexpr const char* kUsage =
     "  --radius NM        tip radius for paraboloid and sphere (default 20)\n"
     "  --half-angle DEG   half angle for cone and pyramid (default 20)\n"
     "  --poisson NU       the sample's Poisson's ratio (default 0.5)\n"
-    "  --spring-constant K  cantilever spring constant in N/m, for every FILE (default:\n"
-    "                     each file's own; a file without one gets no modulus or force)\n"
+    "  --spring-constant K  cantilever spring constant in N/m, for every FILE over its own\n"
+    "                     (default: each file's own; a file without one gets no modulus\n"
+    "                     or force)\n"
+    "  --default-spring-constant K  the spring constant in N/m of the FILEs that record\n"
+    "                     none; the others keep their own\n"
     "  --trace T          fit the extension (approach, default) or the retraction\n"
     "  --contact C        the contact point: fit (a free parameter of the fit, default) or\n"
     "                     threshold (where the deflection leaves the baseline)\n"
@@ -59,6 +64,9 @@ constexpr const char* kUsage =
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
+    "Spring constants lie within 0.001 to 1000 N/m, sensitivities within 0.01 to 10000\n"
+    "nm/V: other values are refused, and a FILE that records one gets a row saying so.\n"
+    "When some row is not ok, one line on standard error counts them by status.\n"
     "Exit status: 0 every FILE fitted; 1 some row's status is not ok (not a force curve,\n"
     "or a fit that failed); 2 an error: a FILE that cannot be read (its row says \"read\n"
     "error\"), OUTPUT cannot be written (it is left as it was), or a wrong option.\n";
@@ -73,6 +81,24 @@ bool Number(const std::string& text, double& out) {
     errno = 0;
     out = std::strtod(text.c_str(), &end);
     return !text.empty() && end == text.c_str() + text.size() && errno == 0 && std::isfinite(out);
+}
+
+// A name as a message shows it: line breaks written as \r and \n.
+std::string Shown(const std::string& name) {
+    std::string out;
+    for (const char c : name) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+    return out;
+}
+
+// What to do about the rows of a status, for the line that counts them.
+std::string Hint(std::string_view status) {
+    if (status == kaldex::StatusText(kaldex::FitStatus::NoSpringConstant))
+        return "give --default-spring-constant";
+    if (status == kaldex::StatusText(kaldex::FitStatus::SpringConstantOutOfRange))
+        return "give --spring-constant";
+    if (status == kaldex::StatusText(kaldex::FitStatus::NoSensitivity))
+        return "they record none to rescale; leave out --sensitivity";
+    return {};
 }
 
 // Rows go out in input order while the files are fitted on every core: a worker waits while
@@ -160,12 +186,23 @@ int main(int argc, char** argv) {
         } else {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             const std::string value = argv[++i];
+            std::string rangeProblem;
             double v = 0;
             const bool number = Number(value, v);
             const auto positive = [&](double& into) {
                 if (!number || !(v > 0)) return false;
                 into = v;
                 return true;
+            };
+            // A value no cantilever has is a typing error.
+            const auto physical = [&](double& into, const kaldex::PhysicalRange& range,
+                                      const char* unit) {
+                if (number && range.Holds(v)) {
+                    into = v;
+                    return true;
+                }
+                if (number) rangeProblem = "lies outside " + kaldex::RangeText(range, unit);
+                return false;
             };
             bool ok = true;
             if (arg == "--model") {
@@ -180,7 +217,9 @@ int main(int argc, char** argv) {
                 ok = number && v > -1 && v <= 0.5;
                 settings.geometry.poisson = v;
             } else if (arg == "--spring-constant") {
-                ok = positive(settings.springConstant);
+                ok = physical(settings.springConstant, kaldex::kSpringConstantRange, "N/m");
+            } else if (arg == "--default-spring-constant") {
+                ok = physical(settings.defaultSpringConstant, kaldex::kSpringConstantRange, "N/m");
             } else if (arg == "--trace") {
                 ok = value == "extension" || value == "retraction";
                 settings.trace = value == "retraction" ? kaldex::FitTrace::Retraction
@@ -196,7 +235,7 @@ int main(int argc, char** argv) {
             } else if (arg == "--max-force") {
                 ok = positive(settings.maxForceNn);
             } else if (arg == "--sensitivity") {
-                ok = positive(settings.sensitivityNmPerV);
+                ok = physical(settings.sensitivityNmPerV, kaldex::kSensitivityRange, "nm/V");
             } else if (arg == "--sensitivity-reference") {
                 ok = !value.empty();
                 reference = value;
@@ -207,12 +246,21 @@ int main(int argc, char** argv) {
             } else {
                 return Usage("unknown option " + arg);
             }
-            if (!ok) return Usage("bad value for " + arg + ": \"" + value + "\"");
+            if (!ok && !rangeProblem.empty()) return Usage(arg + " " + value + ": " + rangeProblem);
+            if (!ok) return Usage("bad value for " + arg + ": \"" + Shown(value) + "\"");
         }
     }
     if (paths.empty()) return Usage("no FILE given");
     if (!reference.empty() && settings.sensitivityNmPerV > 0)
         return Usage("--sensitivity and --sensitivity-reference do not go together");
+    if (settings.springConstant > 0 && settings.defaultSpringConstant > 0)
+        return Usage("--spring-constant and --default-spring-constant do not go together");
+    // As kaldex-convert: no file gets a name with a line break.
+    if (output.find_first_of("\r\n") != std::string::npos) {
+        std::fprintf(stderr, "kaldex-fit: %s: cannot be written (a line break in the name)\n",
+                     Shown(output).c_str());
+        return 2;
+    }
 
     if (!reference.empty()) {
         const kaldex::FileSensitivityReference ref =
@@ -224,7 +272,21 @@ int main(int argc, char** argv) {
                              : (reference + ": not a force curve").c_str());
             return 2;
         }
-        if (!ref.reference.sensitivityNmPerV) {
+        const auto& taken = ref.reference.sensitivityNmPerV;
+        const std::string range = kaldex::RangeText(kaldex::kSensitivityRange, "nm/V");
+        if (ref.reference.status == kaldex::FitStatus::SensitivityOutOfRange) {
+            if (taken)
+                std::fprintf(stderr,
+                             "kaldex-fit: %s: its contact slope gives %g nm/V, outside %s\n",
+                             reference.c_str(), *taken, range.c_str());
+            else
+                std::fprintf(stderr,
+                             "kaldex-fit: %s: its own deflection sensitivity, %g nm/V, lies "
+                             "outside %s\n",
+                             reference.c_str(), ref.fileSensitivity, range.c_str());
+            return 2;
+        }
+        if (ref.reference.status != kaldex::FitStatus::Ok || !taken) {
             std::fprintf(stderr, "kaldex-fit: %s: no sensitivity from its contact slope (%s)\n",
                          reference.c_str(), kaldex::StatusText(ref.reference.status));
             return 2;
@@ -255,7 +317,8 @@ int main(int argc, char** argv) {
 
     const std::size_t count = paths.size();
     Progress progress(!quiet && ::isatty(STDERR_FILENO), count);
-    bool anyNotOk = false, anyUnread = false;
+    bool anyUnread = false;
+    kaldex::StatusTally tally;
     OrderedRows rows([&](std::size_t index, const std::string& row) {
         write(row);
         progress.Done(index + 1);
@@ -272,8 +335,7 @@ int main(int argc, char** argv) {
                     anyUnread = true;
                     std::fprintf(stderr, "kaldex-fit: %s\n", fit.error.Describe().c_str());
                 }
-                if (fit.read != kaldex::ReadStatus::Read || fit.fit.status != kaldex::FitStatus::Ok)
-                    anyNotOk = true;
+                tally.Add(fit);
             }
             rows.Put(i, kaldex::FitCsvRow(paths[i], settings, fit));
         }
@@ -298,6 +360,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kaldex-fit: cannot write to standard output\n");
         return 2;
     }
+    if (const std::string summary = tally.Summary(Hint); !summary.empty())
+        std::fprintf(stderr, "kaldex-fit: %s\n", summary.c_str());
     if (anyUnread) return 2;
-    return anyNotOk ? 1 : 0;
+    return tally.NotOk() > 0 ? 1 : 0;
 }

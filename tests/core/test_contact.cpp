@@ -1,6 +1,8 @@
 // The contact fit on curves of known modulus, written in both file layouts and read back; the
 // expected forces come from the formulas here, not from the fitting code.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/atomicfile.h"
 #include "core/contact.h"
 #include "core/contact_csv.h"
 #include "core/forcefile.h"
@@ -411,8 +414,10 @@ TEST(ContactFit, EachFailureIsAStatus) {
                            "flat curve",
                            "non-finite data",
                            "no spring constant",
-                           "no deflection sensitivity"};
-    for (int i = 0; i < 7; ++i) EXPECT_STREQ(StatusText(static_cast<FitStatus>(i)), texts[i]);
+                           "no deflection sensitivity",
+                           "spring constant out of range",
+                           "deflection sensitivity out of range"};
+    for (int i = 0; i < 9; ++i) EXPECT_STREQ(StatusText(static_cast<FitStatus>(i)), texts[i]);
 }
 
 TEST(ContactCalibration, SpringConstantAndSensitivityFromTheFile) {
@@ -447,6 +452,102 @@ TEST(ContactCalibration, SpringConstantAndSensitivityFromTheFile) {
     EXPECT_DOUBLE_EQ(ReadBack(oldBytes).sensitivity, 3.0 * 4 / 8);
 }
 
+// A spring constant given for the files that record none: the old layout's files take it, a
+// newer file keeps its own; one given for every file goes over both.
+TEST(ContactCalibration, DefaultSpringConstantOnlyForFilesWithoutOne) {
+    const ModelCase& c = kModels[3];
+    ModelCurve m = Curve(c, 3, 0.5, 0);
+    const Read old = ReadBack(Bytes(m, Layout::Old16));
+    ASSERT_EQ(old.curve.springConstant, 0);
+    m.springConstant = 2 * c.spring;
+    const Read newer = ReadBack(Bytes(m, Layout::Newer32));
+    ASSERT_DOUBLE_EQ(newer.curve.springConstant, 2 * c.spring);
+
+    const struct {
+        const char* name;
+        const Read& file;
+        double forAll, forNone;
+        CalibrationSource source;
+        double k;
+    } cases[] = {
+        {"old, default", old, 0, c.spring, CalibrationSource::Default, c.spring},
+        {"newer, default", newer, 0, c.spring, CalibrationSource::File, 2 * c.spring},
+        {"old, for every file", old, 3 * c.spring, 0, CalibrationSource::Given, 3 * c.spring},
+        {"newer, for every file", newer, 3 * c.spring, 0, CalibrationSource::Given, 3 * c.spring},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        FitSettings s = Settings(c);
+        s.springConstant = k.forAll;
+        s.defaultSpringConstant = k.forNone;
+        const FitResult f = FitCurve(k.file.curve, s, k.file.sensitivity);
+        ASSERT_EQ(f.status, FitStatus::Ok) << StatusText(f.status);
+        EXPECT_EQ(f.springSource, k.source);
+        EXPECT_DOUBLE_EQ(*f.springConstant, k.k);
+        // Forces scale with the constant: the modulus the curve was made with, times the
+        // constant used over the one it was made with.
+        const double made = &k.file == &old ? c.spring : 2 * c.spring;
+        EXPECT_NEAR(*f.youngsModulusPa / (c.modulus * k.k / made), 1, 0.04);
+    }
+}
+
+// Values no cantilever or detector has: a row that says so and no modulus from them.
+TEST(ContactCalibration, ValuesOutsidePhysicalRangesAreNotUsed) {
+    const ModelCase& c = kModels[3];
+    const Read newer = ReadBack(Bytes(Curve(c, 5, 0.5, 0), Layout::Newer32));
+    const Read old = ReadBack(Bytes(Curve(c, 5, 0.5, 0), Layout::Old16));
+    ModelCurve stiff = Curve(c, 5, 0.5, 0);
+    stiff.springConstant = 5000;  // recorded by the file
+    const Read stiffFile = ReadBack(Bytes(stiff, Layout::Newer32));
+    ASSERT_DOUBLE_EQ(stiffFile.curve.springConstant, 5000);
+
+    const struct {
+        const char* name;
+        const Read& file;
+        double forAll, forNone, sensitivity, fileSensitivity;
+        FitStatus status;
+    } cases[] = {
+        {"given 1e308 N/m", newer, 1e308, 0, 0, 50, FitStatus::SpringConstantOutOfRange},
+        {"given 0.0009 N/m", newer, 0.0009, 0, 0, 50, FitStatus::SpringConstantOutOfRange},
+        {"default 1001 N/m", old, 0, 1001, 0, 0, FitStatus::SpringConstantOutOfRange},
+        {"the file's 5000 N/m", stiffFile, 0, 0, 0, 50, FitStatus::SpringConstantOutOfRange},
+        {"given 1e-42 nm/V", newer, 0, 0, 1e-42, 50, FitStatus::SensitivityOutOfRange},
+        {"given 20000 nm/V", newer, 0, 0, 20000, 50, FitStatus::SensitivityOutOfRange},
+        {"the file's 1e-44 nm/V", newer, 0, 0, 0, 1e-44, FitStatus::SensitivityOutOfRange},
+        {"the file's 1e-44 nm/V, rescaled", newer, 0, 0, 50, 1e-44,
+         FitStatus::SensitivityOutOfRange},
+        // The ends of the ranges are values a cantilever has.
+        {"given 0.001 N/m", newer, 0.001, 0, 0, 50, FitStatus::Ok},
+        {"given 0.01 nm/V over 0.01", newer, 0, 0, 0.01, 0.01, FitStatus::Ok},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        FitSettings s = Settings(c);
+        s.springConstant = k.forAll;
+        s.defaultSpringConstant = k.forNone;
+        s.sensitivityNmPerV = k.sensitivity;
+        const FitResult f = FitCurve(k.file.curve, s, k.fileSensitivity);
+        EXPECT_EQ(f.status, k.status) << StatusText(f.status);
+        if (k.status == FitStatus::Ok) continue;
+        EXPECT_FALSE(f.youngsModulusPa.has_value());
+        EXPECT_FALSE(f.maxForceNn.has_value());
+        EXPECT_FALSE(f.pullOffForceNn.has_value());
+        // The value that is out of range is in the row, where it came from beside it.
+        if (k.status == FitStatus::SpringConstantOutOfRange) {
+            ASSERT_TRUE(f.springConstant.has_value());
+            EXPECT_FALSE(kSpringConstantRange.Holds(*f.springConstant));
+        } else {
+            ASSERT_TRUE(f.sensitivityNmPerV.has_value());
+            EXPECT_FALSE(kSensitivityRange.Holds(*f.sensitivityNmPerV));
+            EXPECT_EQ(f.sensitivitySource, k.sensitivity > 0 && k.fileSensitivity >= 0.01
+                                               ? CalibrationSource::Given
+                                               : CalibrationSource::File);
+        }
+    }
+    EXPECT_EQ(RangeText(kSpringConstantRange, "N/m"), "0.001 to 1000 N/m");
+    EXPECT_EQ(RangeText(kSensitivityRange, "nm/V"), "0.01 to 10000 nm/V");
+}
+
 TEST(ContactCalibration, SensitivityFromAHardSurface) {
     // On a hard surface the deflection follows the piezo one to one; recorded at 50 nm/V
     // where the detector really gives 62.5 nm/V, every deflection reads 0.8 of its size.
@@ -461,6 +562,18 @@ TEST(ContactCalibration, SensitivityFromAHardSurface) {
     EXPECT_NEAR(*ref.sensitivityNmPerV, 62.5, 0.3);
     EXPECT_NEAR(*ref.contactPointNm, 400, 3);
     EXPECT_EQ(SensitivityFromHardSurface(r.curve, 0).status, FitStatus::NoSensitivity);
+    // A file recorded at a sensitivity no detector has, or a ramp of 1e-44 of its size, gives
+    // a sensitivity that is no calibration.
+    const SensitivityReference unknowable = SensitivityFromHardSurface(r.curve, 1e-44);
+    EXPECT_EQ(unknowable.status, FitStatus::SensitivityOutOfRange);
+    EXPECT_FALSE(unknowable.sensitivityNmPerV.has_value());
+    Read tiny = r;
+    for (auto* t : {&tiny.curve.extend, &tiny.curve.retract})
+        for (float& d : *t) d *= 1e-30f;
+    const SensitivityReference absurd = SensitivityFromHardSurface(tiny.curve, 50);
+    EXPECT_EQ(absurd.status, FitStatus::SensitivityOutOfRange);
+    ASSERT_TRUE(absurd.sensitivityNmPerV.has_value());
+    EXPECT_GT(*absurd.sensitivityNmPerV, 1e20);
 
     // A soft curve of the same cantilever, recorded at the same wrong sensitivity, fits to
     // its modulus once the reference's sensitivity is applied.
@@ -513,6 +626,37 @@ TEST(ContactCsv, HeaderRowsAndQuoting) {
     EXPECT_EQ(ok.substr(ok.size() - 8), ",given,\n");
     EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(CsvField("plain"), "plain");
+}
+
+// A header longer than the most bytes read of a file: the fit's reader names the limit and the
+// file's size, as the converter's does; a FIFO is named for what it is.
+TEST(ContactFit, FilesThatCannotBeReadAreNamedWithTheReason) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kaldex_fit_read_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string big = (dir / "big.000").string();
+    {
+        std::string header = "\\*Force file list\r\n";
+        const std::string line = "\\Comment: " + std::string(100, 'x') + "\r\n";
+        while (header.size() <= kMostReadBytes + 1000) header += line;
+        ASSERT_TRUE(WriteFileAtomically(big, header));
+    }
+    const FileFit fit = FitForceFile(big, FitSettings{});
+    ASSERT_EQ(fit.read, ReadStatus::Error);
+    const std::string said = fit.error.Describe();
+    EXPECT_NE(said.find(std::to_string(kMostReadBytes)), std::string::npos) << said;
+    EXPECT_NE(said.find(std::to_string(std::filesystem::file_size(big))), std::string::npos)
+        << said;
+    EXPECT_EQ(said, ReadForceFile(big, ConversionReadOptions(true)).error.Describe());
+
+    const std::string fifo = (dir / "fifo.000").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const FileFit piped = FitForceFile(fifo, FitSettings{});
+    ASSERT_EQ(piped.read, ReadStatus::Error);
+    EXPECT_EQ(piped.error.Describe(),
+              fifo + ": the file cannot be read (a FIFO, not a regular file)");
+    std::filesystem::remove_all(dir);
 }
 
 // Files written by microscopes, when their folder is there: both fit without error.

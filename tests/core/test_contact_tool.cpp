@@ -117,7 +117,7 @@ TEST_F(FitToolTest, RowsInInputOrder) {
         Fit("--model cone --half-angle 35 --spring-constant 0.05" + args + " > " + P("out.csv"),
             &err),
         1);
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(err, "kaldex-fit: 1 of 301 files: not a force curve\n");
     std::string text;
     ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
     const auto rows = Rows(text);
@@ -191,4 +191,136 @@ TEST_F(FitToolTest, SensitivityReference) {
     EXPECT_NEAR(std::stod(rows[1][Column(h, "sensitivity_nm_per_v")]), 50, 0.5);
     EXPECT_EQ(rows[1][Column(h, "sensitivity_source")], "given");
     EXPECT_NEAR(std::stod(rows[1][Column(h, "youngs_modulus_pa")]), 20000, 600);
+}
+
+// A spring constant for the files that record none: the old layout's take it, a newer file keeps
+// its own; each row names where its constant came from. Rows that are not ok are counted in
+// one line on standard error, with what to do about them.
+TEST_F(FitToolTest, DefaultSpringConstantAndTheLineThatCountsFailures) {
+    const std::string cone = "--model cone --half-angle 35 --travel 1500 --noise-nm 0.5 ";
+    Make(cone + "--spring 0.05 " + P("old1.001") + " " + P("old2.001") + " " + P("old3.001"));
+    Make(cone + "--spring 0.1 --newer " + P("own.000"));
+    const std::string files =
+        P("old1.001") + " " + P("old2.001") + " " + P("own.000") + " " + P("old3.001");
+    std::string err, text;
+    EXPECT_EQ(Fit("--model cone --half-angle 35 -o " + P("out.csv") + " " + files, &err), 1);
+    EXPECT_EQ(err,
+              "kaldex-fit: 3 of 4 files: no spring constant; give --default-spring-constant\n");
+
+    EXPECT_EQ(Fit("--model cone --half-angle 35 --default-spring-constant 0.05 -o " + P("out.csv") +
+                      " " + files,
+                  &err),
+              0);
+    EXPECT_EQ(err, "");
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    const auto rows = Rows(text);
+    ASSERT_EQ(rows.size(), 5u);
+    const auto& h = rows[0];
+    const struct {
+        const char* spring;
+        const char* source;
+    } expected[] = {{"0.05", "default"}, {"0.05", "default"}, {"0.1", "file"}, {"0.05", "default"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i + 1][Column(h, "status")], "ok");
+        EXPECT_EQ(rows[i + 1][Column(h, "spring_constant_n_per_m")], expected[i].spring);
+        EXPECT_EQ(rows[i + 1][Column(h, "spring_constant_source")], expected[i].source);
+        // Every curve was made at 20 kPa with the constant it records or was given.
+        EXPECT_NEAR(std::stod(rows[i + 1][Column(h, "youngs_modulus_pa")]), 20000, 800);
+    }
+    // --spring-constant still means every file.
+    EXPECT_EQ(Fit("--model cone --half-angle 35 --spring-constant 0.05 -o " + P("out.csv") + " " +
+                      P("own.000"),
+                  &err),
+              0);
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    EXPECT_EQ(Rows(text)[1][Column(h, "spring_constant_source")], "given");
+    EXPECT_NEAR(std::stod(Rows(text)[1][Column(h, "youngs_modulus_pa")]), 10000, 400);
+
+    // A file that records a constant no cantilever has gets a row saying so.
+    Make(cone + "--spring 5000 --newer " + P("stiff.000"));
+    EXPECT_EQ(Fit("--model cone --half-angle 35 -o " + P("out.csv") + " " + P("own.000") + " " +
+                      P("stiff.000"),
+                  &err),
+              1);
+    EXPECT_EQ(err,
+              "kaldex-fit: 1 of 2 files: spring constant out of range; give --spring-constant\n");
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    EXPECT_EQ(Rows(text)[2][Column(h, "status")], "spring constant out of range");
+    EXPECT_EQ(Rows(text)[2][Column(h, "spring_constant_n_per_m")], "5000");
+    EXPECT_EQ(Rows(text)[2][Column(h, "youngs_modulus_pa")], "");
+}
+
+// Values given that no cantilever or detector has, and an output name no file should get, are
+// refused before anything is written; a header past the most bytes read is named as
+// kaldex-convert names it.
+TEST_F(FitToolTest, RefusedValuesNamesAndHeaders) {
+    Make("--model cone --half-angle 35 " + P("a.001"));
+    kaldex::WriteFileAtomically(P("out.csv"), "before\n");
+    const struct {
+        std::string args, message;
+    } cases[] = {
+        {"--spring-constant 1e308", "--spring-constant 1e308: lies outside 0.001 to 1000 N/m"},
+        {"--spring-constant 0.0005", "lies outside 0.001 to 1000 N/m"},
+        {"--default-spring-constant 2000", "lies outside 0.001 to 1000 N/m"},
+        {"--sensitivity 1e-42", "--sensitivity 1e-42: lies outside 0.01 to 10000 nm/V"},
+        {"--sensitivity 20000", "lies outside 0.01 to 10000 nm/V"},
+        {"--spring-constant 0.05 --default-spring-constant 0.05", "do not go together"},
+    };
+    std::string err, text;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Fit(c.args + " -o " + P("out.csv") + " " + P("a.001"), &err), 2);
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+        EXPECT_EQ(text, "before\n");
+    }
+
+    // A reference curve recorded at a sensitivity no detector has calibrates nothing, and a
+    // file recorded so gets a row saying so.
+    Make("--newer --deflsens 1e-44 " + P("tiny.000"));
+    EXPECT_EQ(
+        Fit("--sensitivity-reference " + P("tiny.000") + " -o " + P("out.csv") + " " + P("a.001"),
+            &err),
+        2);
+    EXPECT_NE(err.find("tiny.000: its own deflection sensitivity, 1e-44 nm/V, lies outside 0.01 "
+                       "to 10000 nm/V"),
+              std::string::npos)
+        << err;
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    EXPECT_EQ(text, "before\n");
+    EXPECT_EQ(Fit("-o " + P("tiny.csv") + " " + P("tiny.000"), &err), 1);
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("tiny.csv"), text));
+    EXPECT_EQ(Rows(text)[1][Column(Rows(text)[0], "status")],
+              "deflection sensitivity out of range");
+    EXPECT_EQ(Rows(text)[1][Column(Rows(text)[0], "sensitivity_nm_per_v")], "1e-44");
+
+    // A line break in the output's name: refused as kaldex-convert refuses it, nothing made.
+    const std::string broken = "'" + P("out") + "\n.csv'";
+    std::string convertErr;
+    EXPECT_EQ(Fit("-o " + broken + " " + P("a.001"), &err), 2);
+    EXPECT_EQ(Run(KALDEX_CONVERT_BIN, "-o " + broken + " " + P("a.001"), &convertErr), 2);
+    EXPECT_EQ(
+        err, "kaldex-fit: " + P("out") + "\\n.csv: cannot be written (a line break in the name)\n");
+    EXPECT_EQ(err.substr(err.find(':')), convertErr.substr(convertErr.find(':')));
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        files += entry.path().filename() != "stderr.txt";
+    EXPECT_EQ(files, 4u);  // a.001, out.csv, tiny.000 and tiny.csv
+
+    // A header that does not end within the bytes read of a file.
+    {
+        std::string header = "\\*Force file list\r\n";
+        const std::string line = "\\Comment: " + std::string(100, 'x') + "\r\n";
+        while (header.size() <= (std::size_t{16} << 20) + 1000) header += line;
+        ASSERT_TRUE(kaldex::WriteFileAtomically(P("big.000"), header));
+    }
+    EXPECT_EQ(Fit("-o " + P("out.csv") + " " + P("big.000"), &err), 2);
+    EXPECT_EQ(Run(KALDEX_CONVERT_BIN, "-o " + P("big.csv") + " " + P("big.000"), &convertErr), 2);
+    const auto firstLine = [](const std::string& text) {
+        const std::string line = text.substr(0, text.find('\n'));
+        return line.substr(line.find(':'));
+    };
+    EXPECT_NE(err.find("16777216"), std::string::npos) << err;
+    EXPECT_EQ(firstLine(err), firstLine(convertErr));
 }

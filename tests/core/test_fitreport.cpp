@@ -104,3 +104,59 @@ TEST(MetricText, FourDigitsWithThePrefixOfTheValue) {
     };
     for (const auto& c : cases) EXPECT_EQ(MetricText(c.v, c.unit), c.text);
 }
+
+TEST(SignificantText, ThreeDigitsWithoutAnExponent) {
+    const struct {
+        std::optional<double> v;
+        std::string text;
+    } cases[] = {
+        {0.0123456, "0.0123"}, {0.01, "0.0100"},        {0.004, "0.00400"}, {1.2345, "1.23"},
+        {123.4, "123"},        {12345.6, "12346"},      {0.09996, "0.100"}, {0, "0"},
+        {std::nullopt, ""},    {2.5e-7, "0.000000250"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SignificantText(c.v), c.text) << c.text;
+}
+
+TEST(RoundStep, OneTwoOrFiveTimesAPowerOfTen) {
+    const struct {
+        double span;
+        int most;
+        double step;
+    } cases[] = {{10, 5, 2},   {1, 5, 0.2},     {9.938, 5, 2}, {7, 5, 2},
+                 {100, 5, 20}, {0.03, 5, 0.01}, {4, 4, 1},     {0, 5, 1}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundStep(c.span, c.most), c.step) << c.span;
+}
+
+// The line that counts the rows that are not ok, with what to do about them.
+TEST(StatusTally, OneLineByStatus) {
+    const auto file = [](ReadStatus read, FitStatus status) {
+        FileFit f;
+        f.read = read;
+        f.fit.status = status;
+        return f;
+    };
+    const FileFit ok = file(ReadStatus::Read, FitStatus::Ok);
+    const FileFit noSpring = file(ReadStatus::Read, FitStatus::NoSpringConstant);
+    const FileFit noContact = file(ReadStatus::Read, FitStatus::NoContactFound);
+    const FileFit image = file(ReadStatus::NotForceCurve, FitStatus::Ok);
+    const auto hint = [](std::string_view status) {
+        return status == "no spring constant" ? std::string("give one") : std::string();
+    };
+    const struct {
+        std::vector<const FileFit*> rows;
+        std::string line;
+    } cases[] = {
+        {{&ok, &ok}, ""},
+        {{&noSpring, &ok, &noSpring}, "2 of 3 files: no spring constant; give one"},
+        {{&image, &ok}, "1 of 2 files: not a force curve"},
+        {{&noContact, &noSpring, &image, &noSpring, &ok, &noContact, &noSpring},
+         "6 of 7 files are not ok: 3 no spring constant (give one), 2 no contact found, "
+         "1 not a force curve"},
+    };
+    for (const auto& c : cases) {
+        StatusTally tally;
+        for (const FileFit* f : c.rows) tally.Add(*f);
+        EXPECT_EQ(tally.Files(), static_cast<int>(c.rows.size()));
+        EXPECT_EQ(tally.Summary(hint), c.line);
+    }
+}

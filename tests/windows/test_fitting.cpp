@@ -1,6 +1,8 @@
 // Contact-mechanics fits in the program: the settings dialog, the fit drawn in the analysis
 // window with its readouts and residuals, and the results window of many files (rows, sorting,
 // CSV export and copy, histograms, opening a row, cancelling a long run).
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QAreaSeries>
 #include <QCheckBox>
@@ -11,14 +13,19 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QLogValueAxis>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
+#include <array>
 #include <cmath>
 
 #include "analysis/analysiswindow.h"
@@ -31,6 +38,7 @@
 #include "fitting/fitview.h"
 #include "fitting/fitwindows.h"
 #include "widgets/picturebox.h"
+#include "widgets/resizer.h"
 
 namespace kaldex {
 namespace {
@@ -92,14 +100,17 @@ TEST_F(FittingTest, DialogRemembersItsSettingsAndOffersTheFilesSpringConstant) {
     std::optional<FitSettings> got;
     const auto keep = [&](const FitSettings& s) { got = s; };
 
-    // First use: the defaults, the file's constant offered.
+    // First use: the defaults; the file's own constant named beside the box, which holds the
+    // one for files that record none.
     Dialog()->Ask(0.07, keep);
     ASSERT_TRUE(Dialog()->isVisible());
     auto* model = Find<QComboBox>(Dialog(), "cboModel");
     auto* spring = Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant");
     EXPECT_EQ(model->currentText(), "Paraboloid (Hertz)");
     EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtPoisson")->value(), 0.5);
-    EXPECT_DOUBLE_EQ(spring->value(), 0.07);
+    EXPECT_EQ(spring->text(), "each file's");
+    EXPECT_EQ(Find<QLabel>(Dialog(), "lblSpringSource")->text(), "(the file's own: 0.07 N/m)");
+    EXPECT_FALSE(Find<QCheckBox>(Dialog(), "chkSpringForAll")->isChecked());
     // Every caption's mnemonic reaches its box: no label shows a bare '&'.
     for (const QLabel* label : Dialog()->findChildren<QLabel*>()) {
         if (label->text().contains('&')) {
@@ -125,7 +136,8 @@ TEST_F(FittingTest, DialogRemembersItsSettingsAndOffersTheFilesSpringConstant) {
     EXPECT_EQ(got->geometry.model, ContactModel::Cone);
     EXPECT_DOUBLE_EQ(got->geometry.halfAngleDeg, 35);
     EXPECT_DOUBLE_EQ(got->geometry.poisson, 0.3);
-    EXPECT_EQ(got->springConstant, 0) << "the file's own constant, left as offered";
+    EXPECT_EQ(got->springConstant, 0) << "each file's own constant";
+    EXPECT_EQ(got->defaultSpringConstant, 0);
     EXPECT_EQ(got->trace, FitTrace::Retraction);
     EXPECT_EQ(got->contact, ContactPointMethod::Threshold);
     EXPECT_FALSE(got->tilt);
@@ -133,7 +145,7 @@ TEST_F(FittingTest, DialogRemembersItsSettingsAndOffersTheFilesSpringConstant) {
     EXPECT_DOUBLE_EQ(got->maxForceNn, 2);
 
     // A new dialog, as in the program's next run: the same choices; a constant entered for
-    // every file is remembered, a file's own is not.
+    // the files without one is remembered.
     hub.reset();
     hub = std::make_unique<WindowHub>(data, dialogs, &reports);
     got.reset();
@@ -152,7 +164,8 @@ TEST_F(FittingTest, DialogRemembersItsSettingsAndOffersTheFilesSpringConstant) {
     spring->setValue(0.2);
     PressOK();
     ASSERT_TRUE(got);
-    EXPECT_DOUBLE_EQ(got->springConstant, 0.2);
+    EXPECT_DOUBLE_EQ(got->defaultSpringConstant, 0.2);
+    EXPECT_EQ(got->springConstant, 0);
 
     // Cancel runs nothing and remembers nothing.
     got.reset();
@@ -196,6 +209,19 @@ TEST_F(FittingTest, SensitivityTakenFromACurveOnAHardSurface) {
     EXPECT_DOUBLE_EQ(got->sensitivityNmPerV, taken);
     EXPECT_DOUBLE_EQ(FitDialog::Remembered().sensitivityNmPerV, taken);
 
+    // A reference recorded at a sensitivity no detector has: named with the value and the
+    // range; the box keeps its value.
+    NewerForceFileLayout odd = ModelNewerLayout(hard, 4);
+    odd.deflSens = "V 1e-44 nm/V";
+    ASSERT_TRUE(WriteNewerForceFile(SourcePath("odd.000"), odd));
+    Dialog()->Ask(0, [](const FitSettings&) {});
+    dialogs.fileNames.push_back(QString::fromStdString(SourcePath("odd.000")));
+    Find<QPushButton>(Dialog(), "cmdSensitivityReference")->click();
+    EXPECT_EQ(dialogs.shown.back().detail,
+              "Its own deflection sensitivity, 1e-44 nm/V, lies outside 0.01 to 10000 nm/V.");
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSensitivity")->value(), taken);
+    Find<QPushButton>(Dialog(), "cmdCancel")->click();
+
     // Cancelling the file dialog changes nothing.
     Dialog()->Ask(0, [](const FitSettings&) {});
     Find<QPushButton>(Dialog(), "cmdSensitivityReference")->click();
@@ -217,8 +243,8 @@ TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
 
     Find<QAction>(analysis, "mnuFit")->trigger();
     ASSERT_TRUE(Dialog()->isVisible());
-    // The file records its spring constant: offered.
-    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant")->value(), 0.1);
+    // The file records its spring constant: named.
+    EXPECT_EQ(Find<QLabel>(Dialog(), "lblSpringSource")->text(), "(the file's own: 0.1 N/m)");
     PressOK();
 
     const std::optional<FitResult>& fit = analysis->ShownFit();
@@ -445,6 +471,17 @@ TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
     EXPECT_EQ(results->AdhesionChart()->chart()->title(), "Work of adhesion (3 files)");
     ASSERT_EQ(results->ModulusChart()->chart()->series().size(), 1);
     EXPECT_TRUE(qobject_cast<QAreaSeries*>(results->ModulusChart()->chart()->series()[0]));
+    // The modulus on a logarithmic axis unless chosen otherwise; the work in the table's unit.
+    const auto xAxis = [](ChartPanel* chart) {
+        return chart->chart()->axes(Qt::Horizontal).front();
+    };
+    EXPECT_TRUE(qobject_cast<QLogValueAxis*>(xAxis(results->ModulusChart())));
+    EXPECT_EQ(xAxis(results->AdhesionChart())->titleText(), "Work of adhesion (aJ)");
+    auto* logAxis = Find<QAction>(results, "mnuLogModulus");
+    ASSERT_TRUE(logAxis->isChecked());
+    logAxis->setChecked(false);
+    EXPECT_TRUE(qobject_cast<QValueAxis*>(xAxis(results->ModulusChart())));
+    logAxis->setChecked(true);
     // Exported as PNG, SVG and PDF.
     const struct {
         const char* name;
@@ -458,20 +495,261 @@ TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
         EXPECT_TRUE(file.readAll().startsWith(f.start)) << f.name;
     }
 
-    // A double click opens the row's curve and its fit in the analysis window.
+    // A double click opens the row's curve and its fit in a view beside the results, which
+    // stay usable: nothing is modal, and Copy still copies the results.
     const int row = 1;  // curve0.000, the stiffest
     const QRect cell = table->visualItemRect(table->item(row, FitResultsWindow::kFile));
+    QSignalSpy opened(results, &FitResultsWindow::rowOpened);
     // A double click follows a click, as the item view expects.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
-    AnalysisWindow* analysis = hub->Analysis();
-    ASSERT_TRUE(analysis->isVisible());
-    ASSERT_TRUE(analysis->Plotted());
-    EXPECT_EQ(analysis->Plotted()->name, paths[0]);
-    ASSERT_TRUE(analysis->ShownFit() && analysis->ShownFit()->youngsModulusPa);
-    EXPECT_NEAR(*analysis->ShownFit()->youngsModulusPa / moduli[0], 1, 0.03);
-    ASSERT_TRUE(hub->Fits()->View());
-    EXPECT_TRUE(hub->Fits()->View()->isVisible());
+    ASSERT_TRUE(opened.wait(10000));
+    EXPECT_TRUE(opened.front().front().toBool());
+    FitView* view = results->RowView();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_FALSE(hub->Analysis()->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(view->isModal());
+    EXPECT_EQ(Find<QLabel>(view, "lblCurve")->text(), "curve0.000");
+    EXPECT_EQ(Find<QLabel>(view, "lblFitStatus")->text(), "ok");
+    // The curve, the fitted curve over it (on the model's deflections) and the contact point.
+    ASSERT_TRUE(view->Curve()->isVisible());
+    const auto series = view->Curve()->chart()->series();
+    ASSERT_EQ(series.size(), 3);
+    const auto* data = qobject_cast<QLineSeries*>(series[0]);
+    const auto* fitted = qobject_cast<QLineSeries*>(series[1]);
+    ASSERT_TRUE(data && fitted);
+    EXPECT_EQ(data->count(), 512);
+    const ModelCurve m = Polymer(moduli[0], 1);
+    int near = 0;
+    for (const QPointF& p : fitted->points()) {
+        const double past = m.contactNm - p.x();
+        if (past < 20) continue;
+        const double model = m.baselineNm + ModelDeflectionNm(m.geometry, m.modulusPa, 0.1, past);
+        EXPECT_NEAR(p.y(), model, 0.05 * std::abs(model - m.baselineNm) + 1) << p.x();
+        ++near;
+    }
+    EXPECT_GT(near, 50);
+    QGuiApplication::clipboard()->clear();
+    Find<QAction>(results, "mnuCopy")->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), written);
+}
+
+// Rows open in the order the files were given, not sorted by a heading nobody clicked; the
+// adhesion of a cell reads in three significant digits.
+TEST_F(FittingTest, RowsInTheOrderGivenWithThreeDigitsOfAdhesion) {
+    const QString names[] = {"c.000", "a.000", "b.000"};
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i) {
+        ModelCurve m = Polymer(1e6, i + 1);
+        m.pullOffNn = 0.0123 * (i + 1);  // a few tens of piconewtons
+        paths.push_back(WriteModel(names[i], m));
+    }
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    results->Run(paths, FitSettings{});
+    ASSERT_TRUE(finished.wait(30000));
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    ASSERT_EQ(table->rowCount(), 3);
+    const QStringList rows = QString::fromStdString(results->CsvText()).split(QLatin1Char('\n'));
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(table->item(row, FitResultsWindow::kFile)->text(), names[row]);
+        // Three significant digits of the values the export gives with seven.
+        const QStringList csv = Fields(rows[row + 1]);
+        for (const auto& [column, field] : {std::pair{FitResultsWindow::kPullOff, 8},
+                                            std::pair{FitResultsWindow::kAdhesion, 9}}) {
+            const QString text = table->item(row, column)->text();
+            const double exact = csv[field].toDouble();
+            ASSERT_GT(exact, 0);
+            QString digits = text;
+            digits.remove(QLatin1Char('.'));
+            while (digits.startsWith(QLatin1Char('0'))) digits.remove(0, 1);
+            EXPECT_EQ(digits.size(), 3) << text.toStdString();
+            EXPECT_NEAR(text.toDouble(), exact, 0.0051 * exact) << text.toStdString();
+        }
+    }
+    // Cell-scale: below a tenth of a nanonewton.
+    EXPECT_LT(table->item(0, FitResultsWindow::kPullOff)->text().toDouble(), 0.1);
+}
+
+// A file swapped for a FIFO after its fit: opening its row freezes nothing, and a message names
+// the file and the reason.
+TEST_F(FittingTest, ARowWhoseFileIsNowAFifoIsNamedWithTheReason) {
+    const std::string path = WriteModel("cell.000", Polymer(1e6));
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    results->Run({path}, FitSettings{});
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    QSignalSpy opened(results, &FitResultsWindow::rowOpened);
+    emit table->cellDoubleClicked(0, FitResultsWindow::kFile);
+    ASSERT_TRUE(opened.wait(10000));
+    EXPECT_FALSE(opened.front().front().toBool());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "cell.000 cannot be shown.");
+    EXPECT_EQ(dialogs.shown[0].detail.toStdString(),
+              path + ": the file cannot be read (a FIFO, not a regular file)");
+    EXPECT_FALSE(results->RowView());
+}
+
+// A spring constant typed for the files without one leaves the others their own; one put over
+// every file's own holds for that fit only; each row shows its constant and where it came from.
+TEST_F(FittingTest, ATypedSpringConstantNeverSilentlyOverridesAFilesOwn) {
+    std::vector<std::string> paths;
+    paths.push_back(WriteModel("own1.000", Polymer(1e6, 1)));     // records 0.1 N/m
+    WriteSpec("old.000", ModelForceFileLayout(Polymer(1e6, 2)));  // records none
+    paths.push_back(SourcePath("old.000"));
+    paths.push_back(WriteModel("own2.000", Polymer(1e6, 3)));
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    auto* summary = Find<QLabel>(results, "lblSummary");
+    const auto expectRows = [&](const std::vector<std::array<QString, 3>>& want) {
+        ASSERT_EQ(table->rowCount(), static_cast<int>(want.size()));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(table->item(row, FitResultsWindow::kSpring)->text(), want[row][0]);
+            EXPECT_EQ(table->item(row, FitResultsWindow::kSpringSource)->text(), want[row][1]);
+            EXPECT_EQ(table->item(row, FitResultsWindow::kStatus)->text(), want[row][2]);
+        }
+    };
+
+    // Nothing typed: the old file has no constant, and the line above the table says so.
+    hub->ShowFitResults(paths);
+    PressOK();
+    ASSERT_TRUE(finished.wait(30000));
+    expectRows({{{"0.1", "the file's", "ok"}},
+                {{"", "", "no spring constant"}},
+                {{"0.1", "the file's", "ok"}}});
+    EXPECT_TRUE(summary->isVisibleTo(results));
+    EXPECT_EQ(summary->text(),
+              "1 of 3 files: no spring constant; enter one for the files without one with "
+              "Edit > Refit Selected Files");
+
+    // 0.06 typed: the old file takes it, the others keep theirs.
+    hub->ShowFitResults(paths);
+    ASSERT_TRUE(Dialog()->isVisible());
+    Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant")->setValue(0.06);
+    PressOK();
+    ASSERT_FALSE(Dialog()->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 0u) << dialogs.shown[0].text.toStdString();
+    ASSERT_TRUE(finished.wait(30000));
+    expectRows({{{"0.1", "the file's", "ok"}},
+                {{"0.06", "entered, the file has none", "ok"}},
+                {{"0.1", "the file's", "ok"}}});
+    EXPECT_FALSE(summary->isVisibleTo(results));
+    const double own =
+        Fields(QString::fromStdString(results->CsvText()).split('\n')[1])[2].toDouble();
+
+    // Refit the first file with 0.05 over its own.
+    table->selectRow(0);
+    Find<QAction>(results, "mnuRefit")->trigger();
+    ASSERT_TRUE(Dialog()->isVisible());
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant")->value(), 0.06);
+    Find<QCheckBox>(Dialog(), "chkSpringForAll")->setChecked(true);
+    auto* spring = Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant");
+    EXPECT_DOUBLE_EQ(spring->value(), 0.1) << "the file's own to start from";
+    spring->setValue(0.05);
+    PressOK();
+    ASSERT_TRUE(finished.wait(30000));
+    expectRows({{{"0.05", "entered for every file", "ok"}},
+                {{"0.06", "entered, the file has none", "ok"}},
+                {{"0.1", "the file's", "ok"}}});
+
+    // The next fit starts from each file's own again: 0.05 was for that fit only.
+    hub->ShowFitResults(paths);
+    EXPECT_FALSE(Find<QCheckBox>(Dialog(), "chkSpringForAll")->isChecked());
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant")->value(), 0.06);
+    PressOK();
+    ASSERT_TRUE(finished.wait(30000));
+    expectRows({{{"0.1", "the file's", "ok"}},
+                {{"0.06", "entered, the file has none", "ok"}},
+                {{"0.1", "the file's", "ok"}}});
+    const double again =
+        Fields(QString::fromStdString(results->CsvText()).split('\n')[1])[2].toDouble();
+    EXPECT_DOUBLE_EQ(again, own);
+}
+
+// The spring constant and sensitivity boxes take only values a cantilever and its detector
+// have; so does what the dialog remembers.
+TEST_F(FittingTest, DialogBoxesRefuseValuesNoCantileverHas) {
+    Dialog()->Ask(0, [](const FitSettings&) {});
+    const struct {
+        const char* box;
+        const char* typed;
+        bool taken;
+    } cases[] = {
+        {"txtSpringConstant", "0.0005", false}, {"txtSpringConstant", "5000", false},
+        {"txtSpringConstant", "0.001", true},   {"txtSpringConstant", "1000", true},
+        {"txtSensitivity", "0.005", false},     {"txtSensitivity", "20000", false},
+        {"txtSensitivity", "0.01", true},       {"txtSensitivity", "10000", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + c.typed);
+        auto* box = Find<QDoubleSpinBox>(Dialog(), c.box);
+        box->setValue(0);
+        QLineEdit* edit = box->findChild<QLineEdit*>();
+        ASSERT_TRUE(edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        // Leaving the box: a value it refuses goes back to the one before.
+        QTest::keyClick(edit, Qt::Key_Return);
+        box->clearFocus();
+        QEvent leave(QEvent::FocusOut);
+        QApplication::sendEvent(box, &leave);
+        const double typed = QString::fromLatin1(c.typed).toDouble();
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(box->value(), typed);
+        } else {
+            // Refused as a whole, or its last key refused: never the value typed.
+            EXPECT_NE(box->value(), typed);
+            EXPECT_TRUE(box->value() == 0 ||
+                        (std::string(c.box) == "txtSpringConstant" ? kSpringConstantRange
+                                                                   : kSensitivityRange)
+                            .Holds(box->value()))
+                << box->value();
+        }
+    }
+    Find<QPushButton>(Dialog(), "cmdCancel")->click();
+
+    // Values stored by hand outside the ranges do not come back.
+    {
+        QSettings store = ui::ProgramSettings();
+        store.setValue(QStringLiteral("fit/default_spring_constant"), 1e308);
+        store.setValue(QStringLiteral("fit/sensitivity_nm_per_v"), 1e-42);
+    }
+    EXPECT_EQ(FitDialog::Remembered().defaultSpringConstant, 0);
+    EXPECT_EQ(FitDialog::Remembered().sensitivityNmPerV, 0);
+}
+
+// The fit view opened beside a window at the screen's right edge opens wholly on the screen.
+TEST_F(FittingTest, FitViewOpensWhollyOnTheScreen) {
+    const ModelCurve m = Polymer(1e6);
+    const std::string path = WriteModel("polymer.000", m);
+    LoadRequest request;
+    request.names = {path};
+    request.options = BrowseReadOptions();
+    const CurveSet set = LoadCurveSet(request).set;
+    ASSERT_EQ(set.Count(), 1);
+    QWidget over;
+    over.resize(300, 200);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    over.move(area.right() - 310, area.top() + 10);
+    over.show();
+    ASSERT_GT(over.frameGeometry().right(), area.right() - 20);
+    FitSettings s;
+    const FitResult fit = FitCurve(set.curves[0].curve, s, 0);
+    hub->Fits()->ShowDetails(&over, path, set.curves[0].curve, s, fit);
+    FitView* view = hub->Fits()->View();
+    ASSERT_TRUE(view && view->isVisible());
+    const QRect g = view->geometry();
+    EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
+                                  << " in " << area.width() << "x" << area.height();
+    delete view;
 }
 
 TEST_F(FittingTest, BrowseWindowFitsTheSourceFolder) {
@@ -497,6 +775,10 @@ TEST_F(FittingTest, BrowseWindowFitsTheSourceFolder) {
     const char* statuses[] = {"no spring constant", "ok", "not a force curve"};
     for (int row = 0; row < 3; ++row)
         EXPECT_EQ(table->item(row, FitResultsWindow::kStatus)->text(), statuses[row]) << row;
+    // Above the table, the rows that are not ok, counted.
+    EXPECT_EQ(Find<QLabel>(results, "lblSummary")->text(),
+              "2 of 3 files are not ok: 1 no spring constant (enter one for the files without one "
+              "with Edit > Refit Selected Files), 1 not a force curve");
 }
 
 TEST_F(FittingTest, ASelectedFileIsFittedAgainWithItsOwnSpringConstant) {
@@ -516,10 +798,12 @@ TEST_F(FittingTest, ASelectedFileIsFittedAgainWithItsOwnSpringConstant) {
     ASSERT_TRUE(refit->isEnabled());
     const QStringList before = QString::fromStdString(results->CsvText()).split(QLatin1Char('\n'));
 
-    // Offered its own constant, the file gets one twice as stiff: the forces double, and so
-    // does the modulus; the other file keeps its row.
+    // Its own constant named, the file gets one twice as stiff over it: the forces double,
+    // and so does the modulus; the other file keeps its row.
     refit->trigger();
     ASSERT_TRUE(Dialog()->isVisible());
+    EXPECT_EQ(Find<QLabel>(Dialog(), "lblSpringSource")->text(), "(the file's own: 0.1 N/m)");
+    Find<QCheckBox>(Dialog(), "chkSpringForAll")->setChecked(true);
     auto* spring = Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant");
     EXPECT_DOUBLE_EQ(spring->value(), 0.1);
     spring->setValue(0.2);
@@ -535,6 +819,59 @@ TEST_F(FittingTest, ASelectedFileIsFittedAgainWithItsOwnSpringConstant) {
     EXPECT_EQ(is[12], "ok");
     EXPECT_NEAR(is[2].toDouble() / was[2].toDouble(), 2, 0.02);
     EXPECT_EQ(Find<QLabel>(results, "lblProgress")->text(), "2 of 2 files");
+}
+
+// A cell and a polymer on one logarithmic axis, its ticks powers of ten in one unit; a linear
+// axis ticks at round values of one unit; the work of adhesion stays in aJ.
+TEST(FitHistogram, LogarithmicAxisAndRoundTicksInOneUnit) {
+    QChart chart;
+    ShowHistogram(&chart, {15e3, 40e3, 32e6}, QStringLiteral("Young's modulus"),
+                  QStringLiteral("Pa"), {.logarithmic = true});
+    const auto axes = chart.axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1);
+    auto* log = qobject_cast<QLogValueAxis*>(axes.front());
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(log->titleText(), "Young's modulus (kPa)");
+    EXPECT_DOUBLE_EQ(log->min(), 10);
+    EXPECT_DOUBLE_EQ(log->max(), 100000);
+    EXPECT_EQ(log->base(), 10);
+    // Both ends have bars: 15 kPa and 32 MPa show.
+    auto* bars = qobject_cast<QAreaSeries*>(chart.series().front());
+    ASSERT_TRUE(bars);
+    const QList<QPointF> outline = bars->upperSeries()->points();
+    ASSERT_FALSE(outline.isEmpty());
+    EXPECT_NEAR(outline.front().x(), 15, 0.01);
+    EXPECT_NEAR(outline.back().x(), 32000, 1);
+
+    const struct {
+        std::vector<double> values;
+        const char* unit;
+        HistogramAxis axis;
+        const char* title;
+    } linear[] = {
+        {{62e3, 100e3, 10e6}, "Pa", {}, "Young's modulus (MPa)"},
+        {{0.004, 0.013, 0.021}, "aJ", {.prefixed = false}, "Work of adhesion (aJ)"},
+        {{1500, 3200, 2400}, "aJ", {.prefixed = false}, "Work of adhesion (aJ)"},
+    };
+    for (const auto& c : linear) {
+        SCOPED_TRACE(c.title);
+        QChart lin;
+        ShowHistogram(&lin, c.values,
+                      QString::fromLatin1(c.title).section(QLatin1String(" ("), 0, 0),
+                      QString::fromLatin1(c.unit), c.axis);
+        auto* x = qobject_cast<QValueAxis*>(lin.axes(Qt::Horizontal).front());
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->titleText(), c.title);
+        EXPECT_EQ(x->tickType(), QValueAxis::TicksDynamic);
+        EXPECT_EQ(x->tickAnchor(), 0);
+        // 1, 2 or 5 times a power of ten.
+        const double step = x->tickInterval();
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+        EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 ||
+                    std::abs(mantissa - 5) < 1e-9)
+            << step;
+        EXPECT_LE((x->max() - x->min()) / step, 6);
+    }
 }
 
 TEST(FitHistogram, AxisScaledByTheLargestValue) {
