@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "app/mainwindow.h"
@@ -212,14 +213,19 @@ void MainWindow::OnProcess() {
     request.tab = !ctx_.data.ConvertAsCsv;
     request.registerMinima = CurveMinimaOn->isChecked();
     request.date = ctx_.data.CurrentDate();
-    request.onNotForceCurve = [&](const std::string& name) {
-        wait.reset();
+    // Read on a thread of its own, so a file that will not end holds nothing here.
+    auto converted = std::make_shared<ConvertOutcome>();
+    const bool ended =
+        ui::RunWithProgress(this, files, [request, converted](ui::BackgroundProgress& progress) {
+            *converted = ConvertFiles(request);
+            progress.done.store(static_cast<int>(request.files.size()));
+        });
+    wait.reset();
+    if (!ended) return;
+    const ConvertOutcome& outcome = *converted;
+    for (const std::string& name : outcome.notForceCurve)
         ctx_.dialogs.Message(
             this, kNotConvertible + QStringLiteral("\n\r") + QString::fromStdString(name));
-        wait.emplace();
-    };
-    const ConvertOutcome outcome = ConvertFiles(request);
-    wait.reset();
     if (outcome.error) {
         ctx_.dialogs.Message(this, kConversionError, Detail(*outcome.error));
         return;

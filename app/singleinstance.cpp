@@ -179,11 +179,13 @@ bool IsOurLeftover(const QByteArray& path) {
 }  // namespace
 
 // One later start's connection: its socket, its readiness, its deadline and what it sent.
+// Everything a request uses belongs to it, so nothing outlives the request once handled.
 class SingleInstance::Connection : public QObject {
   public:
-    Connection(int fd, QObject* parent) : QObject(parent), fd(fd) {}
+    Connection(int fd, QObject* parent) : QObject(parent), fd(fd) { deadline.setSingleShot(true); }
     Descriptor fd;
     QSocketNotifier* readable = nullptr;
+    QTimer deadline;
     QByteArray received;
 };
 
@@ -334,25 +336,26 @@ void SingleInstance::AcceptConnections() {
         connection->readable = new QSocketNotifier(fd, QSocketNotifier::Read, connection);
         connect(connection->readable, &QSocketNotifier::activated, connection,
                 [this, connection] { ReadRequest(*connection); });
-        QTimer::singleShot(options_.deadlineMs, connection,
-                           [this, connection] { Drop(*connection); });
+        connect(&connection->deadline, &QTimer::timeout, connection,
+                [this, connection] { Drop(*connection); });
+        connection->deadline.start(options_.deadlineMs);
         ReadRequest(*connection);
     }
 }
 
 void SingleInstance::ReadRequest(Connection& connection) {
     QByteArray& received = connection.received;
+    // Requests are short: what arrives is kept, not room for the longest one.
+    char chunk[4096];
     for (;;) {
         if (connection.fd.Get() < 0) return;
         // One byte more than a request may hold tells an overlong one.
-        const qsizetype room = kMessageLimit + 1 - received.size();
-        const qsizetype had = received.size();
-        received.resize(had + room);
-        const ssize_t n =
-            recv(connection.fd.Get(), received.data() + had, static_cast<std::size_t>(room), 0);
-        received.resize(had + std::max<ssize_t>(n, 0));
+        const qsizetype room =
+            std::min<qsizetype>(sizeof chunk, kMessageLimit + 1 - received.size());
+        const ssize_t n = recv(connection.fd.Get(), chunk, static_cast<std::size_t>(room), 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n > 0) received.append(chunk, n);
         // The peer left before finishing its line, or the line is too long.
         if (n <= 0 || (!received.contains('\n') && received.size() >= kMessageLimit)) {
             Drop(connection);
@@ -377,7 +380,9 @@ void SingleInstance::Drop(Connection& connection) {
     if (connection.fd.Get() < 0) return;
     --open_;
     connection.readable->setEnabled(false);
+    connection.deadline.stop();
     connection.fd.Close();
+    connection.received = QByteArray();
     // Not deleted here: this may run inside its own notifier's or timer's signal.
     connection.deleteLater();
 }

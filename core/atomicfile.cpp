@@ -85,14 +85,34 @@ std::string FolderOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Whether the kernel's rule for links in shared folders lets this user follow the link that
+// linkInfo describes at path: outside a sticky world-writable folder any link is followed,
+// inside one only the user's own or the folder owner's. Following a link ourselves would
+// otherwise bypass that protection.
+bool MayFollow(const std::string& path, const struct stat& linkInfo) {
+    static const uid_t user = ::geteuid();
+    if (linkInfo.st_uid == user) return true;
+    const std::string folder = FolderOf(path);
+    struct stat dir;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return false;
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    return (dir.st_mode & kShared) != kShared || dir.st_uid == linkInfo.st_uid;
+}
+
 // The path with the links of its last part followed; a dangling link gives its target.
-// st holds what lstat found of the target (errno ENOENT when there is none).
-bool FollowLinks(std::string path, std::string& target, struct stat& st, bool& exists, int& err) {
+// st holds what lstat found of the target (errno ENOENT when there is none). A link the
+// kernel would not follow is refused, and refused names it.
+bool FollowLinks(std::string path, std::string& target, struct stat& st, bool& exists, int& err,
+                 std::string& refused) {
     for (int hops = 0; hops < 40; ++hops) {
         exists = ::lstat(path.c_str(), &st) == 0;
         if (!exists || !S_ISLNK(st.st_mode)) {
             target = std::move(path);
             return true;
+        }
+        if (!MayFollow(path, st)) {
+            refused = std::move(path);
+            return false;
         }
         std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
         const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
@@ -133,8 +153,8 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 
 // Copies the temporary file's contents into the target itself (links and devices).
 bool CopyInto(int from, const std::string& target, bool truncate, int& err) {
-    const int to =
-        ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (truncate ? O_TRUNC : 0));
+    const int to = ::open(target.c_str(),
+                          O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (truncate ? O_TRUNC : 0));
     if (to < 0 || ::lseek(from, 0, SEEK_SET) != 0) {
         err = errno;
         if (to >= 0) ::close(to);
@@ -188,10 +208,15 @@ void RemoveTemporaryFilesOnSignals() {
 AtomicFileWriter::AtomicFileWriter(std::string path) : path_(std::move(path)) {
     int err = 0;
     struct stat st;
+    std::string refused;
     if (path_.empty()) {
         status_ = {false, "no file name"};
-    } else if (!FollowLinks(path_, target_, st, found_.exists, err)) {
-        Fail(err);
+    } else if (!FollowLinks(path_, target_, st, found_.exists, err, refused)) {
+        if (refused.empty())
+            Fail(err);
+        else
+            status_ = {false, "the symbolic link " + refused +
+                                  " is another user's, in a shared folder: not followed"};
     } else if (found_.exists) {
         found_ = {true,
                   static_cast<std::uint32_t>(st.st_mode),
@@ -330,13 +355,35 @@ WriteStatus WriteFileAtomically(const std::string& path, std::string_view text) 
     return writer.Commit();
 }
 
+int OpenRegularFile(const std::string& path, struct stat& info, std::string& why) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return -1;
+    }
+    if (::fstat(fd, &info) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        const mode_t mode = info.st_mode;
+        why = S_ISFIFO(mode)                   ? "a FIFO, not a regular file"
+              : S_ISDIR(mode)                  ? "a folder, not a regular file"
+              : S_ISCHR(mode) || S_ISBLK(mode) ? "a device, not a regular file"
+              : S_ISSOCK(mode)                 ? "a socket, not a regular file"
+                                               : "not a regular file";
+    } else {
+        return fd;
+    }
+    ::close(fd);
+    return -1;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& out) {
     out.clear();
-    // Not blocking, and only regular files: a FIFO or a device would never end.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return false;
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    std::string why;
+    const int fd = OpenRegularFile(path, st, why);
+    if (fd < 0) return false;
+    bool ok = true;
     char buffer[16384];
     while (ok) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);

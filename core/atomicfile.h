@@ -30,7 +30,9 @@ FileId IdOf(const struct stat& info);
 /// Writes a file in pieces and replaces its path only once complete:
 /// - an existing file the user may not write is refused with the system's reason, as a shell's
 ///   redirection refuses it, though its folder would let it be replaced;
-/// - a symbolic link is followed and its target replaced (the link stays);
+/// - a symbolic link is followed and its target replaced (the link stays), but only where the
+///   kernel itself would follow it: a link in a sticky world-writable folder (/tmp, say) that
+///   belongs neither to the user nor to the folder's owner is refused with a reason naming it;
 /// - a replaced file keeps its permission bits, and its owner and group where the user may
 ///   give them (set-id bits are dropped when the owner cannot be kept);
 /// - a file with other hard links, a character device or a FIFO is written in place once the
@@ -81,7 +83,11 @@ void RemoveTemporaryFilesOnSignals();
 /// Writes text to a temporary file beside path and replaces path once complete, by the rules
 /// of AtomicFileWriter. On failure path is untouched.
 WriteStatus WriteFileAtomically(const std::string& path, std::string_view text);
-/// Reads a whole file; false when it cannot be read.
+/// Opens path for reading without ever waiting (a FIFO or a device would hold the caller until
+/// a writer came), and only when it is a regular file: the descriptor, with info filled, or -1
+/// and why (the system's reason, or "a FIFO, not a regular file" and the like).
+int OpenRegularFile(const std::string& path, struct stat& info, std::string& why);
+/// Reads a whole regular file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& out);
 bool FileExists(const std::string& path);
 

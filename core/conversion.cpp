@@ -63,26 +63,18 @@ ReadResult LineBreakRefused(std::string_view name) {
     return Failure(Shown(name), "a line break in the name, which the converted file cannot hold");
 }
 
-const char* KindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
-    if (S_ISDIR(mode)) return "a folder, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
-    return "not a regular file";
-}
-
 // Reads one input into buffer (kept between files) and parses it. Only regular files are
 // read, opened without blocking, so a FIFO never hangs the conversion.
 ReadResult ReadInput(const std::string& path, const ReadOptions& options, std::string& buffer,
                      const std::optional<FileId>& output) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return Failure(path, std::strerror(errno));
+    struct stat st;
+    std::string why;
+    const int fd = OpenRegularFile(path, st, why);
+    if (fd < 0) return Failure(path, std::move(why));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return Failure(path, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Failure(path, KindOf(st.st_mode));
     if (output && *output == IdOf(st)) return Failure(path, "it is the output file as well");
 
     // A file of another kind may be large: its first line tells, so read only a first chunk.

@@ -1,6 +1,7 @@
 #include "core/forcefile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/atomicfile.h"
 #include "core/forcefile_detail.h"
 #include "core/numtext.h"
 
@@ -302,8 +304,16 @@ namespace detail {
 
 ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& options,
                                 std::size_t chunk, std::size_t mostBytes) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(errno));
+    // Only a regular file, opened without waiting: a FIFO put in a file's place would hold
+    // the reader forever.
+    struct stat st;
+    std::string why;
+    const int fd = OpenRegularFile(path, st, why);
+    if (fd < 0) return Fail(ReadErrorCode::CannotOpen, path, {}, why);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
     chunk = std::max<std::size_t>(chunk, 1);
     // One buffer per thread, kept between files: reading many files allocates nothing.
     thread_local std::unique_ptr<char[]> buffer;
@@ -319,7 +329,15 @@ ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& opti
             buffer = std::move(bigger);
             capacity = grown;
         }
-        const std::size_t got = std::fread(buffer.get() + size, 1, chunk, f);
+        // A chunk in full unless the file ends first.
+        std::size_t got = 0;
+        while (got < chunk) {
+            const ssize_t n = ::read(fd, buffer.get() + size + got, chunk - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(errno));
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
         const std::string_view had(buffer.get(), size);
         size += got;
         ended = got < chunk;
@@ -330,12 +348,7 @@ ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& opti
             if (first.find(kForceMark) == std::string_view::npos) break;
         }
     }
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    struct stat st;
-    const bool sized = !ended && size >= mostBytes && ::fstat(::fileno(f), &st) == 0;
-    std::fclose(f);
-    if (failed) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(err));
+    const bool sized = !ended && size >= mostBytes;
     ReadResult r = ParseForceFile(std::string_view(buffer.get(), size), path, options);
     if (sized) NoteReadLimit(r, static_cast<std::int64_t>(size), st.st_size);
     return r;

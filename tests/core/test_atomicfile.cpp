@@ -215,3 +215,72 @@ TEST_F(AtomicWriteTest, AFifoIsNeitherReadNorReplaced) {
     EXPECT_FALSE(ReadWholeFile(P("fifo"), s)) << "returns at once instead of waiting for a writer";
     EXPECT_FALSE(FileExists(P("fifo")));
 }
+
+// A link in a sticky world-writable folder is followed only where the kernel's protection of
+// such links would follow it: when it is the user's own or the folder owner's. Another user's
+// link there, pointing at the user's file, must not get that file replaced.
+TEST_F(AtomicWriteTest, LinksOfOtherUsersInSharedFoldersAreNotFollowed) {
+    using kaldex::testing::kOtherUser;
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+    const std::string victim = P("victim");
+    ASSERT_TRUE(WriteFileAtomically(victim, "secret"));
+    fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+
+    struct Folder {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+    };
+    const Folder folders[] = {
+        {"sticky", 01777, 0},           // like /tmp, the user's own
+        {"theirs", 01777, kOtherUser},  // sticky, world-writable, the other user's
+        {"open", 0777, 0},              // world-writable without the sticky bit
+        {"stickyclosed", 01755, 0},     // sticky, not world-writable
+    };
+    for (const Folder& f : folders) {
+        fs::create_directory(P(f.name));
+        ASSERT_EQ(::chmod(P(f.name).c_str(), f.mode), 0);
+        ASSERT_EQ(::chown(P(f.name).c_str(), f.owner, f.owner), 0);
+    }
+    const auto link = [&](const std::string& name, const std::string& to, uid_t owner) {
+        fs::create_symlink(to, P(name));
+        ASSERT_EQ(::lchown(P(name).c_str(), owner, owner), 0);
+    };
+    link("sticky/others", victim, kOtherUser);
+    link("sticky/mine", victim, 0);
+    link("sticky/chain", P("sticky/others"), 0);  // the user's link to the other's
+    link("chain", P("sticky/others"), 0);         // from a private folder into the shared one
+    link("theirs/owners", victim, kOtherUser);
+    link("open/others", victim, kOtherUser);
+    link("stickyclosed/others", victim, kOtherUser);
+
+    struct Case {
+        const char* written;
+        const char* refusedLink;  // nullptr: followed
+    };
+    const Case cases[] = {
+        {"sticky/others", "sticky/others"}, {"sticky/chain", "sticky/others"},
+        {"chain", "sticky/others"},         {"sticky/mine", nullptr},
+        {"theirs/owners", nullptr},         {"open/others", nullptr},
+        {"stickyclosed/others", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        ASSERT_TRUE(WriteFileAtomically(victim, "secret"));
+        const std::string text = std::string("through ") + c.written;
+        const WriteStatus s = WriteFileAtomically(P(c.written), text);
+        if (c.refusedLink) {
+            EXPECT_FALSE(s.ok);
+            EXPECT_NE(s.reason.find(P(c.refusedLink)), std::string::npos) << s.reason;
+            EXPECT_EQ(Read("victim"), "secret");
+        } else {
+            EXPECT_TRUE(s.ok) << s.reason;
+            EXPECT_EQ(Read("victim"), text);
+        }
+        EXPECT_TRUE(fs::is_symlink(P(c.written)));
+    }
+    // Nothing but the links was ever made in the folders: no target, no temporary file.
+    for (const Folder& f : folders)
+        for (const auto& e : fs::directory_iterator(P(f.name)))
+            EXPECT_TRUE(fs::is_symlink(e.symlink_status())) << e.path();
+}

@@ -14,6 +14,7 @@
 #include "core/atomicfile.h"
 #include "core/conversion.h"
 #include "core/forcefile_writer.h"
+#include "tests/core/otheruser.h"
 
 using namespace kaldex;
 namespace fs = std::filesystem;
@@ -654,6 +655,37 @@ TEST_F(ConvertToolTest, EachRefusesAMissingOrReadOnlyFolderAndWritesNothing) {
     EXPECT_EQ(Run("--each " + P(a), &err, as), 2);
     EXPECT_NE(err.find(P(a) + ".csv: cannot be written"), std::string::npos) << err;
     EXPECT_FALSE(FileExists(P(a + ".csv")));
+}
+
+// Another user's link left in a shared (sticky, world-writable) folder, pointing at the
+// user's file, is not followed by -o nor by --each: the file stays and the link is named.
+TEST_F(ConvertToolTest, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+    fs::create_directory(P("shared"));
+    ASSERT_EQ(::chmod(P("shared").c_str(), 01777), 0);
+    const std::string a = Curve("shared/a.001", 128);
+    ASSERT_TRUE(WriteFileAtomically(P("victim"), "kept"));
+    ::chmod(P("victim").c_str(), 0600);
+    for (const char* name : {"shared/a.001.csv", "shared/results.csv"}) {
+        fs::create_symlink(P("victim"), P(name));
+        ASSERT_EQ(
+            ::lchown(P(name).c_str(), kaldex::testing::kOtherUser, kaldex::testing::kOtherUser), 0);
+    }
+    struct Case {
+        std::string args, link;
+    };
+    const Case cases[] = {{"--each " + P(a), P("shared/a.001.csv")},
+                          {"-o " + P("shared/results.csv") + " " + P(a), P("shared/results.csv")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string err;
+        EXPECT_EQ(Run(c.args, &err), 2);
+        EXPECT_NE(err.find(c.link + ": cannot be written (the symbolic link " + c.link),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(Text("victim"), "kept");
+    }
+    EXPECT_EQ(Names(P("shared")), (std::vector<std::string>{"a.001", "a.001.csv", "results.csv"}));
 }
 
 TEST_F(ConvertToolTest, SignalsLeaveNoTemporaryFile) {

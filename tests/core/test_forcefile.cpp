@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "core/forcefile.h"
 #include "core/forcefile_writer.h"
+#include "tests/core/fifofeeder.h"
 
 using namespace kaldex;
 
@@ -282,6 +284,31 @@ TEST(ForceFileReader, ReadsFromDiskAndReportsUnreadableFiles) {
     ASSERT_EQ(missing.status, ReadStatus::Error);
     EXPECT_EQ(missing.error.code, ReadErrorCode::CannotOpen);
     EXPECT_NE(missing.error.Describe().find("absent.001"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+// Only regular files are read, without waiting: a FIFO or a folder put where a file was
+// listed is an error naming the file and what it is.
+TEST(ForceFileReader, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const auto dir = std::filesystem::temp_directory_path() / "kaldex_reader_kinds";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "folder.001");
+    const std::string fifo = (dir / "fifo.001").string();
+    auto fed = std::make_unique<kaldex::testing::FifoInPlace>(fifo, ForceFileBytes(BaseSpec(256)));
+    ASSERT_TRUE(fed->Made());
+    struct Case {
+        std::string path, why;
+    };
+    for (const Case& c : {Case{fifo, "a FIFO, not a regular file"},
+                          Case{(dir / "folder.001").string(), "a folder, not a regular file"},
+                          Case{"/dev/null", "a device, not a regular file"}}) {
+        SCOPED_TRACE(c.path);
+        const ReadResult r = ReadForceFile(c.path, Browse());
+        ASSERT_EQ(r.status, ReadStatus::Error);
+        EXPECT_EQ(r.error.code, ReadErrorCode::CannotOpen);
+        EXPECT_EQ(r.error.Describe(), c.path + ": the file cannot be read (" + c.why + ")");
+    }
+    fed.reset();
     std::filesystem::remove_all(dir);
 }
 

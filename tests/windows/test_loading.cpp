@@ -12,8 +12,10 @@
 #include "appfixture.h"
 #include "browse/browsewindow.h"
 #include "browse/selectedfileswindow.h"
+#include "core/atomicfile.h"
 #include "core/numtext.h"
 #include "graph/compositegraph.h"
+#include "tests/core/fifofeeder.h"
 
 namespace kaldex {
 namespace {
@@ -438,6 +440,48 @@ TEST_F(LoadingTest, ReadingSlowFilesKeepsTheWindowsResponsive) {
     EXPECT_EQ(data.store.CurveCount, 6);
     EXPECT_EQ(mainWindow->findChild<QProgressDialog*>("dlgLoadProgress"), nullptr)
         << "the progress dialog goes with the load";
+}
+
+// A listed file swapped for a FIFO afterwards is refused, naming it and what it is, by the
+// full curve, the overlay and the browse page alike: nothing waits for a writer.
+TEST_F(LoadingTest, AFifoInPlaceOfAListedFileIsRefusedWithoutWaiting) {
+    WriteCurve("a.001");
+    struct Case {
+        const char* command;
+        QStringList chosen;
+        QString message;
+    };
+    const QString loadError =
+        QStringLiteral("Sorry, a file conversion error has occurred. Please check file format");
+    const Case cases[] = {
+        {"full curve", {"fifo.001"}, loadError},
+        {"overlay", {"a.001", "fifo.001"}, loadError},
+        {"browse", {"a.001", "fifo.001"}, QStringLiteral("Error browsing files")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        dialogs.shown.clear();
+        WriteCurve("fifo.001");
+        OpenFolders();
+        SelectNames(c.chosen);
+        // Someone puts a FIFO there once the folder is listed; it offers a whole curve.
+        WriteCurve("whole.001");
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(SourcePath("whole.001"), bytes));
+        const testing::FifoInPlace fifo(SourcePath("fifo.001"), bytes);
+        ASSERT_TRUE(fifo.Made());
+        if (std::string_view(c.command) == "overlay")
+            Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        else
+            ShowChosen();
+        ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.Texts().join('|').toStdString();
+        EXPECT_EQ(dialogs.shown[0].text, c.message);
+        EXPECT_EQ(
+            dialogs.shown[0].detail.toStdString(),
+            SourcePath("fifo.001") + ": the file cannot be read (a FIFO, not a regular file)");
+        EXPECT_FALSE(hub->Graph()->isVisible());
+        hub->Browse()->hide();
+    }
 }
 
 TEST_F(LoadingTest, ACancelledLoadChangesNothing) {

@@ -1,5 +1,8 @@
 // The main window: start-up state, captions and menus, option coupling, the lists, hints and
 // the conversion command.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +28,7 @@
 #include "core/numtext.h"
 #include "graph/compositegraph.h"
 #include "subtraction/curvelistingdialog.h"
+#include "tests/core/otheruser.h"
 
 namespace kaldex {
 namespace {
@@ -428,6 +432,33 @@ TEST_F(ConvertTest, WriteFailureShowsTheMessageWithTheReason) {
     EXPECT_EQ(dialogs.shown[0].text, "Sorry - Error saving file");
     EXPECT_TRUE(dialogs.shown[0].detail.contains("out.dat"));
     EXPECT_FALSE(QDir(destination.path()).exists("no-such-folder"));
+}
+
+// The destination is a shared folder (sticky, world-writable) where another user left the
+// output's name as a link to the user's own file: that file is not replaced, and the message
+// names the link.
+TEST_F(ConvertTest, AnotherUsersLinkInASharedDestinationIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root to make";
+    WriteCurve("a.001");
+    const std::string victim = SourcePath("private.txt");
+    ASSERT_TRUE(WriteFileAtomically(victim, "the user's own"));
+    ASSERT_EQ(::chmod(QFile::encodeName(destination.path()).constData(), 01777), 0);
+    const std::string link = QFile::encodeName(Output()).toStdString();
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), testing::kOtherUser, testing::kOtherUser), 0);
+    OpenFolders();
+    SelectNames({"a.001"});
+    dialogs.answers = {true};
+    Find<QAction>(mainWindow, "mnuProcess")->trigger();
+
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().text, "Sorry - Error saving file");
+    EXPECT_TRUE(dialogs.shown.back().detail.contains(QStringLiteral("the symbolic link ") +
+                                                     Output() + " is another user's"))
+        << dialogs.shown.back().detail.toStdString();
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(victim, after));
+    EXPECT_EQ(after, "the user's own");
 }
 
 TEST_F(ConvertTest, AnOutputThatIsAnInputIsRefused) {

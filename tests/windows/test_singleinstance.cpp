@@ -6,6 +6,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -300,6 +302,34 @@ TEST_F(InstanceSocketTest, TheNinthConnectionIsClosedUnderTheUsualCaps) {
     // The usual deadline of a second closes the silent eight.
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed() == 9; }, 3000));
     EXPECT_EQ(first.OpenConnections(), 0);
+}
+
+// A request once handled, heard or refused, leaves nothing behind: no connection object and
+// no timer of its deadline, which would otherwise wait out the deadline after the request.
+TEST_F(InstanceSocketTest, HandledRequestsLeaveNothingBehind) {
+    InstanceOptions options;
+    options.deadlineMs = 60000;
+    SingleInstance first(Name(), options);
+    ASSERT_TRUE(first.Claim());
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    const auto added = [](const QObjectList& before, const QObjectList& now) {
+        return std::count_if(now.begin(), now.end(),
+                             [&before](QObject* o) { return !before.contains(o); });
+    };
+    const QObjectList ownBefore = first.children();
+    const QObjectList dispatcherBefore = dispatcher->children();
+    QSignalSpy activated(&first, &SingleInstance::ActivateRequested);
+    constexpr int kRequests = 40;
+    for (int i = 0; i < kRequests; ++i) {
+        const std::unique_ptr<Peer> client = Connect();
+        client->Write(i % 2 ? "activate\n" : "shutdown\n");
+        ASSERT_TRUE(ClosedByServer(*client, 2000)) << i;
+    }
+    EXPECT_EQ(activated.count(), kRequests / 2);
+    EXPECT_EQ(first.OpenConnections(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(added(ownBefore, first.children()), 0) << "connection objects are left";
+    EXPECT_EQ(added(dispatcherBefore, dispatcher->children()), 0) << "deadline timers are left";
 }
 
 TEST_F(InstanceSocketTest, LeftoverSocketOfACrashedCopyIsReplaced) {
