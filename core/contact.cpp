@@ -1,6 +1,5 @@
 #include "core/contact.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/atomicfile.h"
 #include "core/numtext.h"
 
 namespace kaldex {
@@ -841,28 +841,20 @@ ReadResult CannotRead(const std::string& path, std::string why) {
     return r;
 }
 
-const char* KindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
-    if (S_ISDIR(mode)) return "a folder, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
-    return "not a regular file";
-}
-
 // Reads a regular file into buffer: its first chunk only when that shows it is no force
 // curve, at most kMostBytes otherwise. fileSize: the size the file has.
 ReadResult ReadFileBytes(const std::string& path, std::string& buffer, std::size_t& size,
                          std::int64_t& fileSize) {
     size = 0;
     fileSize = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return CannotRead(path, std::strerror(errno));
+    struct stat st;
+    std::string why;
+    const int fd = OpenRegularFile(path, st, why);
+    if (fd < 0) return CannotRead(path, std::move(why));
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    struct stat st;
-    if (::fstat(fd, &st) != 0) return CannotRead(path, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return CannotRead(path, KindOf(st.st_mode));
     fileSize = st.st_size;
     const std::size_t expected = std::min(static_cast<std::size_t>(st.st_size), kMostBytes);
     // Until the first line has been seen, a chunk at a time: a large file of another kind is
