@@ -93,7 +93,7 @@ void MainWindow::OnBrowse() {
 
 void MainWindow::BrowseFrom(int first, bool newSelection) {
     if (!newSelection) sourceFiles_->clearSelection();
-    optFull->setChecked(true);
+    // The page is shown whatever trace the options choose; they stay the user's for Overlay.
     const int count = sourceFiles_->count();
     // A page needs two files at least; one alone would open as a full curve instead.
     if (count < 2) return;
