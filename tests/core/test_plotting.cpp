@@ -43,6 +43,32 @@ CurveStore SetOf(const std::vector<Trace>& traces) {
     return s;
 }
 
+// An overlay of traces and the edges its plan should have, worked out by hand.
+struct EdgesCase {
+    const char* name;
+    std::vector<Trace> set;
+    bool retraction;
+    double left, right, bottom, top;
+};
+
+// Plans the case's overlay and checks its edges; then every point of every curve lies inside.
+void ExpectOverlayEdges(const EdgesCase& c) {
+    SCOPED_TRACE(c.name);
+    CurveStore s = SetOf(c.set);
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, c.retraction, p), PlotStatus::Ok);
+    EXPECT_NEAR(p.PlotXMin, c.left, 1e-4);
+    EXPECT_NEAR(p.PlotXMax, c.right, 1e-4);
+    EXPECT_NEAR(p.PlotYMin, c.bottom, 1e-4);
+    EXPECT_NEAR(p.PlotYMax, c.top, 1e-4);
+    for (std::size_t k = 0; k < c.set.size(); ++k)
+        for (std::size_t j = 1; j <= c.set[k].x.size(); ++j) {
+            const float x = p.PlotX[k][j], y = p.PlotY[k][j];
+            ASSERT_TRUE(x >= p.PlotXMin && x <= p.PlotXMax && y >= p.PlotYMin && y <= p.PlotYMax)
+                << "curve " << k << " row " << j << " (" << x << ", " << y << ")";
+        }
+}
+
 TEST(CurvePointCount, InferredFromFirstEmptyRow) {
     const struct {
         int rows;
@@ -201,13 +227,7 @@ TEST(PlanOverlay, ExtensionSetShiftsEachFreeEndOntoTheZeroLevel) {
 
 // Flat sets are drawn on a unit span around their value rather than refused.
 TEST(PlanOverlay, FlatSetsSpanAUnitAroundTheirValue) {
-    struct Case {
-        const char* name;
-        std::vector<Trace> set;
-        bool retraction;
-        double left, right, bottom, top;
-    };
-    const Case cases[] = {
+    const EdgesCase cases[] = {
         {"zero deflections", {Ramp(128, 0, 1, 0, 0, 0)}, true, 0, 127 * 1.2, -0.5, 0.5},
         {"extension set of zero deflections",
          {Ramp(128, 0, 1, 0, 0, 0)},
@@ -225,16 +245,7 @@ TEST(PlanOverlay, FlatSetsSpanAUnitAroundTheirValue) {
          -0.5,
          0.5},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CurveStore s = SetOf(c.set);
-        PlotState p;
-        ASSERT_EQ(PlanOverlay(s, c.retraction, p), PlotStatus::Ok);
-        EXPECT_NEAR(p.PlotXMin, c.left, 1e-4);
-        EXPECT_NEAR(p.PlotXMax, c.right, 1e-4);
-        EXPECT_NEAR(p.PlotYMin, c.bottom, 1e-4);
-        EXPECT_NEAR(p.PlotYMax, c.top, 1e-4);
-    }
+    for (const EdgesCase& c : cases) ExpectOverlayEdges(c);
 }
 
 TEST(PlanFullCurve, AFlatCurveSpansAUnitInDeflection) {
@@ -268,13 +279,8 @@ TEST(PlanOverlay, TheRangeHoldsEveryPointOfEveryCurve) {
     Trace later = Ramp(128, 5, 1, 15, 1, -40);
     later.y[60] = 90;
 
-    struct Case {
-        const char* name;
-        std::vector<Trace> set;
-        bool retraction;
-        double left, right, bottom, top;  // by hand: the lowest and highest values, widened
-    };
-    const Case cases[] = {
+    // Edges by hand: the lowest and highest values, widened.
+    const EdgesCase cases[] = {
         {"negative positions, then positive ones",
          {down, up},
          true,
@@ -311,23 +317,7 @@ TEST(PlanOverlay, TheRangeHoldsEveryPointOfEveryCurve) {
          -40 * 1.2,
          90 * 1.2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CurveStore s = SetOf(c.set);
-        PlotState p;
-        ASSERT_EQ(PlanOverlay(s, c.retraction, p), PlotStatus::Ok);
-        EXPECT_NEAR(p.PlotXMin, c.left, 1e-4);
-        EXPECT_NEAR(p.PlotXMax, c.right, 1e-4);
-        EXPECT_NEAR(p.PlotYMin, c.bottom, 1e-4);
-        EXPECT_NEAR(p.PlotYMax, c.top, 1e-4);
-        for (std::size_t k = 0; k < c.set.size(); ++k)
-            for (std::size_t j = 1; j <= c.set[k].x.size(); ++j) {
-                const float x = p.PlotX[k][j], y = p.PlotY[k][j];
-                ASSERT_TRUE(x >= p.PlotXMin && x <= p.PlotXMax && y >= p.PlotYMin &&
-                            y <= p.PlotYMax)
-                    << "curve " << k << " row " << j << " (" << x << ", " << y << ")";
-            }
-    }
+    for (const EdgesCase& c : cases) ExpectOverlayEdges(c);
 }
 
 TEST(PlanOverlay, NothingToPlot) {
