@@ -226,8 +226,11 @@ TEST_F(CompositeGraphTest, SetpointLineOnlyWhenTheBottomEdgeIsNegative) {
 // as a full curve.
 TEST_F(CompositeGraphTest, EveryPointOfEveryCurveIsDrawn) {
     const auto falling = [](int j) { return std::max(20000 - 300 * j, -4000); };
-    WriteTravel(QStringLiteral("neg.000"), -457, falling);  // -61.4 nm of travel
-    WriteTravel(QStringLiteral("pos.000"), 470, falling);   // 63.1 nm
+    // Named so that the file list puts a negative one first, and a positive one before another
+    // negative one.
+    WriteTravel(QStringLiteral("aneg.000"), -457, falling);  // -61.4 nm of travel
+    WriteTravel(QStringLiteral("mpos.000"), 470, falling);   // 63.1 nm
+    WriteTravel(QStringLiteral("zneg.000"), -457, falling);
     WriteTravel(QStringLiteral("allneg.021"), -457,
                 [](int j) { return std::min(-20000 + 200 * j, -2000); });
     OpenFolders();
@@ -235,7 +238,7 @@ TEST_F(CompositeGraphTest, EveryPointOfEveryCurveIsDrawn) {
     Find<QRadioButton>(mainWindow, "CurveMinimaOff")->setChecked(true);
 
     for (const QStringList& names :
-         {QStringList{"neg.000", "pos.000"}, QStringList{"pos.000", "neg.000"},
+         {QStringList{"aneg.000", "mpos.000"}, QStringList{"mpos.000", "zneg.000"},
           QStringList{"allneg.021"}}) {
         SCOPED_TRACE(names.join(' ').toStdString());
         OverlayNames(names);
