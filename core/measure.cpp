@@ -21,8 +21,8 @@ bool RowUnfilled(const PlotState& plot, int col, int row) {
 
 }  // namespace
 
-double ReadoutFactor(bool forceConstantEntered, float forceConstant) {
-    return forceConstantEntered ? static_cast<double>(forceConstant) : 1.0;
+double ReadoutFactor(bool forcesShown, float forceConstant) {
+    return forcesShown ? static_cast<double>(forceConstant) : 1.0;
 }
 
 LineMeasure MeasureLine(double anchorX, double anchorY, double x, double y) {

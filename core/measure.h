@@ -15,8 +15,8 @@ namespace kaldex {
 
 // ---- Line tool, coordinates and zoom ----
 
-/// Factor of the line readouts: the force constant while one is entered, else 1.
-double ReadoutFactor(bool forceConstantEntered, float forceConstant);
+/// Factor of the line readouts: the force constant while forces are shown, else 1.
+double ReadoutFactor(bool forcesShown, float forceConstant);
 
 /// The line measure of a drag from (anchorX, anchorY) to (x, y), in distances: the relative
 /// piezo travel |x - anchorX|, the relative tip deflection |y - anchorY| and the signed tip /

@@ -619,7 +619,7 @@ bool CompositeGraph::ForcesShown() const {
 }
 
 double CompositeGraph::LineFactor() const {
-    return ForcesShown() ? ForceConstantOf(ctx_.data, FileOfEntry(MeasuredEntry())) : 1.0;
+    return ReadoutFactor(ForcesShown(), ForceConstantOf(ctx_.data, FileOfEntry(MeasuredEntry())));
 }
 
 void CompositeGraph::ShowForceConstant() {
@@ -645,13 +645,13 @@ void CompositeGraph::ApplyForceConstant() {
 }
 
 void CompositeGraph::AskMissingForceConstant(std::function<void()> then) {
-    const ProgramData& d = ctx_.data;
-    const std::vector<std::string> without = NamesWithoutSpringConstant(d);
-    const std::size_t curves = ForceCurveColumns(d.store.CurveTable, d.store.CurveCount).size();
     if (EveryCurveRecordsItsConstant()) {
         then();
         return;
     }
+    const ProgramData& d = ctx_.data;
+    const std::vector<std::string> without = NamesWithoutSpringConstant(d);
+    const std::size_t curves = ForceCurveColumns(d.store.CurveTable, d.store.CurveCount).size();
     // The dialog names the curves only when the constant does not serve them all.
     ctx_.windows.AskForceConstant(without.size() < curves ? without : std::vector<std::string>{},
                                   std::move(then));
