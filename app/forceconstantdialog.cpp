@@ -1,12 +1,15 @@
 #include "app/forceconstantdialog.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <cmath>
 
 #include "core/numtext.h"
 #include "widgets/controls.h"
+#include "widgets/elidedlabel.h"
 #include "widgets/twips.h"
 #include "widgets/windowkit.h"
 
@@ -18,7 +21,7 @@ ForceConstantDialog::ForceConstantDialog(AppContext& ctx, QWidget* parent)
     setWindowTitle(QStringLiteral("Force Constant"));
     ui::SetBackground(this, ui::kGrey);
     CreateControls();
-    ui::SetFixedClientTwipSize(this, 4335, 930);
+    LayOut(0);
 
     connect(cmdOK, &QPushButton::clicked, this, &ForceConstantDialog::OnOK);
     connect(cmdCancel, &QPushButton::clicked, this, &ForceConstantDialog::OnCancel);
@@ -30,19 +33,36 @@ void ForceConstantDialog::CreateControls() {
     ui::Place(prompt, 240, 120);
     txtForceConstant = ui::Named(new QLineEdit(this), "txtForceConstant");
     ui::Place(txtForceConstant, 2760, 120, 975, 285);
+    lblFiles = ui::Named(new ui::ElidedLabel(this), "lblFiles");
+    ui::Place(lblFiles, 240, 480, 3855, 255);
+    lblFiles->hide();
     cmdOK = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "Command1");
     cmdOK->setDefault(true);
-    ui::Place(cmdOK, 1680, 480, 855, 375);
     cmdCancel = ui::Named(new QPushButton(QStringLiteral("Cancel"), this), "Command2");
-    ui::Place(cmdCancel, 3000, 480, 855, 375);
 }
 
-void ForceConstantDialog::Ask(std::function<void()> whenHidden) {
-    Ask(ctx_.data.set.OfferedSpringConstant(), std::move(whenHidden));
+void ForceConstantDialog::LayOut(int extraHeight) {
+    ui::Place(cmdOK, 1680, 480 + extraHeight, 855, 375);
+    ui::Place(cmdCancel, 3000, 480 + extraHeight, 855, 375);
+    ui::SetFixedClientTwipSize(this, 4335, 930 + extraHeight);
 }
 
 void ForceConstantDialog::Ask(double springConstant, std::function<void()> whenHidden) {
     OfferSpringConstant(springConstant);
+    Ask(std::move(whenHidden));
+}
+
+void ForceConstantDialog::Ask(std::function<void()> whenHidden, std::vector<std::string> files) {
+    QStringList names;
+    for (const std::string& name : files)
+        names << QFile::decodeName(QByteArray::fromStdString(name));
+    // The named files take a line between the question and the buttons.
+    const int line = names.isEmpty() ? 0 : 360;
+    lblFiles->setText(names.isEmpty() ? QString()
+                                      : QStringLiteral("Files without a recorded constant: ") +
+                                            names.join(QStringLiteral(", ")));
+    lblFiles->setVisible(!names.isEmpty());
+    LayOut(line);
     ui::ShowModal(this, std::move(whenHidden));
 }
 

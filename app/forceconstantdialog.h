@@ -3,6 +3,8 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "services/appcontext.h"
 
@@ -11,15 +13,20 @@ class QPushButton;
 
 namespace kaldex {
 
+namespace ui {
+class ElidedLabel;
+}
+
 class ForceConstantDialog : public QDialog {
     Q_OBJECT
   public:
     explicit ForceConstantDialog(AppContext& ctx, QWidget* parent = nullptr);
 
-    /// Shows the dialog modally, offering the current set's spring constant; whenHidden runs
-    /// once it is hidden again (O.K. or Cancel).
-    void Ask(std::function<void()> whenHidden = {});
-    /// Same, offering springConstant (none when 0).
+    /// Shows the dialog modally; whenHidden runs once it is hidden again (O.K. or Cancel).
+    /// files, when given, are named as the ones the constant serves (the other files of the
+    /// set record their own).
+    void Ask(std::function<void()> whenHidden = {}, std::vector<std::string> files = {});
+    /// Same for a whole set, offering springConstant (none when 0).
     void Ask(double springConstant, std::function<void()> whenHidden);
 
   public slots:
@@ -33,6 +40,8 @@ class ForceConstantDialog : public QDialog {
 
   private:
     void CreateControls();
+    /// The buttons and the dialog's size, extraHeight twips (a line of file names) lower.
+    void LayOut(int extraHeight);
     /// Puts the spring constant k (one a file records) into the text box, once per constant,
     /// for the user to confirm or change.
     void OfferSpringConstant(double k);
@@ -41,6 +50,7 @@ class ForceConstantDialog : public QDialog {
 
     AppContext& ctx_;
     QLineEdit* txtForceConstant = nullptr;
+    ui::ElidedLabel* lblFiles = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     double offered_ = 0;

@@ -99,7 +99,7 @@ void MainWindow::OnBrowse() {
 
 void MainWindow::BrowseFrom(int first, bool newSelection) {
     if (!newSelection) sourceFiles_->clearSelection();
-    optFull->setChecked(true);
+    // The page is shown whatever trace the options choose; they stay the user's for Overlay.
     const int count = sourceFiles_->count();
     // A page needs two files at least: the user hears why nothing opens, and a file alone is
     // selected for Show.

@@ -124,8 +124,8 @@ std::optional<std::string> WindowHub::MeasurementLogHeading() const {
     return graph_ ? graph_->MeasurementLogHeading() : std::nullopt;
 }
 
-void WindowHub::AskForceConstant(std::function<void()> then) {
-    if (forceConstant_) forceConstant_->Ask(std::move(then));
+void WindowHub::AskForceConstant(std::vector<std::string> files, std::function<void()> then) {
+    if (forceConstant_) forceConstant_->Ask(std::move(then), std::move(files));
 }
 
 void WindowHub::AskForceConstantFor(const CurveSet& set, std::function<void()> then) {

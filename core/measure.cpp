@@ -21,8 +21,8 @@ bool RowUnfilled(const PlotState& plot, int col, int row) {
 
 }  // namespace
 
-double ReadoutFactor(bool forceConstantEntered, float forceConstant) {
-    return forceConstantEntered ? static_cast<double>(forceConstant) : 1.0;
+double ReadoutFactor(bool forcesShown, float forceConstant) {
+    return forcesShown ? static_cast<double>(forceConstant) : 1.0;
 }
 
 LineMeasure MeasureLine(double anchorX, double anchorY, double x, double y) {
@@ -90,6 +90,39 @@ std::optional<PickedPoint> NearestPoint(const PlotState& plot, int col, int poin
     return PickedPoint{r, plot.PlotX[col][r], plot.PlotY[col][r]};
 }
 
+int NearestCurve(const PlotState& plot, const std::vector<int>& columns, double x, double y,
+                 bool offsetDisplayOn, float offsetStep) {
+    constexpr double kFar = std::numeric_limits<double>::infinity();
+    // Distances compared as (across x, then along y): a curve whose span holds x comes first.
+    struct Distance {
+        double dx = kFar, dy = kFar;
+        bool operator<(const Distance& o) const { return dx < o.dx || (dx == o.dx && dy < o.dy); }
+    };
+    int best = -1;
+    Distance bestDistance;
+    for (const int col : columns) {
+        const int n = PlotColumnPointCount(plot, col);
+        if (n < 1) continue;
+        const auto& xs = plot.PlotX[col];
+        const auto& ys = plot.PlotY[col];
+        const double lift = DisplayOffset(col, offsetDisplayOn, offsetStep);
+        Distance d;
+        for (int j = 1; j <= n; ++j) {
+            d = std::min(d, Distance{std::fabs(xs[j] - x), std::fabs(ys[j] + lift - y)});
+            if (j == 1 || xs[j - 1] == xs[j]) continue;
+            const double t = (x - xs[j - 1]) / (static_cast<double>(xs[j]) - xs[j - 1]);
+            if (t < 0 || t > 1) continue;
+            const double along = ys[j - 1] + t * (static_cast<double>(ys[j]) - ys[j - 1]) + lift;
+            d = std::min(d, Distance{0, std::fabs(along - y)});
+        }
+        if (d < bestDistance || best < 0) {
+            best = col;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
 float DisplayOffset(int col, bool offsetDisplayOn, float offsetStep) {
     return offsetDisplayOn ? static_cast<float>(col) * offsetStep : 0.0f;
 }
@@ -153,14 +186,23 @@ std::string EnergyText(float energy) {
     return ReadoutText(energy, "##0.00");
 }
 
+namespace {
+
+// The first trace's first deflection: the level the relative offset is measured down from.
+double FirstDeflection(const PlotState& plot) {
+    return HasRows(plot.PlotY, 1, 1) ? plot.PlotY[1][1] : 0.0;
+}
+
+}  // namespace
+
 double RelativeLevel(const PlotState& plot, double baselineY) {
-    return plot.PlotYMax / 1.2 - baselineY;
+    return FirstDeflection(plot) - baselineY;
 }
 
 std::optional<Readout> MeasureRelativeOffset(const PlotState& plot, int pointCount, double p) {
     const int n = pointCount;
     if (n < 1 || !HasRows(plot.PlotX, 2, n) || !HasRows(plot.PlotY, 2, n)) return {};
-    if (p > plot.PlotYMax / 1.2 || p < plot.PlotYMin / 1.2) return Readout::OutOfRange();
+    if (p > FirstDeflection(plot) || p < plot.PlotYMin / 1.2) return Readout::OutOfRange();
     if (p == 0) return {};
     const auto firstAtOrBelow = [&](int col) {
         int i = 1;

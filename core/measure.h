@@ -15,8 +15,8 @@ namespace kaldex {
 
 // ---- Line tool, coordinates and zoom ----
 
-/// Factor of the line readouts: the force constant while one is entered, else 1.
-double ReadoutFactor(bool forceConstantEntered, float forceConstant);
+/// Factor of the line readouts: the force constant while forces are shown, else 1.
+double ReadoutFactor(bool forcesShown, float forceConstant);
 
 /// The line measure of a drag from (anchorX, anchorY) to (x, y), in distances: the relative
 /// piezo travel |x - anchorX|, the relative tip deflection |y - anchorY| and the signed tip /
@@ -115,6 +115,13 @@ struct PickedPoint {
 /// when its first and last piezo positions coincide (a column without points among them).
 std::optional<PickedPoint> NearestPoint(const PlotState& plot, int col, int pointCount, double x);
 
+/// The plotted curve a point (x, y) of the picture lies on or nearest to, among columns (each
+/// drawn raised by its display offset): of the curves whose piezo span holds x, the one whose
+/// deflection there, read along the segment across x, lies nearest y; when no span holds x,
+/// the one with a point nearest in x (then in y). -1 when no column given holds points.
+int NearestCurve(const PlotState& plot, const std::vector<int>& columns, double x, double y,
+                 bool offsetDisplayOn, float offsetStep);
+
 /// Display offset of column col: col x step while the offset display is on, else 0.
 float DisplayOffset(int col, bool offsetDisplayOn, float offsetStep);
 
@@ -156,13 +163,13 @@ std::string EnergyText(float energy);
 
 // ---- Relative offset (full-curve display) ----
 
-/// The relative offset's level below the first trace's first deflection: PlotYMax / 1.2 -
-/// baselineY.
+/// The relative offset's level below the first trace's first deflection (PlotY row 1 of
+/// column 1): that deflection - baselineY.
 double RelativeLevel(const PlotState& plot, double baselineY);
-/// The piezo distance between the traces at the level p: out of range above PlotYMax / 1.2 or
-/// below PlotYMin / 1.2; nothing (the readout keeps what it holds) at exactly 0 or without two
-/// traces of pointCount rows; else |x2(j) - x1(i)|, i and j the first rows of each trace at or
-/// below p (at most P - 1).
+/// The piezo distance between the traces at the level p: out of range above the first trace's
+/// first deflection or below PlotYMin / 1.2; nothing (the readout keeps what it holds) at exactly 0
+/// or without two traces of pointCount rows; else |x2(j) - x1(i)|, i and j the first rows of each
+/// trace at or below p (at most P - 1).
 std::optional<Readout> MeasureRelativeOffset(const PlotState& plot, int pointCount, double p);
 
 // ---- Units ----

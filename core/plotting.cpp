@@ -10,20 +10,6 @@ int CurvePointCount(const CurveGrid& grid, int col) {
     return InferOneTraceCount(grid, col);
 }
 
-int Sign(double v) {
-    return (v > 0) - (v < 0);
-}
-
-bool TakesRightEdge(double edge, double candidate) {
-    return std::fabs(candidate) > std::fabs(edge) &&
-           (Sign(candidate) == Sign(edge) || Sign(candidate) == 1);
-}
-
-bool TakesLeftEdge(double edge, double candidate) {
-    return std::fabs(candidate) > std::fabs(edge) &&
-           (Sign(candidate) == Sign(edge) || Sign(candidate) == -1);
-}
-
 double WidenLeft(double xMin) {
     return xMin < 0 ? xMin * 1.2 : xMin * 0.5;
 }
@@ -59,6 +45,12 @@ PlotEdges SpanFlatEdges(PlotEdges e) {
     return e;
 }
 
+PlotEdges EnvelopeEdges(double xMin, double xMax, double yMin, double yMax) {
+    // The top is an upper edge like the right one: a negative top moves towards zero.
+    return SpanFlatEdges(
+        PlotEdges{WidenLeft(xMin), WidenRight(yMax), WidenRight(xMax), WidenBottom(yMin)});
+}
+
 namespace {
 
 // One valid column of an overlay, read out of its cells once.
@@ -74,6 +66,13 @@ bool ReadRows(const CurveGrid& grid, int col, int firstRow, int count, std::vect
     for (int j = 0; j < count; ++j)
         if (!grid.Split(firstRow + j, col, x[j], y[j])) return false;
     return true;
+}
+
+void SetExtents(PlotState& plot, const PlotEdges& e) {
+    plot.PlotXMin = e.left;
+    plot.PlotXMax = e.right;
+    plot.PlotYMin = e.bottom;
+    plot.PlotYMax = e.top;
 }
 
 }  // namespace
@@ -93,22 +92,8 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
     }
     if (curves.empty()) return PlotStatus::NoForceCurve;
 
-    const Curve& f = curves.front();
-    double xMin = f.x.front(), xMax = f.x.back(), yMax = f.y.front();
-    for (const Curve& c : curves) {
-        if (TakesRightEdge(xMax, c.x.back())) xMax = c.x.back();
-        if (TakesLeftEdge(xMin, c.x.front())) xMin = c.x.front();
-    }
-    for (const Curve& c : curves)
-        if (std::fabs(c.y.front()) > std::fabs(yMax) && Sign(c.y.front()) == Sign(yMax))
-            yMax = c.y.front();
-
-    double zero = 0, yMin = yMax;
-    for (const Curve& c : curves) {
-        zero += c.y.back();
-        for (float y : c.y)
-            if (y < yMin) yMin = y;
-    }
+    double zero = 0;
+    for (const Curve& c : curves) zero += c.y.back();
     const double n = static_cast<double>(curves.size());
     zero /= n;
 
@@ -124,12 +109,21 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
         neutral /= n;
     }
 
-    plot.PlotXMin = WidenLeft(xMin);
-    plot.PlotXMax = WidenRight(xMax);
-    plot.PlotYMin = WidenBottom(yMin);
-    plot.PlotYMax = WidenTop(yMax);
-    SpanFlatRange(plot.PlotXMin, plot.PlotXMax);
-    SpanFlatRange(plot.PlotYMin, plot.PlotYMax);
+    // Extension traces are lifted or lowered so their free ends meet on the zero line; the
+    // extents hold every point as it is drawn.
+    double xMin = curves.front().x.front(), xMax = xMin;
+    double yMin = curves.front().y.front(), yMax = yMin;
+    for (Curve& c : curves) {
+        const double shift = retraction ? 0.0 : zero - c.y.back();
+        for (float& y : c.y) y = static_cast<float>(y + shift);
+        const auto [xLow, xHigh] = std::minmax_element(c.x.begin(), c.x.end());
+        const auto [yLow, yHigh] = std::minmax_element(c.y.begin(), c.y.end());
+        xMin = std::min(xMin, static_cast<double>(*xLow));
+        xMax = std::max(xMax, static_cast<double>(*xHigh));
+        yMin = std::min(yMin, static_cast<double>(*yLow));
+        yMax = std::max(yMax, static_cast<double>(*yHigh));
+    }
+    SetExtents(plot, EnvelopeEdges(xMin, xMax, yMin, yMax));
     plot.ZeroDeflectionLevel = zero;
     plot.NeutralPiezoPosition = neutral;
 
@@ -138,14 +132,8 @@ PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot) {
     for (const Curve& c : curves) rows = std::max(rows, static_cast<int>(c.x.size()));
     plot.SizeTables(rows, store.CurveCount + 1);
     for (const Curve& c : curves) {
-        // Extension traces are lifted or lowered so their free ends meet on the zero line.
-        const double shift = retraction ? 0.0 : zero - c.y.back();
-        auto& px = plot.PlotX[c.col];
-        auto& py = plot.PlotY[c.col];
-        for (std::size_t j = 0; j < c.x.size(); ++j) {
-            px[j + 1] = c.x[j];
-            py[j + 1] = static_cast<float>(c.y[j] + shift);
-        }
+        std::copy(c.x.begin(), c.x.end(), plot.PlotX[c.col].begin() + 1);
+        std::copy(c.y.begin(), c.y.end(), plot.PlotY[c.col].begin() + 1);
     }
     return PlotStatus::Ok;
 }
@@ -158,15 +146,10 @@ PlotStatus PlanFullCurve(const CurveStore& store, PlotState& plot) {
     std::vector<float> x, y;
     if (!ReadRows(store.CurveTable, 0, 1, 2 * n, x, y)) return PlotStatus::BadCell;
 
-    double yMin = y.front();
-    for (float v : y)
-        if (v < yMin) yMin = v;
-    plot.PlotXMin = x.front() * 1.2;
-    plot.PlotXMax = x[n - 1] * 1.2;
-    plot.PlotYMin = WidenBottom(yMin);
-    plot.PlotYMax = WidenTop(y.front());
-    SpanFlatRange(plot.PlotXMin, plot.PlotXMax);
-    SpanFlatRange(plot.PlotYMin, plot.PlotYMax);
+    // Both traces lie on the first trace's positions (rows 1..N).
+    const auto [xLow, xHigh] = std::minmax_element(x.begin(), x.begin() + n);
+    const auto [yLow, yHigh] = std::minmax_element(y.begin(), y.end());
+    SetExtents(plot, EnvelopeEdges(*xLow, *xHigh, *yLow, *yHigh));
     plot.ZeroDeflectionLevel = y[n - 1];
 
     plot.SizeTables(n, 2);

@@ -9,17 +9,7 @@ namespace kaldex {
 /// row 257 is empty, else 512; a long curve's filled rows (InferOneTraceCount).
 int CurvePointCount(const CurveGrid& grid, int col);
 
-/// Sign of v: -1, 0 or +1.
-int Sign(double v);
-
-/// Whether a curve's last piezo position replaces the right edge: it lies further from zero
-/// and has the edge's sign or is positive.
-bool TakesRightEdge(double edge, double candidate);
-/// Whether a curve's first piezo position replaces the left edge: it lies further from zero
-/// and has the edge's sign or is negative.
-bool TakesLeftEdge(double edge, double candidate);
-
-/// Widening of the overlay's edges, each by the sign of its own value (zero is not negative).
+/// Widening of an edge by the sign of its own value (zero is not negative).
 double WidenLeft(double xMin);    // x 1.2 when negative, else x 0.5
 double WidenRight(double xMax);   // x 0.5 when negative, else x 1.2
 double WidenBottom(double yMin);  // x 1.2 when negative, else x 0.5
@@ -41,6 +31,12 @@ struct PlotEdges {
 /// Both axes of edges through SpanFlatRange.
 PlotEdges SpanFlatEdges(PlotEdges edges);
 
+/// The edges around points whose lowest and highest values are given: the left and bottom
+/// edges widened as WidenLeft does, the right and top ones as WidenRight does, so that each
+/// moves away from the points whatever its sign and every point lies inside; then
+/// SpanFlatEdges.
+PlotEdges EnvelopeEdges(double xMin, double xMax, double yMin, double yMax);
+
 enum class PlotStatus {
     Ok,
     /// No column of the set holds a force curve.
@@ -51,19 +47,18 @@ enum class PlotStatus {
 };
 
 /// The overlay of CurveTable columns 0..CurveCount-1 (one trace each; "*" columns skipped):
-/// the extents from the first and last points with their sign rules, the zero deflection
-/// level (mean of the last deflections), the neutral piezo position (retraction sets only),
-/// the widening, and PlotX/PlotY (rows 0..1024, or to the longest curve's count when that is
-/// more; columns 0..CurveCount+1; column k holds curve k). In an extension set each curve is
-/// shifted so that its last deflection sits on the zero deflection level. store.PointCount takes
-/// each valid column's count in turn, so it ends with the last one's. Nothing in plot changes
-/// unless the result is Ok.
+/// the zero deflection level (mean of the last deflections), the neutral piezo position
+/// (retraction sets only), the extents around every point drawn (EnvelopeEdges), and PlotX/PlotY
+/// (rows 0..1024, or to the longest curve's count when that is more; columns 0..CurveCount+1;
+/// column k holds curve k). In an extension set each curve is shifted so that its last deflection
+/// sits on the zero deflection level. store.PointCount takes each valid column's count in turn, so
+/// it ends with the last one's. Nothing in plot changes unless the result is Ok.
 PlotStatus PlanOverlay(CurveStore& store, bool retraction, PlotState& plot);
 
 /// One full curve in CurveTable column 0 (rows 1..N the first trace, N+1..2N the second,
-/// N = store.PointCount, 2N within the column's rows): extents widened and PlotX/PlotY with rows
-/// 0..N and columns 0..2 (column 1 the first trace, column 2 the second on the same x). Nothing in
-/// plot changes unless the result is Ok.
+/// N = store.PointCount, 2N within the column's rows): the extents around every point of both
+/// traces (EnvelopeEdges) and PlotX/PlotY with rows 0..N and columns 0..2 (column 1 the first
+/// trace, column 2 the second on the same x). Nothing in plot changes unless the result is Ok.
 PlotStatus PlanFullCurve(const CurveStore& store, PlotState& plot);
 
 }  // namespace kaldex

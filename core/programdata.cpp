@@ -60,6 +60,22 @@ std::vector<std::string> GraphListNames(const ProgramData& data) {
     return rows;
 }
 
+float ForceConstantOf(const ProgramData& data, int k) {
+    return data.set.RecordsSpringConstant(k)
+               ? static_cast<float>(data.set.springConstants[static_cast<std::size_t>(k)])
+               : data.store.ForceConstant;
+}
+
+std::vector<std::string> NamesWithoutSpringConstant(const ProgramData& data) {
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < data.set.names.size(); ++k) {
+        const int col = static_cast<int>(k);
+        if (!data.store.CurveTable.IsNotForceCurve(col) && !data.set.RecordsSpringConstant(col))
+            names.push_back(data.set.names[k]);
+    }
+    return names;
+}
+
 std::vector<std::string> SelectedSet::Paths() const {
     std::vector<std::string> paths;
     paths.reserve(curves.size());

@@ -44,12 +44,10 @@ struct CurrentSet {
         headers.assign(lastEntry + 1, std::string());
         springConstants.assign(lastEntry + 1, 0.0);
     }
-    /// The spring constant offered as the force constant: the first one a file of the set
-    /// records; 0 when none does.
-    double OfferedSpringConstant() const {
-        for (double k : springConstants)
-            if (k > 0) return k;
-        return 0;
+    /// Whether file k records its own spring constant.
+    bool RecordsSpringConstant(int k) const {
+        return k >= 0 && k < static_cast<int>(springConstants.size()) &&
+               springConstants[static_cast<std::size_t>(k)] > 0;
     }
 };
 
@@ -159,6 +157,14 @@ void StoreCompositeSet(const CurveSet& set, ProgramData& data);
 /// The current set's names as the curve lists show them: "Not a force curve file" for a column
 /// of CurveTable that holds none.
 std::vector<std::string> ListedNames(const ProgramData& data);
+
+/// The force constant (N/m) the curve of file k of the current set is measured with: the spring
+/// constant its file records, else the one entered for the others (store.ForceConstant).
+float ForceConstantOf(const ProgramData& data, int k);
+
+/// Names of the current set's force curves whose files record no spring constant, in order:
+/// the curves an entered force constant serves.
+std::vector<std::string> NamesWithoutSpringConstant(const ProgramData& data);
 
 /// The current set's names as the graph's file list shows them: each file by its name, one
 /// that holds no force curve marked as such, so it is not taken for a curve.

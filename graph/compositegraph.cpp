@@ -345,6 +345,7 @@ void CompositeGraph::PrepareCompositeGraph(bool fullCurve) {
     // A new set forgets the highlighted curve, so no measurement uses an index beyond it.
     m.highlighted = 0;
     m.curveHighlighted = false;
+    state_.flags.LineEntry = -1;
     ctx_.data.log.MeasurementsSaved = true;
 
     // Distance units: no constant is entered, so nothing is converted.
@@ -383,6 +384,7 @@ bool CompositeGraph::PlotOverlay() {
     const bool retractionSet = ctx_.data.set.retraction;
     if (!DrawOverlay(*plot_, ctx_.data.store, retractionSet, state_.plot)) return false;
     state_.flags.RetractionSet = retractionSet;
+    setWindowTitle(QString::fromStdString(GraphCaption(false, retractionSet)));
     FillFileLists();
     ShowGraph();
     return true;
@@ -390,6 +392,7 @@ bool CompositeGraph::PlotOverlay() {
 
 bool CompositeGraph::PlotFullCurve() {
     if (!DrawFullCurve(*plot_, ctx_.data.store, state_.plot)) return false;
+    setWindowTitle(QString::fromStdString(GraphCaption(true, false)));
     const auto& names = ctx_.data.set.names;
     const std::string name = names.empty() ? std::string() : names.front();
     ShowFiles({name + "-Ret", name + "-Ext"});
@@ -512,14 +515,13 @@ void CompositeGraph::ShowMeasurements() {
 std::optional<std::string> CompositeGraph::MeasurementLogHeading() const {
     const GraphMode& m = state_.mode;
     return LogHeading(KindOf(m.Integrating(), m.fullCurve), state_.flags.PullOffOption,
-                      state_.flags.SlopeOption, ctx_.data.store.ForceConstantEntered);
+                      state_.flags.SlopeOption, ForcesShown());
 }
 
 std::vector<std::string> CompositeGraph::MeasurementFileHeading() const {
     const GraphMode& m = state_.mode;
     return SaveHeading(KindOf(m.Integrating(), m.fullCurve), state_.flags.PullOffOption,
-                       state_.flags.SlopeOption, ctx_.data.store.ForceConstantEntered,
-                       SelectedFile());
+                       state_.flags.SlopeOption, ForcesShown(), SelectedFile());
 }
 
 void CompositeGraph::OnHighlight(int entry) {
@@ -537,6 +539,7 @@ void CompositeGraph::OnHighlight(int entry) {
         m.curveHighlighted = false;
     }
     if (m.Integrating()) ResetIntegrationMarkers();
+    if (m.forceUnits) ShowForceConstant();
 }
 
 void CompositeGraph::OnDisplayOffset() {
@@ -614,35 +617,86 @@ void CompositeGraph::OnCurve(int index) {
     ctx_.windows.ShowParameterListing(QString::fromStdString(curveEntries_[entry]), text);
 }
 
-void CompositeGraph::ShowForceConstant() {
-    readouts_->ShowForceConstant(ctx_.data.store.ForceConstant);
+int CompositeGraph::FileOfEntry(int entry) const {
+    // Both traces of the full curve are one file's.
+    return state_.mode.fullCurve ? 0 : entry;
+}
+
+int CompositeGraph::MeasuredEntry() const {
+    const GraphMode& m = state_.mode;
+    if (!m.Integrating() && state_.flags.LineEntry >= 0) return state_.flags.LineEntry;
+    if (m.Integrating() || m.curveHighlighted) return m.highlighted;
+    const std::vector<int> curves =
+        ForceCurveColumns(ctx_.data.store.CurveTable, ctx_.data.store.CurveCount);
+    return m.fullCurve || curves.empty() ? 0 : curves.front();
+}
+
+bool CompositeGraph::ForcesShown() const {
+    return ctx_.data.store.ForceConstantEntered ||
+           (state_.mode.forceUnits &&
+            ctx_.data.set.RecordsSpringConstant(FileOfEntry(MeasuredEntry())));
 }
 
 double CompositeGraph::LineFactor() const {
-    const CurveStore& store = ctx_.data.store;
-    return ReadoutFactor(store.ForceConstantEntered, store.ForceConstant);
+    return ReadoutFactor(ForcesShown(), ForceConstantOf(ctx_.data, FileOfEntry(MeasuredEntry())));
+}
+
+void CompositeGraph::ShowForceConstant() {
+    const ProgramData& d = ctx_.data;
+    const int file = FileOfEntry(MeasuredEntry());
+    QString source;
+    if (file >= 0 && file < static_cast<int>(d.set.names.size())) {
+        source = QString::fromStdString(d.set.names[static_cast<std::size_t>(file)]) +
+                 (d.set.RecordsSpringConstant(file) ? QStringLiteral(": recorded in its file")
+                  : d.store.ForceConstantEntered    ? QStringLiteral(": entered")
+                                                    : QStringLiteral(": none entered"));
+    }
+    readouts_->ShowForceConstant(ForceConstantOf(d, file), source);
+}
+
+void CompositeGraph::ApplyForceConstant() {
+    ShowForceConstant();
+    // In distance units the constant waits for the force units (and serves energies): the
+    // readouts stay distances, as their captions say.
+    if (!state_.mode.forceUnits) ctx_.data.store.ForceConstantEntered = false;
+    readouts_->RescaleLineReadouts(LineFactor());
+    marks_->RefreshTexts();
+}
+
+void CompositeGraph::AskMissingForceConstant(std::function<void()> then) {
+    if (EveryCurveRecordsItsConstant()) {
+        then();
+        return;
+    }
+    const ProgramData& d = ctx_.data;
+    const std::vector<std::string> without = NamesWithoutSpringConstant(d);
+    const std::size_t curves = ForceCurveColumns(d.store.CurveTable, d.store.CurveCount).size();
+    // The dialog names the curves only when the constant does not serve them all.
+    ctx_.windows.AskForceConstant(without.size() < curves ? without : std::vector<std::string>{},
+                                  std::move(then));
+}
+
+bool CompositeGraph::EveryCurveRecordsItsConstant() const {
+    const CurveStore& s = ctx_.data.store;
+    return !ForceCurveColumns(s.CurveTable, s.CurveCount).empty() &&
+           NamesWithoutSpringConstant(ctx_.data).empty();
 }
 
 void CompositeGraph::OnForceConstant() {
-    ctx_.windows.AskForceConstant([this] {
-        ShowForceConstant();
-        // In distance units the constant waits for the force units (and serves energies):
-        // the readouts stay distances, as their captions say.
-        if (!state_.mode.forceUnits) ctx_.data.store.ForceConstantEntered = false;
-        readouts_->RescaleLineReadouts(LineFactor());
-        marks_->RefreshTexts();
-    });
+    if (EveryCurveRecordsItsConstant()) {
+        ctx_.dialogs.Message(
+            this, QStringLiteral("Each file records its own spring constant, and its curve is "
+                                 "measured with it."));
+        return;
+    }
+    AskMissingForceConstant([this] { ApplyForceConstant(); });
 }
 
 void CompositeGraph::OnForceUnits() {
     state_.mode.forceUnits = true;
     ApplyMode();
     // Asked every time, also when force units are selected already.
-    ctx_.windows.AskForceConstant([this] {
-        ShowForceConstant();
-        readouts_->RescaleLineReadouts(LineFactor());
-        marks_->RefreshTexts();
-    });
+    AskMissingForceConstant([this] { ApplyForceConstant(); });
 }
 
 void CompositeGraph::OnDistanceUnits() {
@@ -651,6 +705,20 @@ void CompositeGraph::OnDistanceUnits() {
     // Later readouts and log headings are distances until a constant is entered again.
     ctx_.data.store.ForceConstantEntered = false;
     readouts_->RescaleLineReadouts(LineFactor());
+}
+
+void CompositeGraph::OnLinePressed(double x, double y) {
+    const GraphMode& m = state_.mode;
+    const CurveStore& store = ctx_.data.store;
+    if (m.curveHighlighted)
+        state_.flags.LineEntry = m.highlighted;
+    else if (m.fullCurve)
+        state_.flags.LineEntry = 0;
+    else
+        state_.flags.LineEntry =
+            NearestCurve(state_.plot, ForceCurveColumns(store.CurveTable, store.CurveCount), x, y,
+                         m.offsetDisplay, static_cast<float>(state_.flags.OffsetStep));
+    if (m.forceUnits) ShowForceConstant();
 }
 
 void CompositeGraph::SelectUnits(bool force) {
@@ -668,7 +736,9 @@ void CompositeGraph::CreateTools() {
     marks_ = std::make_unique<IntegrationMarks>(state_, ctx_.data, *plot_, *readouts_,
                                                 markerImages_, *lnBaseLine);
     cursorTool_ = std::make_unique<CursorTool>(*readouts_);
-    lineBoxTool_ = std::make_unique<LineBoxTool>(state_.mode, store, *plot_, *readouts_);
+    lineBoxTool_ = std::make_unique<LineBoxTool>(
+        state_.mode, *plot_, *readouts_, [this](double x, double y) { OnLinePressed(x, y); },
+        [this] { return LineFactor(); });
     endpointsTool_ = std::make_unique<EndpointsTool>(state_, *marks_, *readouts_,
                                                      [this] { HighlightFirstEntry(); });
     baselineTool_ = std::make_unique<BaselineTool>(state_.flags, *marks_);

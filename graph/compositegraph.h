@@ -3,6 +3,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,9 +123,30 @@ class CompositeGraph : public QMainWindow {
     void OnDistanceUnits();
     /// Selects the units as a click on the other option would; nothing when they are selected.
     void SelectUnits(bool force);
-    /// The factor the line readouts are shown with: the force constant while one is entered.
+    /// Asks for the force constant of the curves whose files record none, naming them when
+    /// others record their own; then runs at once when every curve records its own.
+    void AskMissingForceConstant(std::function<void()> then);
+    /// The set holds curves, and every one's file records its spring constant.
+    bool EveryCurveRecordsItsConstant() const;
+    /// The file list entry whose curve the measurements convert with: the highlighted one in
+    /// Integrate, else the line measure's, else the highlighted one, else the first curve.
+    int MeasuredEntry() const;
+    /// The file of the current set that an entry shows.
+    int FileOfEntry(int entry) const;
+    /// Forces are shown for the measured curve: a constant was entered, or force units are
+    /// chosen and its file records one.
+    bool ForcesShown() const;
+    /// The factor the line readouts are shown with: the measured curve's force constant while
+    /// forces are shown, else 1.
     double LineFactor() const;
+    /// The measured curve's force constant, and where it comes from in the label's tool tip.
     void ShowForceConstant();
+    /// The force constant was asked for: the label, the line readouts and the integration
+    /// shown with it.
+    void ApplyForceConstant();
+    /// A line measure begins at (x, y): it is made on the highlighted curve, or else on the
+    /// curve nearest that point.
+    void OnLinePressed(double x, double y);
     /// Prints the graph sheet through the print dialog; a cancelled dialog prints nothing.
     void OnPrint();
     void OnCreateReport();

@@ -42,4 +42,11 @@ GraphModeView ViewOf(const GraphMode& m) {
     return v;
 }
 
+std::string GraphCaption(bool fullCurve, bool retractionSet) {
+    const char* traces = fullCurve       ? "Full Curve"
+                         : retractionSet ? "Retraction Curves"
+                                         : "Extension Curves";
+    return std::string("Composite Graph - ") + traces;
+}
+
 }  // namespace kaldex

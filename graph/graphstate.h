@@ -66,6 +66,10 @@ struct GraphModeView {
 };
 GraphModeView ViewOf(const GraphMode& mode);
 
+/// The window's caption, which says the traces shown: "Composite Graph - Retraction Curves",
+/// "- Extension Curves" or, for one file's both traces, "- Full Curve".
+std::string GraphCaption(bool fullCurve, bool retractionSet);
+
 /// The graph's flags and measurement values beside its modes.
 struct GraphFlags {
     /// The overlay shown holds retraction traces (browse overlays always do, whatever the
@@ -77,6 +81,9 @@ struct GraphFlags {
     bool SlopeOption = false;
     /// The vertical step between neighbouring curves of the offset display.
     double OffsetStep = 0;
+    /// List entry of the curve the line measure was made on (its force constant converts the
+    /// readouts); -1 before a line of this set.
+    int LineEntry = -1;
 
     // Integration: the first marker is fixed and the second shown; the markers' rows of the
     // highlighted curve, their whole-nm piezo positions and deflections (without display

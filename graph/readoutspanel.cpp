@@ -179,12 +179,14 @@ void ReadoutsPanel::ShowUnits(bool force, const QString& relTipCaption) {
     relTipCaption_->setText(relTipCaption);
 }
 
-void ReadoutsPanel::ShowForceConstant(float constant) {
+void ReadoutsPanel::ShowForceConstant(float constant, const QString& source) {
     lblForceConstant->setText(QString::fromStdString(ForceConstantText(constant)));
+    lblForceConstant->setToolTip(source);
 }
 
 void ReadoutsPanel::ClearForceConstant() {
     lblForceConstant->clear();
+    lblForceConstant->setToolTip(QString());
 }
 
 void ReadoutsPanel::ShowHintsOn(QLabel* help) {

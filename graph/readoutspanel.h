@@ -51,8 +51,9 @@ class ReadoutsPanel : public QObject {
     /// deflection's caption.
     void ShowUnits(bool force, const QString& relTipCaption);
 
-    /// The constant as "0.000 N/m"; Clear leaves the label empty.
-    void ShowForceConstant(float constant);
+    /// The constant as "0.000 N/m", with where it comes from as the tool tip; Clear leaves the
+    /// label empty.
+    void ShowForceConstant(float constant, const QString& source);
     void ClearForceConstant();
     /// The one-line hints of the options button and the units options on help.
     void ShowHintsOn(QLabel* help);

@@ -30,6 +30,11 @@ int IntegrationMarks::Column() const {
     return EntryColumn(state_.mode.fullCurve, entry);
 }
 
+float IntegrationMarks::ForceConstant() const {
+    // Both traces of the full curve are one file's.
+    return ForceConstantOf(data_, state_.mode.fullCurve ? 0 : state_.mode.highlighted);
+}
+
 std::optional<PickedPoint> IntegrationMarks::Pick(double x) const {
     const int col = Column();
     if (col < 0) return {};
@@ -49,7 +54,7 @@ void IntegrationMarks::PlaceFirst(const PickedPoint& raised) {
     g.Point1Y = v.y;
     markers_[0]->MoveTo(raised.x, raised.y);
     markers_[0]->show();
-    readouts_.SetIntegrationEnd(1, v, data_.store.ForceConstant);
+    readouts_.SetIntegrationEnd(1, v, ForceConstant());
 }
 
 void IntegrationMarks::PlaceSecond(const PickedPoint& raised) {
@@ -60,7 +65,7 @@ void IntegrationMarks::PlaceSecond(const PickedPoint& raised) {
     g.SecondMarkerSet = true;
     markers_[1]->MoveTo(raised.x, raised.y);
     markers_[1]->show();
-    readouts_.SetIntegrationEnd(2, v, data_.store.ForceConstant);
+    readouts_.SetIntegrationEnd(2, v, ForceConstant());
 }
 
 void IntegrationMarks::PutBaseline(double y) {
@@ -77,12 +82,12 @@ void IntegrationMarks::UpdateEnergy() {
     const int end = g.SecondMarkerSet ? g.EndPoint : g.StartPoint;
     g.IntegratedEnergy = col < 0 ? 0.0f
                                  : IntegrateEnergy(state_.plot, col, g.StartPoint, end, g.BaselineY,
-                                                   Offset(), data_.store.ForceConstant);
+                                                   Offset(), ForceConstant());
     readouts_.SetEnergy(g.IntegratedEnergy);
 }
 
 void IntegrationMarks::RefreshTexts() {
-    readouts_.SetEndForceConstant(data_.store.ForceConstant);
+    readouts_.SetEndForceConstant(ForceConstant());
     if (state_.flags.FirstMarkerSet) UpdateEnergy();
 }
 

@@ -56,6 +56,8 @@ class IntegrationMarks {
   private:
     int Entries() const;
     int Column() const;
+    /// The force constant of the highlighted curve's file.
+    float ForceConstant() const;
 
     GraphState& state_;
     const ProgramData& data_;

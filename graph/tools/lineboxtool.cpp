@@ -5,14 +5,20 @@
 
 namespace kaldex {
 
-LineBoxTool::LineBoxTool(const GraphMode& mode, const CurveStore& store, ui::PictureBox& picture,
-                         ReadoutsPanel& readouts)
-    : mode_(mode), store_(store), readouts_(readouts), band_(&picture) {}
+LineBoxTool::LineBoxTool(const GraphMode& mode, ui::PictureBox& picture, ReadoutsPanel& readouts,
+                         std::function<void(double x, double y)> pressedAt,
+                         std::function<double()> factor)
+    : mode_(mode),
+      readouts_(readouts),
+      pressedAt_(std::move(pressedAt)),
+      factor_(std::move(factor)),
+      band_(&picture) {}
 
 void LineBoxTool::Press(Qt::MouseButtons, double x, double y) {
     band_.Erase();
     anchorX_ = dragX_ = x;
     anchorY_ = dragY_ = y;
+    if (pressedAt_) pressedAt_(x, y);
 }
 
 void LineBoxTool::Move(Qt::MouseButtons, double x, double y) {
@@ -34,8 +40,7 @@ void LineBoxTool::Release(Qt::MouseButtons, double x, double y) {
 }
 
 void LineBoxTool::ShowLine(double x, double y) {
-    readouts_.ShowLineMeasure(MeasureLine(anchorX_, anchorY_, x, y),
-                              ReadoutFactor(store_.ForceConstantEntered, store_.ForceConstant));
+    readouts_.ShowLineMeasure(MeasureLine(anchorX_, anchorY_, x, y), factor_ ? factor_() : 1.0);
 }
 
 }  // namespace kaldex

@@ -1,7 +1,8 @@
 // The Line and Box tools: a rubber band from the press to the pointer, and the line measure.
 #pragma once
 
-#include "core/programdata.h"
+#include <functional>
+
 #include "graph/graphstate.h"
 #include "widgets/pointertool.h"
 #include "widgets/rubberband.h"
@@ -17,11 +18,14 @@ class PictureBox;
 /// A drag draws a straight line (a rectangle with the Box tool) in invert mode, so the
 /// curves are never redrawn; the figure stays after the release until the next press or a
 /// tool change erases it. The readouts are the Linear measurement: relative piezo travel,
-/// relative tip deflection and slope, times the force constant while one is entered.
+/// relative tip deflection and slope, times the factor of the curve measured on (its force
+/// constant while forces are shown).
 class LineBoxTool : public ui::PointerTool {
   public:
-    LineBoxTool(const GraphMode& mode, const CurveStore& store, ui::PictureBox& picture,
-                ReadoutsPanel& readouts);
+    /// pressedAt learns where each drag begins (the graph takes the curve measured on there);
+    /// factor gives the readouts' factor from then on.
+    LineBoxTool(const GraphMode& mode, ui::PictureBox& picture, ReadoutsPanel& readouts,
+                std::function<void(double x, double y)> pressedAt, std::function<double()> factor);
 
     void Press(Qt::MouseButtons, double x, double y) override;
     void Move(Qt::MouseButtons, double x, double y) override;
@@ -46,8 +50,9 @@ class LineBoxTool : public ui::PointerTool {
     void ShowLine(double x, double y);
 
     const GraphMode& mode_;
-    const CurveStore& store_;
     ReadoutsPanel& readouts_;
+    std::function<void(double, double)> pressedAt_;
+    std::function<double()> factor_;
     ui::RubberBand band_;
     double anchorX_ = 0, anchorY_ = 0;
     double dragX_ = 0, dragY_ = 0;

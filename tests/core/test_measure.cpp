@@ -141,6 +141,37 @@ TEST(NearestPoint, NothingToPickWhereNoRowCanBeFound) {
         << "count beyond the table";
 }
 
+// The line measure's curve: the one under the press, along its segments, raised as drawn.
+TEST(NearestCurve, TheCurveUnderThePoint) {
+    const PlotState plot = TablesOf({
+        Even(128, 0, 1, [](int) { return 10.0f; }),                           // 0: flat at 10
+        Column{},                                                             // 1: not given
+        Even(128, 0, 1, [](int j) { return 2.0f * static_cast<float>(j); }),  // 2: y = 2x
+        Even(128, 200, 1, [](int) { return 50.0f; }),                         // 3: beyond x 127
+    });
+    const std::vector<int> all{0, 2, 3};
+    const struct {
+        const char* name;
+        double x, y;
+        bool offsetDisplay;
+        int expected;
+    } cases[] = {
+        {"just above the flat curve", 50, 12, false, 0},
+        {"nearer the rising one", 50, 95, false, 2},
+        {"between two points of the rising one", 50.5, 101, false, 2},
+        {"only one curve spans x, however far in y", 250, 0, false, 3},
+        {"no span holds x: the nearest end, then the nearest in y", 150, 10, false, 0},
+        {"the rising curve as drawn", 20, 45, false, 2},
+        // Raised by 2 x 40 the rising curve is at 120 there; the flat one is not raised.
+        {"the curves as the offset display raises them", 20, 45, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NearestCurve(plot, all, c.x, c.y, c.offsetDisplay, 40), c.expected) << c.name;
+    EXPECT_EQ(NearestCurve(plot, {0, 3}, 50, 95, false, 0), 0) << "only the columns given";
+    EXPECT_EQ(NearestCurve(plot, {}, 50, 10, false, 0), -1);
+    EXPECT_EQ(NearestCurve(plot, {9}, 50, 10, false, 0), -1) << "a column past the tables";
+}
+
 TEST(PlotColumnPointCount, InferredFromTheFirstUnfilledRow) {
     const auto ones = [](int) { return 1.0f; };
     const PlotState overlay =

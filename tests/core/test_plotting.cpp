@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -42,6 +43,32 @@ CurveStore SetOf(const std::vector<Trace>& traces) {
     return s;
 }
 
+// An overlay of traces and the edges its plan should have, worked out by hand.
+struct EdgesCase {
+    const char* name;
+    std::vector<Trace> set;
+    bool retraction;
+    double left, right, bottom, top;
+};
+
+// Plans the case's overlay and checks its edges; then every point of every curve lies inside.
+void ExpectOverlayEdges(const EdgesCase& c) {
+    SCOPED_TRACE(c.name);
+    CurveStore s = SetOf(c.set);
+    PlotState p;
+    ASSERT_EQ(PlanOverlay(s, c.retraction, p), PlotStatus::Ok);
+    EXPECT_NEAR(p.PlotXMin, c.left, 1e-4);
+    EXPECT_NEAR(p.PlotXMax, c.right, 1e-4);
+    EXPECT_NEAR(p.PlotYMin, c.bottom, 1e-4);
+    EXPECT_NEAR(p.PlotYMax, c.top, 1e-4);
+    for (std::size_t k = 0; k < c.set.size(); ++k)
+        for (std::size_t j = 1; j <= c.set[k].x.size(); ++j) {
+            const float x = p.PlotX[k][j], y = p.PlotY[k][j];
+            ASSERT_TRUE(x >= p.PlotXMin && x <= p.PlotXMax && y >= p.PlotYMin && y <= p.PlotYMax)
+                << "curve " << k << " row " << j << " (" << x << ", " << y << ")";
+        }
+}
+
 TEST(CurvePointCount, InferredFromFirstEmptyRow) {
     const struct {
         int rows;
@@ -50,26 +77,6 @@ TEST(CurvePointCount, InferredFromFirstEmptyRow) {
     for (const auto& c : cases) {
         CurveStore s = SetOf({Ramp(c.rows, 0, 1, 10, 1, 0)});
         EXPECT_EQ(CurvePointCount(s.CurveTable, 0), c.expected) << c.rows << " rows";
-    }
-}
-
-TEST(OverlayEdges, SignRulesForReplacingAnEdge) {
-    const struct {
-        double edge, candidate;
-        bool right, left;
-    } cases[] = {
-        {100, 120, true, true},     // further, same sign: both edges take it
-        {100, 90, false, false},    // nearer to zero: neither
-        {-100, -120, true, true},   // further, same sign (negative)
-        {-100, 120, true, false},   // other sign: only the right edge, for a positive value
-        {100, -120, false, true},   // other sign: only the left edge, for a negative value
-        {0, 5, true, false},        // from zero: positive goes right
-        {0, -5, false, true},       // from zero: negative goes left
-        {100, -100, false, false},  // equally far: neither
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(TakesRightEdge(c.edge, c.candidate), c.right) << c.edge << " " << c.candidate;
-        EXPECT_EQ(TakesLeftEdge(c.edge, c.candidate), c.left) << c.edge << " " << c.candidate;
     }
 }
 
@@ -141,8 +148,8 @@ TEST(PlanOverlay, AllPositivePositionsHalveTheLeftEdge) {
         {Ramp(128, 20, 1, 30, 1, -1), Ramp(128, 40, 1.5f, 30, 1, -1), Ramp(128, 30, 1, 30, 1, -1)});
     PlotState p;
     ASSERT_EQ(PlanOverlay(s, true, p), PlotStatus::Ok);
-    // The first position furthest from zero on the same side wins, then it is halved.
-    EXPECT_DOUBLE_EQ(p.PlotXMin, 40 * 0.5);
+    // The lowest position of any curve is halved, so every curve starts inside.
+    EXPECT_DOUBLE_EQ(p.PlotXMin, 20 * 0.5);
     EXPECT_DOUBLE_EQ(p.PlotXMax, (40 + 1.5 * 127) * 1.2);
 }
 
@@ -213,19 +220,14 @@ TEST(PlanOverlay, ExtensionSetShiftsEachFreeEndOntoTheZeroLevel) {
     EXPECT_FLOAT_EQ(p.PlotY[0][1], 50 + 4);
     EXPECT_FLOAT_EQ(p.PlotY[1][1], 50 - 4);
     EXPECT_FLOAT_EQ(p.PlotX[1][128], 127);  // x is not shifted
-    // The extents come from the stored values, not the shifted ones.
-    EXPECT_DOUBLE_EQ(p.PlotYMin, -6 * 1.2);
+    // The extents hold the curves as they are drawn, shifted: 54 down to -2.
+    EXPECT_DOUBLE_EQ(p.PlotYMin, -2 * 1.2);
+    EXPECT_DOUBLE_EQ(p.PlotYMax, 54 * 1.2);
 }
 
 // Flat sets are drawn on a unit span around their value rather than refused.
 TEST(PlanOverlay, FlatSetsSpanAUnitAroundTheirValue) {
-    struct Case {
-        const char* name;
-        std::vector<Trace> set;
-        bool retraction;
-        double left, right, bottom, top;
-    };
-    const Case cases[] = {
+    const EdgesCase cases[] = {
         {"zero deflections", {Ramp(128, 0, 1, 0, 0, 0)}, true, 0, 127 * 1.2, -0.5, 0.5},
         {"extension set of zero deflections",
          {Ramp(128, 0, 1, 0, 0, 0)},
@@ -243,29 +245,79 @@ TEST(PlanOverlay, FlatSetsSpanAUnitAroundTheirValue) {
          -0.5,
          0.5},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CurveStore s = SetOf(c.set);
-        PlotState p;
-        ASSERT_EQ(PlanOverlay(s, c.retraction, p), PlotStatus::Ok);
-        EXPECT_NEAR(p.PlotXMin, c.left, 1e-4);
-        EXPECT_NEAR(p.PlotXMax, c.right, 1e-4);
-        EXPECT_NEAR(p.PlotYMin, c.bottom, 1e-4);
-        EXPECT_NEAR(p.PlotYMax, c.top, 1e-4);
-    }
+    for (const EdgesCase& c : cases) ExpectOverlayEdges(c);
 }
 
-TEST(PlanFullCurve, AFlatCurveSpansAUnitAroundItsValue) {
+TEST(PlanFullCurve, AFlatCurveSpansAUnitInDeflection) {
     CurveStore s;
     s.CurveTable.Size(1);
     s.PointCount = 128;
     for (int j = 1; j <= 256; ++j) s.CurveTable.SetPoint(j, 0, 3.0f, 0.0f);
     PlotState p;
     ASSERT_EQ(PlanFullCurve(s, p), PlotStatus::Ok);
-    EXPECT_DOUBLE_EQ(p.PlotXMin, 3 * 1.2 - 0.5);
-    EXPECT_DOUBLE_EQ(p.PlotXMax, 3 * 1.2 + 0.5);
+    // A single positive position lies between its half and 1.2 times it.
+    EXPECT_DOUBLE_EQ(p.PlotXMin, 3 * 0.5);
+    EXPECT_DOUBLE_EQ(p.PlotXMax, 3 * 1.2);
     EXPECT_DOUBLE_EQ(p.PlotYMin, -0.5);
     EXPECT_DOUBLE_EQ(p.PlotYMax, 0.5);
+}
+
+// Whatever the signs and the order of the positions and deflections, every point of every
+// curve lies inside the overlay's range; each edge moves away from the points by its sign.
+TEST(PlanOverlay, TheRangeHoldsEveryPointOfEveryCurve) {
+    // Positions from -0.6 down to -61 nm (a negative travel), deflections falling to -3.
+    const Trace down = Ramp(128, -0.6f, -60.4f / 127, 10, 0.2f, -3);
+    // Positions from 9.35 to 61.37 nm.
+    const Trace up = Ramp(128, 9.35f, (61.37f - 9.35f) / 127, 20, 0.3f, -2);
+    // Every deflection negative, the first the lowest: rising from -100 to -5.
+    Trace negative;
+    for (int j = 0; j < 128; ++j) {
+        negative.x.push_back(-70.0f + 0.5f * j);
+        negative.y.push_back(std::min(-100.0f + j, -5.0f));
+    }
+    // A later curve reaching higher than the first one's start, and lower than any other.
+    Trace later = Ramp(128, 5, 1, 15, 1, -40);
+    later.y[60] = 90;
+
+    // Edges by hand: the lowest and highest values, widened.
+    const EdgesCase cases[] = {
+        {"negative positions, then positive ones",
+         {down, up},
+         true,
+         -61 * 1.2,
+         61.37 * 1.2,
+         -3 * 1.2,
+         20 * 1.2},
+        {"positive positions, then negative ones",
+         {up, down},
+         true,
+         -61 * 1.2,
+         61.37 * 1.2,
+         -3 * 1.2,
+         20 * 1.2},
+        {"every value negative, the first deflection the lowest",
+         {negative},
+         true,
+         -70 * 1.2,
+         -6.5 * 0.5,
+         -100 * 1.2,
+         -5 * 0.5},
+        {"the same as an extension set",
+         {negative},
+         false,
+         -70 * 1.2,
+         -6.5 * 0.5,
+         -100 * 1.2,
+         -5 * 0.5},
+        {"a later curve above and below the first",
+         {up, later},
+         true,
+         5 * 0.5,
+         132 * 1.2,
+         -40 * 1.2,
+         90 * 1.2},
+    };
+    for (const EdgesCase& c : cases) ExpectOverlayEdges(c);
 }
 
 TEST(PlanOverlay, NothingToPlot) {
@@ -308,6 +360,32 @@ TEST(PlanFullCurve, BothTracesOnTheFirstTracesPositions) {
     EXPECT_FLOAT_EQ(p.PlotY[1][n], 40 - 64);
     EXPECT_FLOAT_EQ(p.PlotY[2][1], 29);
     EXPECT_FLOAT_EQ(p.PlotY[2][n], 30 - 128);
+}
+
+// A full curve whose deflections are all negative, the first the lowest, on negative
+// positions: both traces lie inside the range.
+TEST(PlanFullCurve, EveryPointOfBothTracesLiesInside) {
+    const int n = 128;
+    CurveStore s;
+    s.CurveTable.Size(1);
+    s.PointCount = n;
+    for (int j = 1; j <= n; ++j) {
+        const float x = -0.5f * static_cast<float>(j);
+        s.CurveTable.SetPoint(j, 0, x, std::min(-100.0f + j, -5.0f));  // first trace
+        s.CurveTable.SetPoint(n + j, 0, x, -90.0f + 0.5f * j);         // second, to -26
+    }
+    PlotState p;
+    ASSERT_EQ(PlanFullCurve(s, p), PlotStatus::Ok);
+    EXPECT_DOUBLE_EQ(p.PlotXMin, -64 * 1.2);
+    EXPECT_DOUBLE_EQ(p.PlotXMax, -0.5 * 0.5);
+    EXPECT_DOUBLE_EQ(p.PlotYMin, -99 * 1.2);
+    EXPECT_DOUBLE_EQ(p.PlotYMax, -5 * 0.5);
+    for (int col : {1, 2})
+        for (int j = 1; j <= n; ++j) {
+            const float x = p.PlotX[col][j], y = p.PlotY[col][j];
+            ASSERT_TRUE(x >= p.PlotXMin && x <= p.PlotXMax && y >= p.PlotYMin && y <= p.PlotYMax)
+                << "column " << col << " row " << j;
+        }
 }
 
 TEST(PlanFullCurve, RefusesACountThatDoesNotFitOrMissingRows) {

@@ -119,16 +119,38 @@ TEST(SelectedSet, HandsOverAsACurveSetNamedInTheFolder) {
     }
 }
 
-TEST(CurrentSet, TheFirstSpringConstantRecordedIsOffered) {
-    CurrentSet set;
-    EXPECT_EQ(set.OfferedSpringConstant(), 0) << "an empty set offers none";
-    set.SizeHeaders(2);
-    EXPECT_EQ(set.OfferedSpringConstant(), 0) << "no file records one";
-    set.springConstants[1] = 0.3;
-    set.springConstants[2] = 0.12;
-    EXPECT_EQ(set.OfferedSpringConstant(), 0.3);
-    set.SizeHeaders(0);
-    EXPECT_EQ(set.springConstants, std::vector<double>{0}) << "sized again, emptied";
+TEST(CurrentSet, EachCurveIsMeasuredWithItsOwnFilesSpringConstant) {
+    // a.001 and c.001 record their constants, b.001 and d.001 none, img.002 is no curve.
+    ProgramData data;
+    data.set.names = {"a.001", "b.001", "img.002", "c.001", "d.001"};
+    data.set.SizeHeaders(4);
+    data.set.springConstants[0] = 0.2441;
+    data.set.springConstants[3] = 0.2379;
+    data.store.CurveTable.Size(5);
+    for (int k : {0, 1, 3, 4}) data.store.CurveTable.SetPoint(1, k, 1, 1);
+    data.store.CurveTable.SetCell(0, 2, kNotForceCurveMarker);
+    data.store.ForceConstant = 0.05f;
+
+    const struct {
+        int file;
+        bool records;
+        float constant;
+    } cases[] = {
+        {0, true, 0.2441f}, {1, false, 0.05f}, {2, false, 0.05f},
+        {3, true, 0.2379f}, {4, false, 0.05f}, {5, false, 0.05f},  // past the set
+        {-1, false, 0.05f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(data.set.RecordsSpringConstant(c.file), c.records) << c.file;
+        EXPECT_FLOAT_EQ(ForceConstantOf(data, c.file), c.constant) << c.file;
+    }
+    EXPECT_EQ(NamesWithoutSpringConstant(data), (std::vector<std::string>{"b.001", "d.001"}))
+        << "the force curves an entered constant serves; not the image";
+
+    data.set.springConstants[1] = data.set.springConstants[4] = 0.1;
+    EXPECT_TRUE(NamesWithoutSpringConstant(data).empty()) << "every curve records its own";
+    data.set.SizeHeaders(0);
+    EXPECT_EQ(data.set.springConstants, std::vector<double>{0}) << "sized again, emptied";
 }
 
 TEST(CurrentSet, StoringASetFillsTheCompositeSet) {

@@ -877,8 +877,9 @@ TEST_F(BrowseWindowTest, PagingRunsTheMainWindowsBrowse) {
     ASSERT_FALSE(Find<QPushButton>(mainWindow, "cmdShowFull")->isEnabled());
 
     browseWindow->NextPage();
-    EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
-    EXPECT_TRUE(Find<QPushButton>(mainWindow, "cmdShowFull")->isEnabled());
+    // The trace chosen stays the user's: the next Overlay still loads retraction traces.
+    EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optRetract")->isChecked());
+    EXPECT_FALSE(Find<QPushButton>(mainWindow, "cmdShowFull")->isEnabled());
     EXPECT_EQ(browseWindow->PageFirst(), 6);
     EXPECT_EQ(Titles(), NumberedPaths(6, 11));
     EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), NumberedNames(6, 11));

@@ -1,15 +1,19 @@
 // The composite graph as a user meets it: the drawn curves and lines, the lists, the menus.
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/commentdialog.h"
 #include "app/forceconstantdialog.h"
@@ -42,6 +46,26 @@ class CompositeGraphTest : public AppFixture {
             layout.extend.push_back(static_cast<std::int16_t>(v));
         }
         WriteSpec(name, layout);
+    }
+
+    /// An old-layout file of 128 points a trace whose "\@Z scan start:" value is scan (the
+    /// travel is scan x 20 x 440 / 65536 nm, negative for a negative scan); sample(j) gives
+    /// both traces' raw samples.
+    template <typename F>
+    void WriteTravel(const QString& name, int scan, F sample) {
+        ForceFileLayout layout;
+        layout.forceCalValue = "\\@Z scan start: " + std::to_string(scan);
+        for (int j = 0; j < 128; ++j) {
+            layout.retract.push_back(static_cast<std::int16_t>(sample(j)));
+            layout.extend.push_back(static_cast<std::int16_t>(sample(j) / 2));
+        }
+        WriteSpec(name, layout);
+    }
+    /// Every point of the PlotX/PlotY column lies inside the picture and is drawn black.
+    void ExpectWholeCurveDrawn(int column, int points) const {
+        const auto [inside, black] = BlackPoints(column, points);
+        EXPECT_EQ(inside, points) << "column " << column;
+        EXPECT_EQ(black, points) << "column " << column;
     }
 
     QColor PixelAt(double x, double y) const {
@@ -194,6 +218,60 @@ TEST_F(CompositeGraphTest, SetpointLineOnlyWhenTheBottomEdgeIsNegative) {
     OverlayNames({QStringLiteral("neg.001")});
     ASSERT_LT(graphWindow->State().plot.PlotYMin, 0);
     EXPECT_GT(BlackRunsOnRow(0), 20);
+}
+
+// Curves the overlay's first one would leave out: one running from -0.5 to -61.4 nm, one
+// from 0.5 to 63.1 nm, and one whose every value is negative with its first deflection the
+// lowest. Every point of every curve is drawn, in the overlay, after a zoom and back, and
+// as a full curve.
+TEST_F(CompositeGraphTest, EveryPointOfEveryCurveIsDrawn) {
+    const auto falling = [](int j) { return std::max(20000 - 300 * j, -4000); };
+    // Named so that the file list puts a negative one first, and a positive one before another
+    // negative one.
+    WriteTravel(QStringLiteral("aneg.000"), -457, falling);  // -61.4 nm of travel
+    WriteTravel(QStringLiteral("mpos.000"), 470, falling);   // 63.1 nm
+    WriteTravel(QStringLiteral("zneg.000"), -457, falling);
+    WriteTravel(QStringLiteral("allneg.021"), -457,
+                [](int j) { return std::min(-20000 + 200 * j, -2000); });
+    OpenFolders();
+    // Unregistered, so the positions keep their signs.
+    Find<QRadioButton>(mainWindow, "CurveMinimaOff")->setChecked(true);
+
+    for (const QStringList& names :
+         {QStringList{"aneg.000", "mpos.000"}, QStringList{"mpos.000", "zneg.000"},
+          QStringList{"allneg.021"}}) {
+        SCOPED_TRACE(names.join(' ').toStdString());
+        OverlayNames(names);
+        ASSERT_TRUE(graphWindow->isVisible());
+        const PlotState& p = graphWindow->State().plot;
+        // The files' positions keep their signs: one curve left of zero, one right of it.
+        if (names.size() == 2) {
+            EXPECT_LT(std::min(p.PlotX[0][128], p.PlotX[1][128]), -61);
+            EXPECT_GT(std::max(p.PlotX[0][128], p.PlotX[1][128]), 63);
+        }
+        for (int k = 0; k < names.size(); ++k) ExpectWholeCurveDrawn(k, 128);
+        // A zoom into the middle and back to the full view shows every curve again.
+        Find<QAction>(graphWindow, "mnuBox")->trigger();
+        auto* picture = Find<ui::PictureBox>(graphWindow, "Picture1");
+        const QPoint corner(picture->width() / 2, picture->height() / 2);
+        QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(picture->width() / 3, 20));
+        QMouseEvent drag(QEvent::MouseMove, QPointF(corner), picture->mapToGlobal(QPointF(corner)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(picture, &drag);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, corner);
+        Find<QAction>(graphWindow, "mnuZoom")->trigger();
+        ASSERT_TRUE(graphWindow->State().mode.zoomed);
+        Find<QAction>(graphWindow, "mnuZoom")->trigger();
+        for (int k = 0; k < names.size(); ++k) ExpectWholeCurveDrawn(k, 128);
+        Find<QAction>(graphWindow, "mnuExit")->trigger();
+    }
+
+    // Shown alone with Full and Show: both traces whole.
+    SelectNames({QStringLiteral("allneg.021")});
+    ShowChosen();
+    ASSERT_TRUE(graphWindow->State().mode.fullCurve);
+    ExpectWholeCurveDrawn(1, 128);
+    ExpectWholeCurveDrawn(2, 128);
 }
 
 TEST_F(CompositeGraphTest, SingleFullCurveListsBothTracesAndDatesTheComment) {

@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "tests/windows/graphfixture.h"
+#include "widgets/elidedlabel.h"
 
 namespace kaldex {
 namespace {
@@ -30,6 +31,27 @@ class GraphToolsTest : public GraphFixture {
         WriteCurve(QStringLiteral("a.001"), 128, 1);
         Overlay({QStringLiteral("a.001")});
         UsePixelScale();
+    }
+    /// A file of the newer layout (128 points a trace) recording the spring constant spring
+    /// (N/m); empty: none.
+    void WriteWithSpring(const QString& name, const std::string& spring) {
+        NewerForceFileLayout layout =
+            SyntheticNewerLayout(SyntheticCurve{.points = 128}, 128, 2, false);
+        for (NewerChannel& c : layout.channels) c.springConstant = spring;
+        ASSERT_TRUE(WriteNewerForceFile(SourcePath(name), layout)) << name.toStdString();
+    }
+    /// Two flat curves on the pixel scale over piezo positions 101..228: column 0 at 100 nm,
+    /// column 1 at 200 nm.
+    void TwoFlatCurvesOnPixelScale() {
+        UsePixelScale();
+        SetColumn(0, 101, std::vector<float>(128, 100.0f));
+        SetColumn(1, 101, std::vector<float>(128, 200.0f));
+    }
+    /// A click on a row of the graph's file list.
+    void ClickFile(int row) {
+        auto* files = Find<QListWidget>(graph, "lstGraphFiles");
+        files->setCurrentRow(row);
+        emit files->itemClicked(files->item(row));
     }
     /// The line measure's readouts: relative piezo travel, relative tip, tip / piezo.
     void ExpectLine(const char* relPiezo, const char* relTip, const char* tipPiezo) const {
@@ -483,6 +505,121 @@ TEST_F(GraphToolsTest, HintsFollowThePointer) {
         QApplication::sendEvent(control, &leave);
         EXPECT_EQ(Text("lblHelp"), QString()) << h.control;
     }
+}
+
+// Files that record their cantilever's spring constant: each curve's forces are its own
+// file's, whatever the first file records.
+TEST_F(GraphToolsTest, EachCurveIsMeasuredWithItsOwnFilesSpringConstant) {
+    WriteWithSpring(QStringLiteral("k2379.spm"), "0.2379");
+    WriteWithSpring(QStringLiteral("k2441.spm"), "0.2441");
+    Overlay({QStringLiteral("k2379.spm"), QStringLiteral("k2441.spm")});
+    TwoFlatCurvesOnPixelScale();
+    Item("mnuLine")->trigger();
+
+    // Every file records one: nothing is asked.
+    Find<QRadioButton>(graph, "optForceUnits")->click();
+    EXPECT_FALSE(hub->ForceConstant()->isVisible());
+    EXPECT_TRUE(Find<QRadioButton>(graph, "optForceUnits")->isChecked());
+
+    // A pull-off of 10 nm on each curve: 10 nm x its own constant.
+    const struct {
+        double y;  // the curve the line starts on
+        const char *relTip, *constant, *file;
+    } pulls[] = {
+        {200, "2.44", "0.244 N/m", "k2441.spm"},
+        {100, "2.38", "0.238 N/m", "k2379.spm"},
+        {200, "2.44", "0.244 N/m", "k2441.spm"},
+    };
+    for (const auto& p : pulls) {
+        Drag(150, p.y, 150, p.y + 10);
+        EXPECT_EQ(Text("lblRelTip"), QString::fromLatin1(p.relTip)) << p.y;
+        EXPECT_EQ(Text("lblForceConstant"), QString::fromLatin1(p.constant)) << p.y;
+        EXPECT_TRUE(Find<QLabel>(graph, "lblForceConstant")->toolTip().startsWith(p.file)) << p.y;
+    }
+    Key(Qt::Key_F2);
+    EXPECT_EQ(data.log.lines, (std::vector<std::string>{"    2.44"}));
+    EXPECT_EQ(data.log.lineHeadings, (std::vector<std::string>{"Tip Force (nN)"}));
+
+    // Back to distances and to forces again: the line keeps its curve's constant.
+    Find<QRadioButton>(graph, "optDistUnits")->click();
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("10.00"));
+    Find<QRadioButton>(graph, "optForceUnits")->click();
+    EXPECT_FALSE(hub->ForceConstant()->isVisible());
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("2.44"));
+
+    // A highlighted curve is the one measured, wherever the line starts.
+    ClickFile(0);
+    Drag(150, 200, 150, 210);
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("2.38"));
+
+    // The constant's label has nothing to ask: it says so.
+    QTest::mouseClick(Find<QLabel>(graph, "lblForceConstant"), Qt::LeftButton);
+    EXPECT_FALSE(hub->ForceConstant()->isVisible());
+    EXPECT_EQ(dialogs.Texts().size(), 1);
+
+    // Integration of the second curve: 2 nm under the baseline over 100 nm at 0.2441 N/m.
+    ClickFile(1);
+    Item("mnuIntegrate")->trigger();
+    EXPECT_FALSE(hub->ForceConstant()->isVisible());
+    Press(110, 250);
+    Release(112, 250);  // row 11, at 111 nm
+    EXPECT_EQ(Text("lblInt1"), QStringLiteral("( 111.00 nm, 48.8200 nN)"));
+    Press(212, 250);  // row 111, at 211 nm
+    Item("mnuBaseline")->trigger();
+    Press(150, 201);
+    Move(150, 202);
+    EXPECT_EQ(Text("lblArea"), QStringLiteral("48.82"));
+}
+
+// A set of files with and without a recorded constant: the question is for those without
+// one, and names them; the others keep their own.
+TEST_F(GraphToolsTest, TheForceConstantIsAskedOnlyForCurvesWithoutOne) {
+    WriteWithSpring(QStringLiteral("k2379.spm"), "0.2379");
+    WriteCurve(QStringLiteral("old.001"), 128, 1);  // the old layout records none
+    WriteWithSpring(QStringLiteral("none.spm"), "");
+    Overlay({QStringLiteral("k2379.spm"), QStringLiteral("old.001"), QStringLiteral("none.spm")});
+    TwoFlatCurvesOnPixelScale();
+    SetColumn(2, 101, std::vector<float>(128, 250.0f));
+    Item("mnuLine")->trigger();
+
+    auto* files = Find<ui::ElidedLabel>(hub->ForceConstant(), "lblFiles");
+    Find<QRadioButton>(graph, "optForceUnits")->click();
+    ASSERT_TRUE(hub->ForceConstant()->isVisible());
+    EXPECT_TRUE(files->isVisible());
+    // In the set's order, the file list's.
+    EXPECT_EQ(files->text().toStdString(), "Files without a recorded constant: none.spm, old.001");
+    EXPECT_GT(Find<QPushButton>(hub->ForceConstant(), "Command1")->geometry().top(),
+              files->geometry().bottom())
+        << "the buttons make room for the names";
+    EXPECT_TRUE(Find<QLineEdit>(hub->ForceConstant(), "txtForceConstant")->text().isEmpty())
+        << "no other file's constant is offered";
+    AnswerForceConstant(QStringLiteral("0.5"));
+
+    const struct {
+        double y;
+        const char *relTip, *constant;
+    } pulls[] = {
+        {100, "2.38", "0.238 N/m"}, {200, "5.00", "0.500 N/m"}, {250, "5.00", "0.500 N/m"}};
+    for (const auto& p : pulls) {
+        Drag(150, p.y, 150, p.y + 10);
+        EXPECT_EQ(Text("lblRelTip"), QString::fromLatin1(p.relTip)) << p.y;
+        EXPECT_EQ(Text("lblForceConstant"), QString::fromLatin1(p.constant)) << p.y;
+    }
+
+    // Cancel: the curves without a constant read distances; the recorded one stays.
+    Find<QRadioButton>(graph, "optForceUnits")->click();
+    AnswerForceConstant(QString());
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("10.00"));
+    Drag(150, 100, 150, 110);
+    EXPECT_EQ(Text("lblRelTip"), QStringLiteral("2.38"));
+
+    // A set of files that all record none: the classic question, naming nobody.
+    Item("mnuExit")->trigger();
+    Overlay({QStringLiteral("old.001"), QStringLiteral("none.spm")});
+    Find<QRadioButton>(graph, "optForceUnits")->click();
+    ASSERT_TRUE(hub->ForceConstant()->isVisible());
+    EXPECT_FALSE(files->isVisible());
+    AnswerForceConstant(QStringLiteral("0.5"));
 }
 
 TEST_F(GraphToolsTest, ANewSetKeepsTheToolsButForgetsTheZoomAndTheFigures) {

@@ -80,8 +80,9 @@ TEST_F(LoadingTest, BrowseNearTheEndShowsTheLastSixFiles) {
     EXPECT_EQ(hub->Browse()->PageFirst(), 14);
     EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), names.mid(14, 6));
     EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")), names.mid(14, 6));
-    EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
-    EXPECT_TRUE(Find<QPushButton>(mainWindow, "cmdShowFull")->isEnabled());
+    // Browse leaves the trace chosen (Retraction at start) as it was.
+    EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optRetract")->isChecked());
+    EXPECT_FALSE(Find<QPushButton>(mainWindow, "cmdShowFull")->isEnabled());
     ASSERT_TRUE(hub->Browse()->isVisible());
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(Title(k), FullPath(names[14 + k])) << k;
@@ -220,6 +221,48 @@ TEST_F(LoadingTest, ShowOfOneImageFileDoesNothing) {
     EXPECT_FALSE(hub->Browse()->isVisible());
     EXPECT_EQ(Rows(Find<QListWidget>(mainWindow, "lstSelectedFiles")),
               QStringList({"picture.001"}));
+}
+
+// Browse leaves the trace chosen as it was, and the graph says which traces it shows.
+TEST_F(LoadingTest, AfterBrowseTheOverlayShowsTheTracesChosenAndSaysWhich) {
+    const QStringList names = WriteCurves(6);
+    OpenFolders();
+    Find<QListWidget>(mainWindow, "File1")->item(0)->setSelected(true);
+    Find<QAction>(mainWindow, "mnuBrowse")->trigger();
+    ASSERT_TRUE(hub->Browse()->isVisible());
+    EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optRetract")->isChecked());
+    hub->Browse()->hide();
+
+    struct Case {
+        const char* option;
+        const char* caption;
+        bool retraction;
+    };
+    for (const Case& c : {Case{nullptr, "Composite Graph - Retraction Curves", true},
+                          Case{"optExtend", "Composite Graph - Extension Curves", false},
+                          Case{"optRetract", "Composite Graph - Retraction Curves", true}}) {
+        if (c.option) Find<QRadioButton>(mainWindow, c.option)->click();
+        SelectNames(names.mid(0, 2));
+        Find<QAction>(mainWindow, "mnuOverlay")->trigger();
+        ASSERT_TRUE(hub->Graph()->isVisible()) << c.caption;
+        EXPECT_EQ(hub->Graph()->windowTitle(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(hub->Graph()->State().flags.RetractionSet, c.retraction) << c.caption;
+        if (c.retraction) {
+            // The first file's retraction trace as the reader gives it.
+            const ReadResult read = ReadForceFile(
+                SourcePath(names[0]),
+                OverlayReadOptions(true,
+                                   Find<QRadioButton>(mainWindow, "CurveMinimaOn")->isChecked()));
+            EXPECT_FLOAT_EQ(hub->Graph()->State().plot.PlotY[0][1], read.curve.retract.front());
+        }
+        Find<QAction>(hub->Graph(), "mnuExit")->trigger();
+    }
+
+    // A full curve says so too.
+    SelectNames(names.mid(0, 1));
+    ShowChosen();
+    EXPECT_EQ(hub->Graph()->windowTitle(), QStringLiteral("Composite Graph - Full Curve"));
+    Find<QAction>(hub->Graph(), "mnuExit")->trigger();
 }
 
 TEST_F(LoadingTest, DoubleClickShowsOneFullCurve) {

@@ -226,14 +226,12 @@ TEST_F(LongTraceTest, TheFilesSpringConstantIsOfferedAsTheForceConstant) {
     EXPECT_EQ(text->text(), "0.2");
     Find<QPushButton>(dialog, "Command2")->click();
 
-    // The graph's force units offer the constant of its own set.
+    // The graph's force units take the constant its set's file records, without asking.
     hub->Browse()->hide();
     OverlayNames({"b.001"});
     ASSERT_TRUE(hub->Graph()->isVisible());
     Find<QRadioButton>(hub->Graph(), "optForceUnits")->click();
-    ASSERT_TRUE(dialog->isVisible());
-    EXPECT_EQ(text->text(), "0.3");
-    Find<QPushButton>(dialog, "Command1")->click();
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(Find<QLabel>(hub->Graph(), "lblForceConstant")->text(), "0.300 N/m");
 }
 

@@ -106,7 +106,7 @@ TEST_F(StartupTest, TheOtherWindowsMayBeMadeOnceTheMainWindowShows) {
     EXPECT_EQ(hubLater.Browse(), nullptr);
     // Services asked meanwhile find no window and do nothing.
     EXPECT_FALSE(hubLater.PlotOverlay(CurveSet{}));
-    hubLater.AskForceConstant({});
+    hubLater.AskForceConstant({}, {});
 
     hubLater.CreateOtherWindows();
     ASSERT_NE(hubLater.Graph(), nullptr);
