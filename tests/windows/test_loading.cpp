@@ -420,7 +420,8 @@ TEST_F(LoadingTest, BrowseOfOneFileOrNoneSaysWhyAndOpensNothing) {
     EXPECT_FALSE(hub->Browse()->isVisible());
     EXPECT_FALSE(hub->Graph()->isVisible());
     EXPECT_EQ(SelectedRows(Find<QListWidget>(mainWindow, "File1")), QStringList{"f00.001"});
-    EXPECT_TRUE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
+    // Show draws the one file's full curve whatever the trace choice, which Browse leaves alone.
+    EXPECT_FALSE(Find<QRadioButton>(mainWindow, "optFull")->isChecked());
 }
 
 TEST_F(LoadingTest, OverlayOfNothingShowsTheMessage) {
