@@ -13,7 +13,8 @@ namespace kaldex {
 /// adhesion_work_aj, spring_constant_n_per_m, sensitivity_nm_per_v, status, then what the fit
 /// used: trace, contact_method, radius_nm, half_angle_deg, poisson, fit_end_nm,
 /// max_indentation_limit_nm, max_force_limit_nn, baseline_offset_nm, baseline_tilt,
-/// spring_constant_source, sensitivity_source.
+/// spring_constant_source, sensitivity_source; then the standard errors youngs_modulus_se_pa
+/// and contact_point_se_nm, rms_residual_nm (of the deflection) and flags (FlagsText).
 std::string FitCsvHeader();
 
 /// A file's row, line feed included. A file that was not read has only its name and its status
