@@ -34,9 +34,10 @@ constexpr int kMinTracePoints = 16;
 constexpr double kFarShare = 0.3;  // of the trace, for the first baseline
 constexpr double kPyramidFactor = 0.7453;
 constexpr int kGrid = 40;  // contact points tried before the fine search
-// Doubtful fits: an RMS residual past this share of the largest deflection fitted, a largest
-// deflection within this many baseline deviations.
+// Doubtful fits: an RMS residual past this share of the largest deflection fitted and this
+// many baseline deviations, a largest deflection within this many baseline deviations.
 constexpr double kPoorFitShare = 0.05;
+constexpr double kPoorFitNoise = 2;
 constexpr double kLowSignalDeviations = 10;
 
 double ReducedModulusNnPerNm2(const ContactGeometry& g, double modulusPa) {
@@ -394,6 +395,8 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
     out.baseline = Baseline{base.line.a, base.line.b * sign};
     if (!dep.found || n - dep.above < kMinContactPoints) {
         out.status = dep.found ? FitStatus::TooFewPoints : FitStatus::NoContactFound;
+        // Found, the contact lies past the last place the search could put it.
+        if (dep.found) out.Set(FitFlag::ContactAtLimit);
         ReportAdhesion(curve, base.line, threshold, k, scale, reversed, n, w, out);
         return out;
     }
@@ -431,7 +434,10 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
     // Quality.
     if (s.geometry.UsesRadius() && figures.maxIndentation > s.geometry.radiusNm)
         out.Set(FitFlag::BeyondModel);
-    if (fit.model.rmsContactNm > kPoorFitShare * figures.maxDeflection) out.Set(FitFlag::PoorFit);
+    // Noise alone is low signal, not a poor fit.
+    if (fit.model.rmsContactNm > kPoorFitShare * figures.maxDeflection &&
+        fit.model.rmsContactNm > kPoorFitNoise * fit.line.sigma)
+        out.Set(FitFlag::PoorFit);
     if (figures.maxDeflection < kLowSignalDeviations * fit.line.sigma) out.Set(FitFlag::LowSignal);
 
     ReportAdhesion(curve, fit.line, threshold, k, scale, reversed, n, w, out);
