@@ -34,11 +34,6 @@ constexpr int kMinTracePoints = 16;
 constexpr double kFarShare = 0.3;  // of the trace, for the first baseline
 constexpr double kPyramidFactor = 0.7453;
 constexpr int kGrid = 40;  // contact points tried before the fine search
-// Doubtful fits: an RMS residual past this share of the largest deflection fitted and this
-// many baseline deviations, a largest deflection within this many baseline deviations.
-constexpr double kPoorFitShare = 0.05;
-constexpr double kPoorFitNoise = 2;
-constexpr double kLowSignalDeviations = 10;
 
 double ReducedModulusNnPerNm2(const ContactGeometry& g, double modulusPa) {
     return modulusPa / (1 - g.poisson * g.poisson) * 1e-9;
@@ -59,9 +54,8 @@ struct LineShape : fitsteps::Shape {
 
 // ---- One trace, prepared -------------------------------------------------------------------
 
-struct Scratch {
-    std::vector<double> z, d, other, residual;
-    Points points, coarse;
+struct Scratch : fitsteps::FitScratch {
+    std::vector<double> z, d, other;
 };
 Scratch& ThreadScratch() {
     thread_local Scratch scratch;
@@ -86,120 +80,6 @@ void Order(const std::vector<float>& positions, const std::vector<float>& trace,
         z[j] = -static_cast<double>(positions[i]);
         d[j] = trace[reversed ? j : i] * scale;
     }
-}
-
-// ---- The fit's steps ------------------------------------------------------------------------
-
-// The search's points: the deflection less the baseline, and the force it gives; points past
-// the force limit or clipped left out (the clipped ones from `from` on).
-bool PreparePoints(const std::vector<double>& z, const std::vector<double>& d, const Line& line,
-                   double k, double maxForce, int from, Points& p) {
-    const int n = static_cast<int>(z.size());
-    p.z = z;
-    p.indentBy.resize(n);
-    p.f.resize(n);
-    p.used.assign(n, 1);
-    for (int j = 0; j < n; ++j) {
-        p.indentBy[j] = d[j] - line.At(z[j]);
-        p.f[j] = k * p.indentBy[j];
-        if (maxForce > 0 && p.f[j] > maxForce) p.used[j] = 0;
-    }
-    const bool clipped = fitsteps::LeaveOutClipped(d, from, p.used);
-    p.Sum();
-    return clipped;
-}
-
-// The contact point and the model's factor. The contact point is searched, force against
-// indentation with the factor linear, over every place it can lie (leaving the fewest points
-// in contact); the baseline is fitted again before it; the fit of deflection against travel
-// starts from there.
-struct ContactFit {
-    fitsteps::DeflectionFit model;
-    Line line;
-    std::vector<char> used;  // the points the model fit took
-    bool clipped = false;
-    bool baselineBefore = true;  // enough points before the contact for a baseline
-    bool atLimit = false;
-};
-ContactFit FitContact(const std::vector<double>& z, const std::vector<double>& d,
-                      const fitsteps::BaselineFit& base, const FitSettings& s, double k,
-                      bool forceLimit, Scratch& w) {
-    ContactFit out;
-    out.line = base.line;
-    const int n = static_cast<int>(z.size());
-    const int margin = fitsteps::BaselineMargin(n);
-    const fitsteps::Shape shape = fitsteps::ShapeOf(s.geometry);
-    const double maxForce = forceLimit ? s.maxForceNn : 0;
-    const int contactFrom = base.departure.above;
-    Points& p = w.points;
-    out.clipped = PreparePoints(z, d, out.line, k, maxForce, contactFrom, p);
-    const double zLo = z.front(), zHi = z[n - 1 - kMinContactPoints];
-    const double tolerance = 0.005 * (z.back() - z.front()) / n;
-    const double wide = 2 * (zHi - zLo) / (kGrid - 1);
-    const auto rebase = [&](double z0) {
-        const int end = fitsteps::IndexAbove(z, z0) - margin;
-        if (end < kMinBaselinePoints) return false;
-        out.line = FitLine(z, d, 0, end, s.tilt, w.residual);
-        out.clipped = PreparePoints(z, d, out.line, k, maxForce, contactFrom, p);
-        return true;
-    };
-    AtContact at;
-    if (s.contact == ContactPointMethod::Threshold) {
-        if (s.maxIndentationNm > 0) p.Limit(base.departure.z0, s.maxIndentationNm);
-        at = fitsteps::Evaluate(p, base.departure.z0, shape);
-    } else {
-        Thin(p, w.coarse);
-        at = Search(w.coarse, p, zLo, zHi, kGrid, tolerance, shape);
-        out.baselineBefore = rebase(at.z0);
-        // An indentation limit that moved with the contact point would favour contact points
-        // that leave most points out: the range is set from the fit so far, and set again.
-        for (int round = 0; round < (s.maxIndentationNm > 0 ? 3 : 1); ++round) {
-            if (s.maxIndentationNm > 0) {
-                PreparePoints(z, d, out.line, k, maxForce, contactFrom, p);
-                p.Limit(at.z0, s.maxIndentationNm);
-            }
-            Thin(p, w.coarse);
-            at = Search(w.coarse, p, std::max(zLo, at.z0 - wide), std::min(zHi, at.z0 + wide), 9,
-                        tolerance, shape);
-        }
-    }
-    const bool fixed = s.contact == ContactPointMethod::Threshold;
-    if (!(at.factor > 0)) return out;
-    // The model fit takes the baseline along; points before the contact that the robust
-    // baseline would leave out (a snap-in, an adhesion dip, a step) stay out.
-    out.used = p.used;
-    const int before = fitsteps::IndexAbove(z, at.z0);
-    for (int j = 0; j < before; ++j)
-        if (std::fabs(p.indentBy[j]) > 4 * out.line.sigma) out.used[j] = 0;
-    out.model = fitsteps::FitDeflection(z, d, out.used, k, shape, out.line, s.tilt, at.factor,
-                                        at.z0, fixed, zLo, zHi);
-    if (out.model.ok) out.line = out.model.line;
-    if (!fixed && out.model.ok) {
-        out.atLimit = out.model.z0 <= zLo + tolerance || out.model.z0 >= zHi - tolerance;
-        out.baselineBefore =
-            out.baselineBefore && fitsteps::IndexAbove(z, out.model.z0) >= kMinBaselinePoints;
-    }
-    return out;
-}
-
-// What the fit range holds at the contact point, from the data less the baseline: the points
-// past it, their deepest indentation and largest deflection, the surface end's z.
-struct RangeFigures {
-    int points = 0;
-    double maxIndentation = 0, maxDeflection = 0, surfaceZ = 0;
-};
-RangeFigures Figures(const std::vector<double>& z, const std::vector<double>& d,
-                     const std::vector<char>& used, const Line& line, double z0) {
-    RangeFigures r;
-    for (std::size_t j = 0; j < z.size(); ++j) {
-        const double deflection = d[j] - line.At(z[j]), delta = z[j] - z0 - deflection;
-        if (!used[j] || delta <= 0 || z[j] <= z0) continue;
-        ++r.points;
-        r.maxIndentation = std::max(r.maxIndentation, delta);
-        r.maxDeflection = std::max(r.maxDeflection, deflection);
-        r.surfaceZ = z[j];
-    }
-    return r;
 }
 
 // The retraction's adhesion, less the fitted trace's baseline (the retraction itself when it
@@ -404,12 +284,10 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
     // Contact point and model. Without a spring constant the fit runs on deflections (k = 1):
     // the contact point and the indentation do not depend on it.
     const double kUsed = k > 0 ? k : 1;
-    const ContactFit fit = FitContact(w.z, w.d, base, s, kUsed, k > 0, w);
+    const fitsteps::ContactFit fit = fitsteps::FitContact(w.z, w.d, base, s, kUsed, k > 0, w);
     out.baseline = Baseline{fit.line.a, fit.line.b * sign};
-    if (fit.clipped) out.Set(FitFlag::Saturated);
-    if (!fit.baselineBefore) out.Set(FitFlag::ContactAtStart);
-    if (fit.atLimit) out.Set(FitFlag::ContactAtLimit);
-    const RangeFigures figures = Figures(w.z, w.d, fit.used, fit.line, fit.model.z0);
+    out.flags |= fitsteps::QualityFlags(s.geometry, fit);
+    const fitsteps::RangeFigures& figures = fit.figures;
     if (!fit.model.ok || figures.points < kMinContactPoints) {
         out.status = fit.model.ok ? FitStatus::TooFewPoints : FitStatus::NoContactFound;
         ReportAdhesion(curve, fit.line, threshold, k, scale, reversed, n, w, out);
@@ -430,15 +308,6 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         out.maxForceNn = k * figures.maxDeflection;
         out.rmsResidualNn = k * fit.model.rmsContactNm;
     }
-
-    // Quality.
-    if (s.geometry.UsesRadius() && figures.maxIndentation > s.geometry.radiusNm)
-        out.Set(FitFlag::BeyondModel);
-    // Noise alone is low signal, not a poor fit.
-    if (fit.model.rmsContactNm > kPoorFitShare * figures.maxDeflection &&
-        fit.model.rmsContactNm > kPoorFitNoise * fit.line.sigma)
-        out.Set(FitFlag::PoorFit);
-    if (figures.maxDeflection < kLowSignalDeviations * fit.line.sigma) out.Set(FitFlag::LowSignal);
 
     ReportAdhesion(curve, fit.line, threshold, k, scale, reversed, n, w, out);
     return out;

@@ -12,6 +12,12 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kFarShare = 0.3;  // of the trace, for the first baseline
 constexpr double kNoiseThreshold = 5.0;
 constexpr double kPyramidFactor = 0.7453;
+constexpr int kGrid = 40;  // contact points tried before the fine search
+// Doubtful fits: an RMS residual past this share of the largest deflection fitted and this
+// many baseline deviations, a largest deflection within this many baseline deviations.
+constexpr double kPoorFitShare = 0.05;
+constexpr double kPoorFitNoise = 2;
+constexpr double kLowSignalDeviations = 10;
 
 // Sneddon's sphere in the contact radius ratio t = a / R. Near t = 0 the force's terms cancel
 // to 4/3 t^3, so a series serves there.
@@ -645,6 +651,115 @@ AdhesionFit MeasureAdhesion(const std::vector<double>& z, const std::vector<doub
     std::nth_element(far.begin(), mid, far.end());
     out.detached = !(*mid < -threshold);
     return out;
+}
+
+// ---- The contact step -----------------------------------------------------------------------
+
+bool PreparePoints(const std::vector<double>& z, const std::vector<double>& d, const Line& line,
+                   double k, double maxForce, int from, Points& p) {
+    const int n = static_cast<int>(z.size());
+    p.z = z;
+    p.indentBy.resize(n);
+    p.f.resize(n);
+    p.used.assign(n, 1);
+    for (int j = 0; j < n; ++j) {
+        p.indentBy[j] = d[j] - line.At(z[j]);
+        p.f[j] = k * p.indentBy[j];
+        if (maxForce > 0 && p.f[j] > maxForce) p.used[j] = 0;
+    }
+    const bool clipped = LeaveOutClipped(d, from, p.used);
+    p.Sum();
+    return clipped;
+}
+
+bool BaselineBefore(const std::vector<double>& z, const std::vector<double>& d, double z0,
+                    bool tilt, std::vector<double>& scratch, Line& line) {
+    const int end = IndexAbove(z, z0) - BaselineMargin(static_cast<int>(z.size()));
+    if (end < kMinBaselinePoints) return false;
+    line = FitLine(z, d, 0, end, tilt, scratch);
+    return true;
+}
+
+ContactFit FitContact(const std::vector<double>& z, const std::vector<double>& d,
+                      const BaselineFit& base, const FitSettings& s, double k, bool forceLimit,
+                      FitScratch& w) {
+    ContactFit out;
+    out.line = base.line;
+    const int n = static_cast<int>(z.size());
+    const Shape shape = ShapeOf(s.geometry);
+    const double maxForce = forceLimit ? s.maxForceNn : 0;
+    const int contactFrom = base.departure.above;
+    Points& p = w.points;
+    out.clipped = PreparePoints(z, d, out.line, k, maxForce, contactFrom, p);
+    const double zLo = z.front(), zHi = z[n - 1 - kMinContactPoints];
+    const double tolerance = 0.005 * (z.back() - z.front()) / n;
+    const double wide = 2 * (zHi - zLo) / (kGrid - 1);
+    const bool fixed = s.contact == ContactPointMethod::Threshold;
+    AtContact at;
+    if (fixed) {
+        if (s.maxIndentationNm > 0) p.Limit(base.departure.z0, s.maxIndentationNm);
+        at = Evaluate(p, base.departure.z0, shape);
+    } else {
+        Thin(p, w.coarse);
+        at = Search(w.coarse, p, zLo, zHi, kGrid, tolerance, shape);
+        out.baselineBefore = BaselineBefore(z, d, at.z0, s.tilt, w.residual, out.line);
+        // An indentation limit that moved with the contact point would favour contact points
+        // that leave most points out: the range is set from the fit so far, and set again.
+        for (int round = 0; round < (s.maxIndentationNm > 0 ? 3 : 1); ++round) {
+            out.clipped = PreparePoints(z, d, out.line, k, maxForce, contactFrom, p);
+            if (s.maxIndentationNm > 0) p.Limit(at.z0, s.maxIndentationNm);
+            Thin(p, w.coarse);
+            at = Search(w.coarse, p, std::max(zLo, at.z0 - wide), std::min(zHi, at.z0 + wide), 9,
+                        tolerance, shape);
+        }
+    }
+    if (!(at.factor > 0)) return out;
+    // The model fit takes the baseline along; points before the contact that the robust
+    // baseline would leave out (a snap-in, an adhesion dip, a step) stay out.
+    out.used = p.used;
+    const int before = IndexAbove(z, at.z0);
+    for (int j = 0; j < before; ++j)
+        if (std::fabs(p.indentBy[j]) > 4 * out.line.sigma) out.used[j] = 0;
+    out.model = FitDeflection(z, d, out.used, k, shape, out.line, s.tilt, at.factor, at.z0, fixed,
+                              zLo, zHi);
+    if (!out.model.ok) return out;
+    out.line = out.model.line;
+    if (!fixed) {
+        out.atLimit = out.model.z0 <= zLo + tolerance || out.model.z0 >= zHi - tolerance;
+        out.baselineBefore =
+            out.baselineBefore && IndexAbove(z, out.model.z0) >= kMinBaselinePoints;
+    }
+    out.figures = Figures(z, d, out.used, out.line, out.model.z0);
+    return out;
+}
+
+RangeFigures Figures(const std::vector<double>& z, const std::vector<double>& d,
+                     const std::vector<char>& used, const Line& line, double z0) {
+    RangeFigures r;
+    for (std::size_t j = 0; j < z.size() && j < used.size(); ++j) {
+        const double deflection = d[j] - line.At(z[j]), delta = z[j] - z0 - deflection;
+        if (!used[j] || delta <= 0 || z[j] <= z0) continue;
+        ++r.points;
+        r.maxIndentation = std::max(r.maxIndentation, delta);
+        r.maxDeflection = std::max(r.maxDeflection, deflection);
+        r.surfaceZ = z[j];
+    }
+    return r;
+}
+
+unsigned QualityFlags(const ContactGeometry& g, const ContactFit& fit) {
+    unsigned flags = 0;
+    const auto set = [&flags](FitFlag f) { flags |= static_cast<unsigned>(f); };
+    if (fit.clipped) set(FitFlag::Saturated);
+    if (!fit.baselineBefore) set(FitFlag::ContactAtStart);
+    if (fit.atLimit) set(FitFlag::ContactAtLimit);
+    if (!fit.model.ok) return flags;
+    const double most = fit.figures.maxDeflection, rms = fit.model.rmsContactNm;
+    if (g.UsesRadius() && fit.figures.maxIndentation > g.radiusNm) set(FitFlag::BeyondModel);
+    // Noise alone is low signal, not a poor fit.
+    if (rms > kPoorFitShare * most && rms > kPoorFitNoise * fit.line.sigma) set(FitFlag::PoorFit);
+    if (most < kLowSignalDeviations * fit.line.sigma) set(FitFlag::LowSignal);
+    return flags;
 }
 
 // ---- Quality -------------------------------------------------------------------------------

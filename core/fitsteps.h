@@ -156,10 +156,58 @@ struct AdhesionFit {
 AdhesionFit MeasureAdhesion(const std::vector<double>& z, const std::vector<double>& r,
                             double threshold);
 
+// ---- The contact step -----------------------------------------------------------------------
+
+/// Fills p for the search: the deflection d less the line, the force k times it; points past
+/// maxForce (nN; 0: no limit) left out, and clipped ones from index `from` on (true when any).
+bool PreparePoints(const std::vector<double>& z, const std::vector<double>& d, const Line& line,
+                   double k, double maxForce, int from, Points& p);
+/// The baseline on every point before z0 less the margin; false (line kept) when too few.
+bool BaselineBefore(const std::vector<double>& z, const std::vector<double>& d, double z0,
+                    bool tilt, std::vector<double>& scratch, Line& line);
+
+/// What the fit range holds at the contact point, from the data less the baseline: the points
+/// past it, their deepest indentation and largest deflection, the surface end's z.
+struct RangeFigures {
+    int points = 0;
+    double maxIndentation = 0, maxDeflection = 0, surfaceZ = 0;
+};
+RangeFigures Figures(const std::vector<double>& z, const std::vector<double>& d,
+                     const std::vector<char>& used, const Line& line, double z0);
+
+/// Working space a thread reuses from fit to fit.
+struct FitScratch {
+    Points points, coarse;
+    std::vector<double> residual;
+};
+
+/// The contact step: the contact point searched, force against indentation with the factor
+/// linear, over every place it can lie (from the far end to where the fewest points the fit
+/// needs are left); the baseline fitted again before it; then the model and the baseline
+/// fitted together, deflection against travel. The threshold method keeps the departure.
+struct ContactFit {
+    DeflectionFit model;
+    Line line;               // the baseline the model fit ended with
+    std::vector<char> used;  // the points it took
+    RangeFigures figures;    // when model.ok
+    bool clipped = false;
+    bool baselineBefore = true;  // enough points before the contact point for a baseline
+    bool atLimit = false;        // the contact point on the edge of the range searched
+};
+ContactFit FitContact(const std::vector<double>& z, const std::vector<double>& d,
+                      const BaselineFit& base, const FitSettings& settings, double k,
+                      bool forceLimit, FitScratch& scratch);
+
 // ---- Quality -------------------------------------------------------------------------------
 
 /// Samples of the fitted range stuck at the trace's largest (or smallest) value: at least three
 /// equal to it. Marks them unused in used.
 bool LeaveOutClipped(const std::vector<double>& d, int from, std::vector<char>& used);
+
+/// The flags of the contact step: saturated, contact-at-start, contact-at-limit, and from the
+/// model fit beyond-model (paraboloid or sphere past its radius), poor-fit (RMS residual past
+/// 5% of the largest deflection and twice the baseline's noise), low-signal (largest
+/// deflection within ten baseline deviations).
+unsigned QualityFlags(const ContactGeometry& geometry, const ContactFit& fit);
 
 }  // namespace kaldex::fitsteps
