@@ -440,6 +440,18 @@ double ShapeIndentation(const Shape& shape, double factor, double k, double u, d
         const double disc = k * k + 4 * factor * k * u;
         return 2 * k * u / (k + std::sqrt(disc));  // the stable root of c x^2 + k x - k u
     }
+    if (shape.kind == Shape::ThreeHalves) {
+        // c s^3 + k s^2 = k u in s = sqrt(delta) rises and is convex: Newton's method from above
+        // the root comes down to it without passing it, and from below passes it once.
+        double s = guess > 0 && guess < u ? std::sqrt(guess)
+                                          : std::min(std::sqrt(u), std::cbrt(k * u / factor));
+        for (int i = 0; i < 100; ++i) {
+            const double step = ((factor * s + k) * s * s - k * u) / ((3 * factor * s + 2 * k) * s);
+            s -= step;
+            if (!(std::fabs(step) > 1e-12 * s)) break;
+        }
+        return s * s;
+    }
     double lo = 0, hi = u;
     double x = guess > 0 && guess < u ? guess : u * k / (k + factor * shape.Slope(u) + 1e-300);
     x = std::clamp(x, 0.0, u);
@@ -453,7 +465,7 @@ double ShapeIndentation(const Shape& shape, double factor, double k, double u, d
         const double slope = k + factor * shape.Slope(x);
         double next = x - h / slope;
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-        if (std::fabs(next - x) <= 1e-12 * u) return next;
+        if (std::fabs(next - x) <= 1e-10 * u) return next;
         x = next;
         if (hi - lo <= 1e-13 * u) break;
     }
@@ -576,7 +588,7 @@ DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<doub
             at = tried;
             indentation.swap(trial);
             lambda = std::max(1e-7, lambda * 0.2);
-            if (gain <= 1e-10 * at.sse) break;
+            if (gain <= 1e-7 * at.sse) break;
         } else {
             lambda *= 10;
             if (lambda > 1e8) break;

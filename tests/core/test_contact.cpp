@@ -536,6 +536,10 @@ TEST(ContactFit, RealNewerFiles) {
             EXPECT_GE(*f.fit.pullOffForceNn, 0);
             EXPECT_GE(*f.fit.adhesionWorkAj, 0);
             EXPECT_GT(f.fileSensitivity, 10);
+            // The contact point inside the range searched, with its standard error.
+            EXPECT_FALSE(f.fit.Has(FitFlag::ContactAtLimit)) << FlagsText(f.fit.flags);
+            EXPECT_GT(*f.fit.contactPointSeNm, 0);
+            EXPECT_GT(*f.fit.youngsModulusSePa, 0);
         }
     }
 }
