@@ -294,7 +294,8 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         return out;
     }
     out.contactPointNm = sign * fit.model.z0;
-    if (s.contact == ContactPointMethod::Fit) out.contactPointSeNm = fit.model.z0Se;
+    if (s.contact == ContactPointMethod::Fit && fit.model.z0Se > 0)
+        out.contactPointSeNm = fit.model.z0Se;
     out.points = figures.points;
     out.maxIndentationNm = figures.maxIndentation;
     out.fitEndNm = sign * figures.surfaceZ;
@@ -304,7 +305,7 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         const ContactGeometry& g = s.geometry;
         const double toModulus = (1 - g.poisson * g.poisson) * 1e9 / fitsteps::GeometryConstant(g);
         out.youngsModulusPa = fit.model.factor * toModulus;
-        out.youngsModulusSePa = fit.model.factorSe * toModulus;
+        if (fit.model.factorSe > 0) out.youngsModulusSePa = fit.model.factorSe * toModulus;
         out.maxForceNn = k * figures.maxDeflection;
         out.rmsResidualNn = k * fit.model.rmsContactNm;
     }

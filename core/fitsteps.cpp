@@ -12,7 +12,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kFarShare = 0.3;  // of the trace, for the first baseline
 constexpr double kNoiseThreshold = 5.0;
 constexpr double kPyramidFactor = 0.7453;
-constexpr int kGrid = 40;  // contact points tried before the fine search
+constexpr int kGrid = 40;                  // contact points tried before the fine search
+constexpr double kMostFactorGrowth = 100;  // of the deflection fit's factor over the search's
 // Doubtful fits: an RMS residual past this share of the largest deflection fitted and this
 // many baseline deviations, a largest deflection within this many baseline deviations.
 constexpr double kPoorFitShare = 0.05;
@@ -561,7 +562,7 @@ bool InvertFree(const Matrix& m, const std::array<bool, kParameters>& free, Matr
 DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<double>& d,
                             const std::vector<char>& used, double k, const Shape& shape,
                             const Line& baseline, bool tilt, double factor, double z0,
-                            bool fixedContact, double zLo, double zHi) {
+                            bool fixedContact, double zLo, double zHi, int iterations) {
     DeflectionFit out;
     const int n = static_cast<int>(z.size());
     const double zm = 0.5 * (z.front() + z.back());
@@ -571,7 +572,7 @@ DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<doub
     Pass at = Run(z, d, used, k, shape, v, zm, indentation);
     // Levenberg-Marquardt from the start the search gave.
     double lambda = 1e-3;
-    for (int it = 0; it < 40; ++it) {
+    for (int it = 0; it < iterations; ++it) {
         Matrix damped = at.jtj, inverse;
         for (int a = 0; a < kParameters; ++a) damped[a][a] *= 1 + lambda;
         if (!InvertFree(damped, free, inverse)) break;
@@ -594,6 +595,9 @@ DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<doub
             if (lambda > 1e8) break;
         }
     }
+    // A sample the lever cannot indent past its noise (glass, say) fits best as rigid: the
+    // factor runs off along a level valley and the modulus is not measured.
+    out.rigid = v[0] > kMostFactorGrowth * factor;
     out.factor = v[0];
     out.z0 = v[1];
     out.line.b = v[3];
@@ -734,6 +738,13 @@ ContactFit FitContact(const std::vector<double>& z, const std::vector<double>& d
         if (std::fabs(p.indentBy[j]) > 4 * out.line.sigma) out.used[j] = 0;
     out.model = FitDeflection(z, d, out.used, k, shape, out.line, s.tilt, at.factor, at.z0, fixed,
                               zLo, zHi);
+    // Too stiff to measure in deflection: the search's figures stand, without errors.
+    if (out.model.rigid) {
+        out.model = FitDeflection(z, d, out.used, k, shape, out.line, s.tilt, at.factor, at.z0,
+                                  fixed, zLo, zHi, 0);
+        out.model.rigid = true;
+        out.model.factorSe = out.model.z0Se = 0;
+    }
     if (!out.model.ok) return out;
     out.line = out.model.line;
     if (!fixed) {

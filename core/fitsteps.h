@@ -124,7 +124,8 @@ double ShapeIndentation(const Shape& shape, double factor, double k, double u, d
 /// A least-squares fit of the deflection d against the travel z - z0 over the used points, the
 /// part before contact included, with the baseline: d = a + b z + D(z - z0). Free: the model's
 /// factor, the baseline's offset, its tilt where asked, and z0 unless fixed; the start from the
-/// search's factor and contact point and the baseline fitted before contact.
+/// search's factor and contact point and the baseline fitted before contact; at most
+/// `iterations` Levenberg-Marquardt steps (0: the start's residuals and errors).
 struct DeflectionFit {
     bool ok = false;
     double factor = 0;
@@ -137,11 +138,12 @@ struct DeflectionFit {
     double z0Se = 0;          // 0 when z0 was fixed
     double rmsContactNm = 0;  // over the used points past z0
     int contactPoints = 0;
+    bool rigid = false;  // the factor ran off past 100 times its start: too stiff to measure
 };
 DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<double>& d,
                             const std::vector<char>& used, double k, const Shape& shape,
                             const Line& baseline, bool tilt, double factor, double z0,
-                            bool fixedContact, double zLo, double zHi);
+                            bool fixedContact, double zLo, double zHi, int iterations = 40);
 
 // ---- Adhesion --------------------------------------------------------------------------------
 

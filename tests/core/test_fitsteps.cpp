@@ -442,3 +442,22 @@ TEST(FitSteps, CsvEndsWithTheStandardErrorsAndFlags) {
     EXPECT_EQ(std::count(row.begin(), row.end(), ','),
               std::count(header.begin(), header.end(), ','));
 }
+
+// A sample the lever cannot indent past its noise fits best as rigid: the modulus is then the
+// search's, with no standard error, never a runaway number.
+TEST(FitSteps, TooStiffToMeasureHasNoStandardError) {
+    Truth glass;
+    glass.model = ContactModel::Paraboloid;
+    glass.size = 20;
+    glass.modulus = 1e12;
+    glass.k = 0.05;
+    glass.noise = 0.3;
+    const FitResult f = FitCurve(Build(glass, 3), Settings(glass), 0);
+    ASSERT_EQ(f.status, FitStatus::Ok);
+    ASSERT_TRUE(f.youngsModulusPa.has_value());
+    EXPECT_GT(*f.youngsModulusPa, 1e6);
+    EXPECT_LT(*f.youngsModulusPa, 1e14);
+    EXPECT_FALSE(f.youngsModulusSePa.has_value());
+    EXPECT_FALSE(f.contactPointSeNm.has_value());
+    EXPECT_NEAR(*f.contactPointNm, glass.contact, 10);
+}
