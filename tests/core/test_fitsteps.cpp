@@ -96,6 +96,24 @@ double Deviation(const std::vector<double>& v) {
     return std::sqrt(s / static_cast<double>(v.size() - 1));
 }
 
+Truth SoftCone() {
+    Truth t;
+    t.modulus = 20e3;
+    t.k = 0.05;
+    t.travel = 1500;
+    t.contact = 700;
+    return t;
+}
+
+// A colloid on a soft gel.
+Truth SoftParaboloid() {
+    Truth t = SoftCone();
+    t.model = ContactModel::Paraboloid;
+    t.size = 2000;
+    t.modulus = 5e3;
+    return t;
+}
+
 }  // namespace
 
 // A stiff sample on a soft lever: 100 nm of travel past contact indent it 15 nm, under 0.5 nm
@@ -124,13 +142,7 @@ TEST(FitSteps, StiffConeOnASoftLeverIsUnbiased) {
 // many noise seeds, and s^2 (J^T J)^-1 with J by finite differences of the test's own model at
 // the fitted values.
 TEST(FitSteps, StandardErrorsMatchTheSpreadAndANumericJacobian) {
-    Truth soft;
-    soft.model = ContactModel::Paraboloid;
-    soft.size = 2000;
-    soft.modulus = 5e3;
-    soft.k = 0.05;
-    soft.travel = 1500;
-    soft.contact = 700;
+    Truth soft = SoftParaboloid();
     soft.noise = 1;
     for (const Truth& t : {Truth{}, soft}) {
         SCOPED_TRACE(ModelName(t.model));
@@ -204,15 +216,6 @@ TEST(FitSteps, StandardErrorsMatchTheSpreadAndANumericJacobian) {
 }
 
 namespace {
-
-Truth SoftCone() {
-    Truth t;
-    t.modulus = 20e3;
-    t.k = 0.05;
-    t.travel = 1500;
-    t.contact = 700;
-    return t;
-}
 
 // The squared deflection residuals of the paraboloid at a contact point, the modulus the best
 // for it (golden section on its logarithm) and the baseline given.
@@ -294,17 +297,13 @@ TEST(FitSteps, QualityFlags) {
         const char* flags;
         bool modulusHolds;
     };
-    Truth hertz = SoftCone();
-    hertz.model = ContactModel::Paraboloid;
-    hertz.size = 2000;
-    hertz.modulus = 5e3;
-    Truth sharp = hertz;  // 20 nm paraboloid indented far past its radius
+    Truth sharp = SoftParaboloid();  // 20 nm paraboloid indented far past its radius
     sharp.size = 20;
     sharp.modulus = 1e6;
     sharp.k = 0.1;
     sharp.travel = 600;
     sharp.contact = 250;
-    Truth faint = hertz;  // 9 nm of deflection under 1 nm of noise
+    Truth faint = SoftParaboloid();  // 9 nm of deflection under 1 nm of noise
     faint.points = 2048;
     faint.contact = 120;
     faint.noise = 1;
