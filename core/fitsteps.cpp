@@ -58,6 +58,19 @@ class SphereTable {
         const int i = static_cast<int>(x);
         return (h_[i + 1] - h_[i]) * ((kSize - 1) / kMostS);
     }
+    // H and its slope at once (one table look-up).
+    void HAndSlope(double s, double& h, double& slope) const {
+        const double x = s * ((kSize - 1) / kMostS);
+        if (!(x < kSize - 1)) {
+            h = H(s);
+            slope = Slope(s);
+            return;
+        }
+        const int i = static_cast<int>(x);
+        const double step = h_[i + 1] - h_[i];
+        h = h_[i] + (x - i) * step;
+        slope = step * ((kSize - 1) / kMostS);
+    }
     static double Exact(double s) {
         if (s < 1e-4) return 4.0 / 3.0;
         return SphereForceAt(s * s) / (s * s * s);
@@ -433,13 +446,22 @@ AtContact Search(const Points& coarse, const Points& p, double lo, double hi, in
 
 // ---- Model fit: deflection against travel ---------------------------------------------------
 
-double ShapeIndentation(const Shape& shape, double factor, double k, double u, double guess) {
-    if (!(u > 0)) return 0;
-    if (!(factor > 0)) return u;
+namespace {
+
+// The indentation with the shape and its slope there.
+struct Indented {
+    double delta = 0, g = 0, slope = 0;
+};
+
+Indented Indent(const Shape& shape, double factor, double k, double u, double guess) {
+    if (!(u > 0)) return {};
+    if (!(factor > 0)) return {u, shape(u), shape.Slope(u)};
     // h(delta) = k delta + c g(delta) - k u rises from -k u at 0 to c g(u) at u.
     if (shape.kind == Shape::Square) {
         const double disc = k * k + 4 * factor * k * u;
-        return 2 * k * u / (k + std::sqrt(disc));  // the stable root of c x^2 + k x - k u
+        const double delta =
+            2 * k * u / (k + std::sqrt(disc));  // the stable root of c x^2 + k x - k u
+        return {delta, delta * delta, 2 * delta};
     }
     if (shape.kind == Shape::ThreeHalves) {
         // c s^3 + k s^2 = k u in s = sqrt(delta) rises and is convex: Newton's method from above
@@ -451,26 +473,48 @@ double ShapeIndentation(const Shape& shape, double factor, double k, double u, d
             s -= step;
             if (!(std::fabs(step) > 1e-12 * s)) break;
         }
-        return s * s;
+        return {s * s, s * s * s, 1.5 * s};
+    }
+    if (shape.kind == Shape::Sphere) {
+        // In s = sqrt(delta / R), where H is tabulated: k R s^2 + c R^(3/2) s^3 H(s) = k u.
+        const double r = shape.radius, r15 = r * std::sqrt(r);
+        double lo = 0, hi = std::sqrt(u / r);
+        double t = guess > 0 && guess < u ? std::sqrt(guess / r) : 0.5 * hi;
+        double h = 0, dh = 0;
+        for (int i = 0; i < 60; ++i) {
+            Table().HAndSlope(t, h, dh);
+            const double f = k * r * t * t + factor * r15 * t * t * t * h - k * u;
+            (f > 0 ? hi : lo) = t;
+            const double df = 2 * k * r * t + factor * r15 * t * t * (3 * h + t * dh);
+            const double step = df > 0 ? f / df : HUGE_VAL;
+            if (std::fabs(step) <= 1e-12 * t) break;
+            const double next = t - step;
+            t = next > lo && next < hi ? next : 0.5 * (lo + hi);
+            if (hi - lo <= 1e-13 * hi) break;
+        }
+        Table().HAndSlope(t, h, dh);
+        // dg/d delta = (dg/ds) / (d delta/ds)
+        return {r * t * t, r15 * t * t * t * h, t > 0 ? r15 * t * (3 * h + t * dh) / (2 * r) : 0};
     }
     double lo = 0, hi = u;
     double x = guess > 0 && guess < u ? guess : u * k / (k + factor * shape.Slope(u) + 1e-300);
     x = std::clamp(x, 0.0, u);
     for (int i = 0; i < 60; ++i) {
         const double h = k * x + factor * shape(x) - k * u;
-        if (h > 0) {
-            hi = x;
-        } else {
-            lo = x;
-        }
-        const double slope = k + factor * shape.Slope(x);
-        double next = x - h / slope;
-        if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-        if (std::fabs(next - x) <= 1e-10 * u) return next;
-        x = next;
+        (h > 0 ? hi : lo) = x;
+        const double step = h / (k + factor * shape.Slope(x));
+        if (std::fabs(step) <= 1e-12 * x) break;
+        const double next = x - step;
+        x = next > lo && next < hi ? next : 0.5 * (lo + hi);
         if (hi - lo <= 1e-13 * u) break;
     }
-    return x;
+    return {x, shape(x), shape.Slope(x)};
+}
+
+}  // namespace
+
+double ShapeIndentation(const Shape& shape, double factor, double k, double u, double guess) {
+    return Indent(shape, factor, k, u, guess).delta;
 }
 
 namespace {
@@ -497,25 +541,31 @@ Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::
     Pass p;
     const double c = v[0], z0 = v[1];
     const int n = static_cast<int>(z.size());
+    double previous = 0;
     for (int j = 0; j < n; ++j) {
         if (!used[j]) continue;
-        const double u = z[j] - z0;
-        Vector jac{0, 0, 1, z[j] - zm};
-        double model = 0;
-        if (u > 0) {
-            const double delta = ShapeIndentation(shape, c, k, u, indentation[j]);
-            indentation[j] = delta;
-            model = u - delta;
-            const double slope = shape.Slope(delta), denom = k + c * slope;
-            jac[0] = shape(delta) / denom;
-            jac[1] = -c * slope / denom;
+        const double u = z[j] - z0, zc = z[j] - zm;
+        if (!(u > 0)) {
+            // Before contact only the baseline moves the residual.
+            const double e = d[j] - v[2] - v[3] * zc;
+            p.sse += e * e;
+            p.jtj[2][2] += 1;
+            p.jtj[3][2] += zc;
+            p.jtj[3][3] += zc * zc;
+            p.jte[2] += e;
+            p.jte[3] += zc * e;
+            continue;
         }
-        const double e = d[j] - v[2] - v[3] * (z[j] - zm) - model;
+        // Start from this point's last solution, else from the previous point's.
+        const Indented in = Indent(shape, c, k, u, indentation[j] > 0 ? indentation[j] : previous);
+        previous = in.delta;
+        indentation[j] = in.delta;
+        const double denom = k + c * in.slope;
+        const Vector jac{in.g / denom, -c * in.slope / denom, 1, zc};
+        const double e = d[j] - v[2] - v[3] * zc - (u - in.delta);
         p.sse += e * e;
-        if (u > 0) {
-            p.contactSse += e * e;
-            ++p.contactPoints;
-        }
+        p.contactSse += e * e;
+        ++p.contactPoints;
         for (int a = 0; a < kParameters; ++a) {
             p.jte[a] += jac[a] * e;
             for (int b = 0; b <= a; ++b) p.jtj[a][b] += jac[a] * jac[b];
