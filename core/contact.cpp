@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -12,83 +11,29 @@
 #include <vector>
 
 #include "core/atomicfile.h"
+#include "core/fitsteps.h"
 #include "core/numtext.h"
 
 namespace kaldex {
 
 namespace {
 
+using fitsteps::AtContact;
+using fitsteps::Depart;
+using fitsteps::Departure;
+using fitsteps::FitLine;
+using fitsteps::kMinBaselinePoints;
+using fitsteps::kMinContactPoints;
+using fitsteps::Line;
+using fitsteps::Points;
+using fitsteps::Search;
+using fitsteps::Thin;
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kMinTracePoints = 16;
-constexpr int kMinContactPoints = 8;
-constexpr int kMinBaselinePoints = 8;
 constexpr double kFarShare = 0.3;  // of the trace, for the first baseline
-constexpr double kNoiseThreshold = 5.0;
 constexpr double kPyramidFactor = 0.7453;
 constexpr int kGrid = 40;  // contact points tried before the fine search
-
-// Sneddon's sphere in the contact radius ratio t = a / R: indentation / R and
-// force / (E* R^2). Near t = 0 the force's terms cancel to 4/3 t^3, so a series serves there.
-double SphereIndentation(double t) {
-    return t * std::atanh(t);
-}
-double SphereForce(double t) {
-    if (t < 0.05) {
-        // (t^2 + 1) atanh(t) - t = sum over m >= 1 of (1/(2m-1) + 1/(2m+1)) t^(2m+1)
-        double sum = 0, power = t * t * t;
-        for (int m = 1; m <= 8; ++m, power *= t * t)
-            sum += (1.0 / (2 * m - 1) + 1.0 / (2 * m + 1)) * power;
-        return sum;
-    }
-    return (t * t + 1) * std::atanh(t) - t;
-}
-// The contact radius ratio at an indentation of u sphere radii (bisection: the indentation
-// grows with t).
-double SphereRatio(double u) {
-    double lo = 0, hi = 1;
-    for (int i = 0; i < 64 && hi - lo > 1e-16; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (SphereIndentation(mid) < u ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
-}
-
-// Force / (E* R^2) at an indentation of u radii. Past about 8 radii the contact radius is R
-// to within 1e-6 and the force that of a flat punch of radius R less a constant:
-// E* R (2 delta - R).
-constexpr double kDeepSphere = 7.8;
-double SphereForceAt(double u) {
-    return u < kDeepSphere ? SphereForce(SphereRatio(u)) : 2 * u - 1;
-}
-
-// The sphere's force over the paraboloid's shape: F = E* sqrt(R) delta^(3/2) H(sqrt(delta/R)),
-// H(0) = 4/3. Tabulated once on s = sqrt(delta / R), where H is smooth.
-class SphereTable {
-  public:
-    static constexpr int kSize = 2048;
-    static constexpr double kMostS = 2.8;  // delta up to 7.8 R; deeper ones are solved directly
-    SphereTable() {
-        for (int i = 0; i < kSize; ++i) h_[i] = Exact(kMostS * i / (kSize - 1));
-    }
-    double H(double s) const {
-        const double x = s * ((kSize - 1) / kMostS);
-        if (!(x < kSize - 1)) return Exact(s);
-        const int i = static_cast<int>(x);
-        const double f = x - i;
-        return h_[i] + f * (h_[i + 1] - h_[i]);
-    }
-    static double Exact(double s) {
-        if (s < 1e-4) return 4.0 / 3.0;
-        return SphereForceAt(s * s) / (s * s * s);
-    }
-
-  private:
-    std::array<double, kSize> h_{};
-};
-const SphereTable& Sphere() {
-    static const SphereTable table;
-    return table;
-}
 
 double ReducedModulusNnPerNm2(const ContactGeometry& g, double modulusPa) {
     return modulusPa / (1 - g.poisson * g.poisson) * 1e-9;
@@ -98,282 +43,19 @@ double TanHalfAngle(const ContactGeometry& g) {
     return std::tan(g.halfAngleDeg * kPi / 180.0);
 }
 
-// F = c x shape(delta), with c = E* x this constant.
-double GeometryConstant(const ContactGeometry& g) {
-    switch (g.model) {
-        case ContactModel::Paraboloid:
-            return 4.0 / 3.0 * std::sqrt(g.radiusNm);
-        case ContactModel::Sphere:
-            return std::sqrt(g.radiusNm);
-        case ContactModel::Cone:
-            return 2.0 / kPi * TanHalfAngle(g);
-        case ContactModel::Pyramid:
-            return kPyramidFactor * TanHalfAngle(g);
-    }
-    return 1;
+double Threshold(const FitSettings& s, const Line& line, double range) {
+    return fitsteps::Threshold(s.thresholdNm, line, range);
 }
 
-// ---- Baseline -------------------------------------------------------------------------------
-
-struct Line {
-    double a = 0, b = 0;  // d = a + b z
-    double sigma = 0;     // robust deviation of the points kept
-    double At(double z) const { return a + b * z; }
+// The hinge of the hard surface: zero before contact, a line after it.
+struct LineShape : fitsteps::Shape {
+    LineShape() { kind = Linear; }
 };
-
-// A line (or, without tilt, a level) through points [from, to); twice more without the points
-// farther than four deviations, so a snap-in or an adhesion dip does not pull it.
-Line FitLine(const std::vector<double>& z, const std::vector<double>& d, int from, int to,
-             bool tilt, std::vector<double>& scratch) {
-    Line line;
-    std::vector<char> keep(static_cast<std::size_t>(std::max(0, to - from)), 1);
-    for (int pass = 0; pass < 3; ++pass) {
-        double n = 0, sz = 0, sd = 0;
-        for (int j = from; j < to; ++j)
-            if (keep[j - from]) {
-                n += 1;
-                sz += z[j];
-                sd += d[j];
-            }
-        if (n < 2) break;
-        const double mz = sz / n, md = sd / n;
-        double szz = 0, szd = 0;
-        for (int j = from; j < to; ++j)
-            if (keep[j - from]) {
-                szz += (z[j] - mz) * (z[j] - mz);
-                szd += (z[j] - mz) * (d[j] - md);
-            }
-        line.b = tilt && szz > 0 ? szd / szz : 0;
-        line.a = md - line.b * mz;
-        // Median absolute deviation, scaled to a normal deviation.
-        scratch.clear();
-        for (int j = from; j < to; ++j) scratch.push_back(std::fabs(d[j] - line.At(z[j])));
-        auto mid = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-        std::nth_element(scratch.begin(), mid, scratch.end());
-        line.sigma = 1.4826 * *mid;
-        if (pass == 2) break;
-        for (int j = from; j < to; ++j)
-            keep[j - from] = std::fabs(d[j] - line.At(z[j])) <= 4 * line.sigma + 1e-12;
-    }
-    return line;
-}
-
-// ---- Model fit at a contact point ------------------------------------------------------------
-
-// The points of one trace, ordered by piezo travel towards the surface (z, nm): far end first.
-struct Points {
-    std::vector<double> z;
-    std::vector<double> indentBy;  // what the indentation subtracts: the deflection (nm)
-    std::vector<double> f;         // the force (nN), or the deflection for the hard surface
-    std::vector<char> used;        // within the force limit
-    std::vector<double> beforeFf;  // sum of f^2 over used points before each index
-    std::vector<int> beforeUsed;
-    int N() const { return static_cast<int>(z.size()); }
-    /// Leaves out the points indented past the limit at the contact point z0.
-    void Limit(double z0, double limit) {
-        for (int j = 0; j < N(); ++j)
-            if (z[j] - z0 - indentBy[j] > limit) used[j] = 0;
-        Sum();
-    }
-    void Sum() {
-        const int n = N();
-        beforeFf.assign(n + 1, 0);
-        beforeUsed.assign(n + 1, 0);
-        for (int j = 0; j < n; ++j) {
-            beforeFf[j + 1] = beforeFf[j] + (used[j] ? f[j] * f[j] : 0);
-            beforeUsed[j + 1] = beforeUsed[j] + (used[j] ? 1 : 0);
-        }
-    }
-};
-
-struct AtContact {
-    double z0 = 0;
-    double meanSquare = 0;  // of the residuals over every used point
-    double factor = 0;      // c of F = c shape(delta)
-};
-
-// Least squares for the factor at a fixed contact point; residuals over the whole range used,
-// the part before contact (model force 0) included, so a late contact point cannot fit only
-// the few points left.
-template <typename Shape>
-AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
-    const int n = p.N();
-    const int from = static_cast<int>(std::upper_bound(p.z.begin(), p.z.end(), z0) - p.z.begin());
-    double sff = p.beforeFf[from], sfg = 0, sgg = 0;
-    int count = p.beforeUsed[from];
-    for (int j = from; j < n; ++j) {
-        if (!p.used[j]) continue;
-        const double delta = p.z[j] - z0 - p.indentBy[j];
-        ++count;
-        sff += p.f[j] * p.f[j];
-        if (delta > 0) {
-            const double g = shape(delta);
-            sfg += p.f[j] * g;
-            sgg += g * g;
-        }
-    }
-    AtContact at;
-    at.z0 = z0;
-    at.factor = sgg > 0 && sfg > 0 ? sfg / sgg : 0;
-    const double sse = std::max(0.0, sff - at.factor * sfg);
-    at.meanSquare = count > 0 ? sse / count : 0;
-    if (!std::isfinite(at.meanSquare)) at.meanSquare = HUGE_VAL;
-    return at;
-}
-
-// The contact point of least mean square in [lo, hi]: a grid on every few points (coarse),
-// then a one-dimensional search on all between the best grid point's neighbours.
-template <typename Shape>
-AtContact Search(const Points& coarse, const Points& p, double lo, double hi, int grid,
-                 double tolerance, const Shape& shape) {
-    double least = HUGE_VAL;
-    int bestAt = 0;
-    const double step = (hi - lo) / (grid - 1);
-    for (int i = 0; i < grid; ++i) {
-        const double meanSquare = Evaluate(coarse, lo + step * i, shape).meanSquare;
-        if (meanSquare < least) {
-            least = meanSquare;
-            bestAt = i;
-        }
-    }
-    AtContact best = Evaluate(p, lo + step * bestAt, shape);
-    double a = lo + step * std::max(0, bestAt - 1), b = lo + step * std::min(grid - 1, bestAt + 1);
-    // Brent's method between the neighbours: a parabola through the three best points where it
-    // lands well inside, else a golden section.
-    constexpr double kGoldenStep = 0.3819660112501051;
-    const double tol = 0.5 * tolerance;
-    double x = best.z0, w = x, v = x;
-    double fx = best.meanSquare, fw = fx, fv = fx;
-    double d = 0, e = 0;
-    for (int i = 0; i < 100; ++i) {
-        const double m = 0.5 * (a + b);
-        if (std::fabs(x - m) <= 2 * tol - 0.5 * (b - a)) break;
-        bool golden = true;
-        if (std::fabs(e) > tol) {
-            const double r = (x - w) * (fx - fv);
-            double q = (x - v) * (fx - fw);
-            double num = (x - v) * q - (x - w) * r;
-            q = 2 * (q - r);
-            if (q > 0) num = -num;
-            q = std::fabs(q);
-            const double before = e;
-            e = d;
-            if (std::fabs(num) < std::fabs(0.5 * q * before) && num > q * (a - x) &&
-                num < q * (b - x)) {
-                d = num / q;
-                if (x + d - a < 2 * tol || b - (x + d) < 2 * tol) d = x < m ? tol : -tol;
-                golden = false;
-            }
-        }
-        if (golden) {
-            e = (x >= m ? a : b) - x;
-            d = kGoldenStep * e;
-        }
-        const double u = std::fabs(d) >= tol ? x + d : x + (d > 0 ? tol : -tol);
-        const AtContact at = Evaluate(p, u, shape);
-        const double fu = at.meanSquare;
-        if (fu <= fx) {
-            (u >= x ? a : b) = x;
-            v = w;
-            fv = fw;
-            w = x;
-            fw = fx;
-            x = u;
-            fx = fu;
-            best = at;
-        } else {
-            (u < x ? a : b) = u;
-            if (fu <= fw || w == x) {
-                v = w;
-                fv = fw;
-                w = u;
-                fw = fu;
-            } else if (fu <= fv || v == x || v == w) {
-                v = u;
-                fv = fu;
-            }
-        }
-    }
-    return best;
-}
-
-// Every stride-th point of p, for the grid.
-void Thin(const Points& p, Points& out) {
-    const int stride = std::max(1, p.N() / 128);
-    out.z.clear();
-    out.indentBy.clear();
-    out.f.clear();
-    out.used.clear();
-    for (int j = 0; j < p.N(); j += stride) {
-        out.z.push_back(p.z[j]);
-        out.indentBy.push_back(p.indentBy[j]);
-        out.f.push_back(p.f[j]);
-        out.used.push_back(p.used[j]);
-    }
-    out.Sum();
-}
-
-struct ParaboloidShape {
-    double operator()(double delta) const { return delta * std::sqrt(delta); }
-};
-struct SphereShape {
-    double radius;
-    const SphereTable* table;
-    double operator()(double delta) const {
-        return delta * std::sqrt(delta) * table->H(std::sqrt(delta / radius));
-    }
-};
-struct SquareShape {
-    double operator()(double delta) const { return delta * delta; }
-};
-struct LineShape {
-    double operator()(double delta) const { return delta; }
-};
-
-// Runs f with the model's shape.
-template <typename F>
-auto WithShape(const ContactGeometry& g, const F& f) {
-    switch (g.model) {
-        case ContactModel::Sphere:
-            return f(SphereShape{g.radiusNm, &Sphere()});
-        case ContactModel::Cone:
-        case ContactModel::Pyramid:
-            return f(SquareShape{});
-        case ContactModel::Paraboloid:
-            break;
-    }
-    return f(ParaboloidShape{});
-}
-
-// What the fit range holds at the contact point.
-struct RangeFigures {
-    int points = 0;
-    double maxIndentation = 0, maxForce = 0, rms = 0, surfaceZ = 0;
-};
-
-template <typename Shape>
-RangeFigures Figures(const Points& p, const AtContact& at, const Shape& shape) {
-    RangeFigures r;
-    double sse = 0;
-    for (int j = 0; j < p.N(); ++j) {
-        const double delta = p.z[j] - at.z0 - p.indentBy[j];
-        if (!p.used[j] || delta <= 0 || p.z[j] <= at.z0) continue;
-        ++r.points;
-        r.maxIndentation = std::max(r.maxIndentation, delta);
-        r.maxForce = std::max(r.maxForce, p.f[j]);
-        r.surfaceZ = p.z[j];
-        const double e = p.f[j] - at.factor * shape(delta);
-        sse += e * e;
-    }
-    r.rms = r.points > 0 ? std::sqrt(sse / r.points) : 0;
-    return r;
-}
 
 // ---- One trace, prepared -------------------------------------------------------------------
 
-struct Scratch {
-    std::vector<double> z, d, other, residual;
-    Points points, coarse;
+struct Scratch : fitsteps::FitScratch {
+    std::vector<double> z, d, other;
 };
 Scratch& ThreadScratch() {
     thread_local Scratch scratch;
@@ -387,69 +69,30 @@ bool AllFinite(const std::vector<float>& v, int n) {
 }
 
 // z (nm towards the surface: minus the piezo position) and deflection, far end first. Both
-// layouts store each trace from the surface end, the tip's deepest point, to the far end.
+// layouts store each trace from the surface end, the tip's deepest point, to the far end;
+// reversed: a trace stored the other way round.
 void Order(const std::vector<float>& positions, const std::vector<float>& trace, int n,
-           double scale, std::vector<double>& z, std::vector<double>& d) {
+           double scale, std::vector<double>& z, std::vector<double>& d, bool reversed = false) {
     z.resize(n);
     d.resize(n);
     for (int j = 0; j < n; ++j) {
         const int i = n - 1 - j;
         z[j] = -static_cast<double>(positions[i]);
-        d[j] = trace[i] * scale;
+        d[j] = trace[reversed ? j : i] * scale;
     }
 }
 
-// Where the deflection, less the baseline, leaves it for good towards the surface.
-struct Departure {
-    bool found = false;
-    int above = 0;      // first index of the run above the threshold that reaches the surface
-    int lastBelow = 0;  // the last index at or below the baseline before that run
-    double z0 = 0;      // the baseline crossing, interpolated
-};
-Departure Depart(const std::vector<double>& z, const std::vector<double>& d, const Line& line,
-                 double threshold) {
-    Departure dep;
-    const int n = static_cast<int>(z.size());
-    int j = n - 1;
-    while (j >= 0 && d[j] - line.At(z[j]) > threshold) --j;
-    if (j == n - 1) return dep;
-    dep.found = true;
-    dep.above = j + 1;
-    while (j >= 0 && d[j] - line.At(z[j]) > 0) --j;
-    dep.lastBelow = std::max(j, 0);
-    if (j < 0) {
-        dep.z0 = z[0];
-        return dep;
-    }
-    const double r0 = d[j] - line.At(z[j]), r1 = d[j + 1] - line.At(z[j + 1]);
-    dep.z0 = z[j] + (z[j + 1] - z[j]) * (r1 != r0 ? -r0 / (r1 - r0) : 0);
-    return dep;
-}
-
-double Threshold(const FitSettings& s, const Line& line, double range) {
-    if (s.thresholdNm > 0) return s.thresholdNm;
-    return std::max(kNoiseThreshold * line.sigma, 1e-6 * range);
-}
-
-int IndexAbove(const std::vector<double>& z, double z0) {
-    return static_cast<int>(std::upper_bound(z.begin(), z.end(), z0) - z.begin());
-}
-
-// Area (nm x deflection) below zero of the piecewise-linear curve through (z, r) over the
-// segments [from, to]: the dip around the lowest point.
-double AreaBelow(const std::vector<double>& z, const std::vector<double>& r, int from, int to) {
-    double area = 0;
-    for (int j = from; j < to; ++j) {
-        const double a = r[j], b = r[j + 1], w = std::fabs(z[j + 1] - z[j]);
-        if (a >= 0 && b >= 0) continue;
-        if (a < 0 && b < 0) {
-            area += -0.5 * (a + b) * w;
-        } else {
-            const double neg = std::min(a, b), pos = std::max(a, b);
-            area += 0.5 * w * (-neg) * (-neg / (pos - neg));
-        }
-    }
-    return area;
+// The retraction's adhesion, less the fitted trace's baseline (the retraction itself when it
+// was fitted): the pull-off, the work, and whether the tip let go.
+void ReportAdhesion(const ForceCurve& curve, const Line& line, double threshold, double k,
+                    double scale, bool reversed, int n, Scratch& w, FitResult& out) {
+    if (!(k > 0) || static_cast<int>(curve.retract.size()) < n) return;
+    Order(curve.positions, curve.retract, n, scale, w.z, w.other, reversed);
+    for (int j = 0; j < n; ++j) w.other[j] -= line.At(w.z[j]);
+    const fitsteps::AdhesionFit a = fitsteps::MeasureAdhesion(w.z, w.other, threshold);
+    out.pullOffForceNn = k * a.depthNm;
+    out.adhesionWorkAj = k * a.areaNm2;
+    if (!a.detached) out.Set(FitFlag::NoDetachment);
 }
 
 }  // namespace
@@ -509,6 +152,19 @@ const char* FileFitStatusText(const FileFit& fit) {
     return StatusText(fit.fit.status);
 }
 
+std::string FlagsText(unsigned flags) {
+    static constexpr const char* kWords[] = {"saturated",     "contact-at-start", "reversed",
+                                             "beyond-model",  "poor-fit",         "low-signal",
+                                             "no-detachment", "contact-at-limit"};
+    std::string text;
+    for (unsigned i = 0; i < sizeof kWords / sizeof kWords[0]; ++i) {
+        if (!(flags & (1u << i))) continue;
+        if (!text.empty()) text += ';';
+        text += kWords[i];
+    }
+    return text;
+}
+
 double ModelForceNn(const ContactGeometry& g, double modulusPa, double indentationNm) {
     if (!(indentationNm > 0)) return 0;
     const double e = ReducedModulusNnPerNm2(g, modulusPa);
@@ -518,7 +174,7 @@ double ModelForceNn(const ContactGeometry& g, double modulusPa, double indentati
             return 4.0 / 3.0 * e * std::sqrt(g.radiusNm) * delta * std::sqrt(delta);
         case ContactModel::Sphere: {
             const double r = g.radiusNm;
-            return e * r * r * SphereForceAt(delta / r);
+            return e * r * r * fitsteps::SphereForceAt(delta / r);
         }
         case ContactModel::Cone:
             return 2.0 / kPi * e * TanHalfAngle(g) * delta * delta;
@@ -539,8 +195,8 @@ double ModelDeflectionNm(const ContactGeometry& g, double modulusPa, double spri
             force = ModelForceNn(g, modulusPa, x);
             return x + force / springConstant;
         }
-        force = e * r * r * SphereForce(x);
-        return r * SphereIndentation(x) + force / springConstant;
+        force = e * r * r * fitsteps::SphereForce(x);
+        return r * fitsteps::SphereIndentation(x) + force / springConstant;
     };
     double force = 0;
     for (int i = 0; i < 200 && hi - lo > 1e-15 * std::max(1.0, hi); ++i) {
@@ -624,9 +280,15 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         return out;
     }
 
+    // Both layouts store each trace from the surface end; a file stored the other way round is
+    // fitted turned round, and says so.
+    const bool reversed = fitsteps::StoredFarEndFirst(
+        static_cast<int>(curve.extend.size()) >= n ? curve.extend : trace, n);
+    if (reversed) out.Set(FitFlag::Reversed);
+
     Scratch& w = ThreadScratch();
     constexpr double sign = -1;  // z, towards the surface, is minus the piezo position
-    Order(curve.positions, trace, n, scale, w.z, w.d);
+    Order(curve.positions, trace, n, scale, w.z, w.d, reversed);
     const auto [dLo, dHi] = std::minmax_element(w.d.begin(), w.d.end());
     const double range = *dHi - *dLo;
     if (!(range > 0) || !(w.z.back() > w.z.front())) {
@@ -634,133 +296,55 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
         return out;
     }
 
-    // A first baseline on the far part, the contact's rough place from it, then the baseline on
-    // all before the contact.
-    const int margin = std::max(2, n / 20);
-    Line line = FitLine(w.z, w.d, 0, std::max(kMinBaselinePoints, static_cast<int>(n * kFarShare)),
-                        s.tilt, w.residual);
-    Departure dep = Depart(w.z, w.d, line, Threshold(s, line, range));
-    const auto baselineBefore = [&](int end) {
-        if (end < kMinBaselinePoints) return false;
-        line = FitLine(w.z, w.d, 0, end, s.tilt, w.residual);
-        return true;
-    };
-    if (dep.found && n - dep.above >= kMinContactPoints) {
-        if (!baselineBefore(dep.lastBelow - margin)) {
-            out.status = FitStatus::TooFewPoints;
-            return out;
-        }
-        dep = Depart(w.z, w.d, line, Threshold(s, line, range));
+    // Baseline.
+    const fitsteps::BaselineFit base =
+        fitsteps::FitBaseline(w.z, w.d, s.tilt, s.thresholdNm, w.residual);
+    if (!base.baselineFound) {
+        out.status = FitStatus::TooFewPoints;
+        out.Set(FitFlag::ContactAtStart);
+        return out;
     }
-    // Adhesion, whether or not the model fits: the retraction less its baseline, whose tilt is
-    // the fitted trace's.
-    const auto measureAdhesion = [&] {
-        const std::vector<float>& retraction = curve.retract;
-        if (k > 0 && static_cast<int>(retraction.size()) >= n) {
-            if (onRetraction) {
-                w.other.resize(n);
-                for (int j = 0; j < n; ++j) w.other[j] = w.d[j] - line.At(w.z[j]);
-            } else {
-                // The retraction's own level on its far part, with the fitted trace's tilt.
-                Order(curve.positions, retraction, n, scale, w.z, w.other);
-                for (int j = 0; j < n; ++j) w.other[j] -= line.b * w.z[j];
-                const Line level =
-                    FitLine(w.z, w.other, 0, static_cast<int>(n * kFarShare), false, w.residual);
-                for (int j = 0; j < n; ++j) w.other[j] -= level.a;
-            }
-            const int lowest = static_cast<int>(std::min_element(w.other.begin(), w.other.end()) -
-                                                w.other.begin());
-            const double depth = std::max(0.0, -w.other[lowest]);
-            out.pullOffForceNn = k * depth;
-            int from = lowest, to = lowest;
-            while (from > 0 && w.other[from] < 0) --from;
-            while (to < n - 1 && w.other[to] < 0) ++to;
-            out.adhesionWorkAj = depth > 0 ? k * AreaBelow(w.z, w.other, from, to) : 0.0;
-        }
-    };
-    out.baseline = Baseline{line.a, line.b * sign};
+    const Departure& dep = base.departure;
+    const double threshold = Threshold(s, base.line, range);
+    out.baseline = Baseline{base.line.a, base.line.b * sign};
     if (!dep.found || n - dep.above < kMinContactPoints) {
         out.status = dep.found ? FitStatus::TooFewPoints : FitStatus::NoContactFound;
-        measureAdhesion();
+        // Found, the contact lies past the last place the search could put it.
+        if (dep.found) out.Set(FitFlag::ContactAtLimit);
+        ReportAdhesion(curve, base.line, threshold, k, scale, reversed, n, w, out);
         return out;
     }
 
-    // The contact fit. Without a spring constant the fit runs on deflections (k = 1): the
-    // contact point and the indentation do not depend on it.
+    // Contact point and model. Without a spring constant the fit runs on deflections (k = 1):
+    // the contact point and the indentation do not depend on it.
     const double kUsed = k > 0 ? k : 1;
-    Points& p = w.points;
-    const auto prepare = [&] {
-        p.z = w.z;
-        p.indentBy.resize(n);
-        p.f.resize(n);
-        p.used.assign(n, 1);
-        for (int j = 0; j < n; ++j) {
-            p.indentBy[j] = w.d[j] - line.At(w.z[j]);
-            p.f[j] = kUsed * p.indentBy[j];
-            if (k > 0 && s.maxForceNn > 0 && p.f[j] > s.maxForceNn) p.used[j] = 0;
-        }
-        p.Sum();
-    };
-    prepare();
-    // The contact point lies before the run that stays above the threshold.
-    const double zLo = w.z.front();
-    const double zHi = w.z[std::min(dep.above, n - 1 - kMinContactPoints)];
-    const double wide = 2 * (zHi - zLo) / (kGrid - 1);
-    const double tolerance = 0.005 * (w.z.back() - w.z.front()) / n;
-    const auto near = [&](const AtContact& at, const auto& shape) {
-        Thin(p, w.coarse);
-        return Search(w.coarse, p, std::max(zLo, at.z0 - wide), std::min(zHi, at.z0 + wide), 9,
-                      tolerance, shape);
-    };
-    const auto fit = [&](const auto& shape) {
-        if (s.contact == ContactPointMethod::Threshold) {
-            if (s.maxIndentationNm > 0) p.Limit(dep.z0, s.maxIndentationNm);
-            return Evaluate(p, dep.z0, shape);
-        }
-        Thin(p, w.coarse);
-        AtContact at = Search(w.coarse, p, zLo, zHi, kGrid, tolerance, shape);
-        // Again with the baseline on all before this contact point.
-        if (baselineBefore(IndexAbove(w.z, at.z0) - margin)) {
-            prepare();
-            at = near(at, shape);
-        }
-        // An indentation limit that moved with the contact point would favour contact points
-        // that leave most points out: the range is set from the fit so far, and set again.
-        if (s.maxIndentationNm > 0) {
-            for (int round = 0; round < 2; ++round) {
-                prepare();
-                p.Limit(at.z0, s.maxIndentationNm);
-                at = near(at, shape);
-            }
-            prepare();
-            p.Limit(at.z0, s.maxIndentationNm);
-            at = Evaluate(p, at.z0, shape);
-        }
-        return at;
-    };
-    const auto [at, figures] = WithShape(s.geometry, [&](const auto& shape) {
-        const AtContact a = fit(shape);
-        return std::pair(a, Figures(p, a, shape));
-    });
-    out.baseline = Baseline{line.a, line.b * sign};
-    if (figures.points < kMinContactPoints || !(at.factor > 0)) {
-        out.status = at.factor > 0 ? FitStatus::TooFewPoints : FitStatus::NoContactFound;
-        measureAdhesion();
+    const fitsteps::ContactFit fit = fitsteps::FitContact(w.z, w.d, base, s, kUsed, k > 0, w);
+    out.baseline = Baseline{fit.line.a, fit.line.b * sign};
+    out.flags |= fitsteps::QualityFlags(s.geometry, fit);
+    const fitsteps::RangeFigures& figures = fit.figures;
+    if (!fit.model.ok || figures.points < kMinContactPoints) {
+        out.status = fit.model.ok ? FitStatus::TooFewPoints : FitStatus::NoContactFound;
+        ReportAdhesion(curve, fit.line, threshold, k, scale, reversed, n, w, out);
         return out;
     }
-    out.contactPointNm = sign * at.z0;
+    out.contactPointNm = sign * fit.model.z0;
+    if (s.contact == ContactPointMethod::Fit && fit.model.z0Se > 0)
+        out.contactPointSeNm = fit.model.z0Se;
     out.points = figures.points;
     out.maxIndentationNm = figures.maxIndentation;
     out.fitEndNm = sign * figures.surfaceZ;
+    out.rmsResidualNm = fit.model.rmsContactNm;
     out.status = k > 0 ? FitStatus::Ok : FitStatus::NoSpringConstant;
     if (k > 0) {
         const ContactGeometry& g = s.geometry;
-        out.youngsModulusPa = at.factor / GeometryConstant(g) * (1 - g.poisson * g.poisson) * 1e9;
-        out.maxForceNn = figures.maxForce;
-        out.rmsResidualNn = figures.rms;
+        const double toModulus = (1 - g.poisson * g.poisson) * 1e9 / fitsteps::GeometryConstant(g);
+        out.youngsModulusPa = fit.model.factor * toModulus;
+        if (fit.model.factorSe > 0) out.youngsModulusSePa = fit.model.factorSe * toModulus;
+        out.maxForceNn = k * figures.maxDeflection;
+        out.rmsResidualNn = k * fit.model.rmsContactNm;
     }
 
-    measureAdhesion();
+    ReportAdhesion(curve, fit.line, threshold, k, scale, reversed, n, w, out);
     return out;
 }
 

@@ -93,6 +93,22 @@ struct FitSettings {
 /// files that record none (Default).
 enum class CalibrationSource { None, File, Given, Default };
 
+/// What makes a fit doubtful, whatever its status; a result holds a set of them.
+enum class FitFlag : unsigned {
+    Saturated = 1u << 0,       // fitted samples stuck at the data range's limit (left out)
+    ContactAtStart = 1u << 1,  // no baseline before the contact
+    Reversed = 1u << 2,        // the traces were stored far end first (fitted turned round)
+    BeyondModel = 1u << 3,     // paraboloid or sphere indented past its radius
+    PoorFit = 1u << 4,         // RMS residual large against the largest force fitted
+    LowSignal = 1u << 5,       // the deflection stays within a few times the baseline's noise
+    NoDetachment = 1u << 6,    // the retraction never returns to its baseline: adhesion at least
+    ContactAtLimit = 1u << 7,  // the contact point on the edge of the range it was searched in
+};
+/// The flags' words in the order above, separated by ";": "saturated", "contact-at-start",
+/// "reversed", "beyond-model", "poor-fit", "low-signal", "no-detachment", "contact-at-limit";
+/// empty when none is set.
+std::string FlagsText(unsigned flags);
+
 /// Deflection of the free cantilever: offset + tilt x piezo position.
 struct Baseline {
     double offsetNm = 0;
@@ -109,16 +125,26 @@ struct FitResult {
     std::optional<double> contactPointNm;    // piezo position of the contact point
     std::optional<double> maxIndentationNm;  // deepest indentation in the fit range
     std::optional<double> maxForceNn;        // largest force in the fit range
-    std::optional<double> rmsResidualNn;     // over the fitted points in contact
-    std::optional<int> points;               // fitted points in contact
-    std::optional<double> fitEndNm;          // piezo position of the fit range's surface end
-    std::optional<double> pullOffForceNn;    // from the retraction's baseline
-    std::optional<double> adhesionWorkAj;    // area below the retraction's baseline
-    std::optional<double> springConstant;    // N/m
+    std::optional<double> rmsResidualNn;     // k x rmsResidualNm
+    /// RMS of the deflection less the fitted curve's over the fitted points in contact: the
+    /// fit's own residual, at the residual plot's points.
+    std::optional<double> rmsResidualNm;
+    std::optional<int> points;             // fitted points in contact
+    std::optional<double> fitEndNm;        // piezo position of the fit range's surface end
+    std::optional<double> pullOffForceNn;  // from the retraction's baseline
+    std::optional<double> adhesionWorkAj;  // area below the retraction's baseline
+    std::optional<double> springConstant;  // N/m
     CalibrationSource springSource = CalibrationSource::None;
     std::optional<double> sensitivityNmPerV;  // the sensitivity the deflections are at
     CalibrationSource sensitivitySource = CalibrationSource::None;
     std::optional<Baseline> baseline;  // of the fitted trace
+    /// Standard errors of the fit (s^2 (J^T J)^-1, s^2 = SSE / (n - p)); the contact point's
+    /// only where it was fitted.
+    std::optional<double> youngsModulusSePa;
+    std::optional<double> contactPointSeNm;
+    unsigned flags = 0;  // FitFlag bits
+    bool Has(FitFlag f) const { return (flags & static_cast<unsigned>(f)) != 0; }
+    void Set(FitFlag f) { flags |= static_cast<unsigned>(f); }
 };
 
 /// The fitted curve at a piezo position, for drawing it over the data: the baseline plus the

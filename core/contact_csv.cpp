@@ -34,6 +34,10 @@ constexpr const char* kColumns[] = {
     "baseline_tilt",
     "spring_constant_source",
     "sensitivity_source",
+    "youngs_modulus_se_pa",
+    "contact_point_se_nm",
+    "rms_residual_nm",
+    "flags",
 };
 constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
@@ -127,6 +131,10 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
     Number(row, r.baseline ? std::optional<double>(r.baseline->tilt) : std::nullopt);
     Text(row, SourceName(r.springSource));
     Text(row, SourceName(r.sensitivitySource));
+    Number(row, r.youngsModulusSePa);
+    Number(row, r.contactPointSeNm);
+    Number(row, r.rmsResidualNm);
+    Text(row, FlagsText(r.flags));
     return row + "\n";
 }
 

@@ -27,7 +27,9 @@ std::vector<ResidualPoint> FitResiduals(const ForceCurve& curve, const FitSettin
         if ((x - end) * far < 0) continue;
         const std::optional<double> fitted = FittedDeflectionNm(result, settings.geometry, x);
         if (!fitted) continue;
-        out.push_back({x, *result.springConstant * (scale * trace[j] - *fitted)});
+        // A trace stored far end first was fitted turned round.
+        const float d = result.Has(FitFlag::Reversed) ? trace[n - 1 - j] : trace[j];
+        out.push_back({x, *result.springConstant * (scale * d - *fitted)});
     }
     return out;
 }

@@ -623,7 +623,9 @@ TEST(ContactCsv, HeaderRowsAndQuoting) {
     EXPECT_EQ(fields(ok), fields(header));
     EXPECT_EQ(ok.substr(0, 28), "c.000,cone,12345.68,,,,,217,");
     EXPECT_NE(ok.find(",0.05,,ok,extension,fit,,35,0.5,"), std::string::npos);
-    EXPECT_EQ(ok.substr(ok.size() - 8), ",given,\n");
+    // What the fit used ends with the calibration's sources; the standard errors, the RMS
+    // residual in nm and the flags follow, empty here.
+    EXPECT_NE(ok.find(",given,,,,,\n"), std::string::npos);
     EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(CsvField("plain"), "plain");
 }
@@ -678,6 +680,10 @@ TEST(ContactFit, RealNewerFiles) {
             EXPECT_GE(*f.fit.pullOffForceNn, 0);
             EXPECT_GE(*f.fit.adhesionWorkAj, 0);
             EXPECT_GT(f.fileSensitivity, 10);
+            // The contact point inside the range searched, with its standard error.
+            EXPECT_FALSE(f.fit.Has(FitFlag::ContactAtLimit)) << FlagsText(f.fit.flags);
+            EXPECT_GT(*f.fit.contactPointSeNm, 0);
+            EXPECT_GT(*f.fit.youngsModulusSePa, 0);
         }
     }
 }

@@ -66,7 +66,8 @@ constexpr const char* kHeader =
     "rms_residual_nn,points,pull_off_force_nn,adhesion_work_aj,spring_constant_n_per_m,"
     "sensitivity_nm_per_v,status,trace,contact_method,radius_nm,half_angle_deg,poisson,"
     "fit_end_nm,max_indentation_limit_nm,max_force_limit_nn,baseline_offset_nm,baseline_tilt,"
-    "spring_constant_source,sensitivity_source\n";
+    "spring_constant_source,sensitivity_source,youngs_modulus_se_pa,contact_point_se_nm,"
+    "rms_residual_nm,flags\n";
 
 QStringList Fields(const QString& line) {
     return line.split(QLatin1Char(','));
@@ -436,7 +437,7 @@ TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
     EXPECT_EQ(lines[0] + QLatin1Char('\n'), QString::fromLatin1(kHeader));
     for (int i = 0; i < 4; ++i) {
         const QStringList f = Fields(lines[i + 1]);
-        ASSERT_EQ(f.size(), 25) << i;
+        ASSERT_EQ(f.size(), Fields(lines[0]).size()) << i;
         EXPECT_EQ(f[0].toStdString(), paths[i]);
         if (i < 3) {
             EXPECT_EQ(f[1], "paraboloid");
