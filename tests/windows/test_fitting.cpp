@@ -92,6 +92,17 @@ class FittingTest : public AppFixture {
         return path;
     }
     FitDialog* Dialog() { return hub->Fits()->Dialog(); }
+    // Shows the file's curve in the analysis window and asks for its fit.
+    CurveSet AnalyseAndAskFit(const std::string& path) {
+        LoadRequest request;
+        request.names = {path};
+        request.options = BrowseReadOptions();
+        CurveSet set = LoadCurveSet(request).set;
+        if (set.Count() != 1) return set;
+        hub->Analysis()->AnalyseSet(set);
+        Find<QAction>(hub->Analysis(), "mnuFit")->trigger();
+        return set;
+    }
     QTemporaryDir settingsDir;
     void PressOK() { Find<QPushButton>(Dialog(), "cmdOK")->click(); }
 };
@@ -233,15 +244,9 @@ TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
     const ModelCurve m = Polymer(1e6);
     const std::string path = WriteModel("polymer.000", m);
     AnalysisWindow* analysis = hub->Analysis();
-    LoadRequest request;
-    request.names = {path};
-    request.options = BrowseReadOptions();
-    const CurveSet set = LoadCurveSet(request).set;
+    const CurveSet set = AnalyseAndAskFit(path);
     ASSERT_EQ(set.Count(), 1);
-    analysis->AnalyseSet(set);
     ASSERT_TRUE(analysis->Plotted());
-
-    Find<QAction>(analysis, "mnuFit")->trigger();
     ASSERT_TRUE(Dialog()->isVisible());
     // The file records its spring constant: named.
     EXPECT_EQ(Find<QLabel>(Dialog(), "lblSpringSource")->text(), "(the file's own: 0.1 N/m)");
@@ -335,15 +340,9 @@ TEST_F(FittingTest, AnalysisFitUsesTheDialogsSensitivityAsFitFolderDoes) {
     const ModelCurve m = Polymer(1e6);
     const std::string path = WriteModel("polymer.000", m);  // recorded at 50 nm/V
     AnalysisWindow* analysis = hub->Analysis();
-    LoadRequest request;
-    request.names = {path};
-    request.options = BrowseReadOptions();
-    const CurveSet set = LoadCurveSet(request).set;
+    const CurveSet set = AnalyseAndAskFit(path);
     ASSERT_EQ(set.Count(), 1);
-    analysis->AnalyseSet(set);
     ASSERT_TRUE(analysis->Plotted());
-
-    Find<QAction>(analysis, "mnuFit")->trigger();
     ASSERT_TRUE(Dialog()->isVisible());
     Find<QDoubleSpinBox>(Dialog(), "txtSensitivity")->setValue(62.5);
     PressOK();
