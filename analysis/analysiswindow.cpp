@@ -572,7 +572,8 @@ void AnalysisWindow::closeEvent(QCloseEvent* event) {
 
 void AnalysisWindow::OnFit() {
     if (!plotted_ || shownCurve_ < 0 || shownCurve_ >= set_.Count()) return;
-    const double k = set_.curves[static_cast<std::size_t>(shownCurve_)].curve.springConstant;
+    const double k =
+        set_.curves[static_cast<std::size_t>(shownCurve_)].curve.calibration.springConstant.value;
     ctx_.windows.AskFitSettings(k, [this](const FitSettings& s) { FitShownCurve(s); });
 }
 
@@ -580,7 +581,7 @@ bool AnalysisWindow::FitShownCurve(const FitSettings& settings) {
     if (!plotted_ || shownCurve_ < 0 || shownCurve_ >= set_.Count()) return false;
     const LoadedCurve& shown = set_.curves[static_cast<std::size_t>(shownCurve_)];
     fitSettings_ = settings;
-    fit_ = FitCurve(shown.curve, settings, 0);
+    fit_ = FitCurve(shown.curve, settings);
     Redraw(plotted_->extents);
     AddCapture(FitCaptureLine(settings, *fit_));
     ctx_.windows.ShowFitDetails(this, shown.path, shown.curve, settings, *fit_);

@@ -42,7 +42,7 @@ void BM_FitCurve(benchmark::State& state) {
     const kaldex::ReadResult r = kaldex::ParseForceFile(bytes, "bench.000", {});
     const kaldex::FitSettings s = Settings(m);
     for (auto _ : state) {
-        const kaldex::FitResult f = kaldex::FitCurve(r.curve, s, 50);
+        const kaldex::FitResult f = kaldex::FitCurve(r.curve, s);
         if (f.status != kaldex::FitStatus::Ok) {
             state.SkipWithError("the curve did not fit");
             break;
@@ -66,7 +66,7 @@ void BM_FitCurveThreshold(benchmark::State& state) {
     const kaldex::ReadResult r = kaldex::ParseForceFile(bytes, "bench.000", {});
     kaldex::FitSettings s = Settings(m);
     s.contact = kaldex::ContactPointMethod::Threshold;
-    for (auto _ : state) benchmark::DoNotOptimize(kaldex::FitCurve(r.curve, s, 50));
+    for (auto _ : state) benchmark::DoNotOptimize(kaldex::FitCurve(r.curve, s));
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FitCurveThreshold)->Arg(512)->Arg(4096);

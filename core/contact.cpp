@@ -1,16 +1,12 @@
 #include "core/contact.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
-#include "core/atomicfile.h"
 #include "core/fitsteps.h"
 #include "core/numtext.h"
 
@@ -207,6 +203,13 @@ double ModelDeflectionNm(const ContactGeometry& g, double modulusPa, double spri
     return force / springConstant;
 }
 
+double DeflectionScale(const ForceCurve& curve, const FitResult& result) {
+    const double own = curve.calibration.deflectionSensitivityNmPerV.value;
+    if (result.sensitivitySource == CalibrationSource::Given && result.sensitivityNmPerV && own > 0)
+        return *result.sensitivityNmPerV / own;
+    return 1;
+}
+
 std::optional<double> FittedDeflectionNm(const FitResult& r, const ContactGeometry& g,
                                          double positionNm) {
     if (!r.youngsModulusPa || !r.contactPointNm || !r.springConstant || !r.baseline)
@@ -216,8 +219,10 @@ std::optional<double> FittedDeflectionNm(const FitResult& r, const ContactGeomet
                              *r.contactPointNm - positionNm);
 }
 
-FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSensitivity) {
+FitResult FitCurve(const ForceCurve& curve, const FitSettings& s) {
     FitResult out;
+    const Calibration& own = curve.calibration;
+    const double fileSensitivity = own.deflectionSensitivityNmPerV.value;
     out.trace = s.trace;
     out.contactMethod = s.contact;
 
@@ -226,8 +231,8 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
     if (s.springConstant > 0) {
         k = s.springConstant;
         out.springSource = CalibrationSource::Given;
-    } else if (curve.springConstant > 0) {
-        k = curve.springConstant;
+    } else if (own.springConstant.value > 0) {
+        k = own.springConstant.value;
         out.springSource = CalibrationSource::File;
     } else if (s.defaultSpringConstant > 0) {
         k = s.defaultSpringConstant;
@@ -350,129 +355,6 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s, double fileSen
 
 namespace {
 
-std::string_view AfterColon(std::string_view text) {
-    const auto colon = text.find(':');
-    return colon == std::string_view::npos ? text : text.substr(colon + 1);
-}
-
-// Lines of a header, as the reader splits them (CR, with an LF after it belonging to it).
-class HeaderLines {
-  public:
-    explicit HeaderLines(std::string_view bytes) : bytes_(bytes) {}
-    bool Next(std::string_view& line) {
-        if (pos_ >= bytes_.size()) return false;
-        std::size_t end = bytes_.find('\r', pos_);
-        if (end == std::string_view::npos) end = bytes_.size();
-        line = bytes_.substr(pos_, end - pos_);
-        pos_ = end + 1;
-        if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
-        return true;
-    }
-
-  private:
-    std::string_view bytes_;
-    std::size_t pos_ = 0;
-};
-
-}  // namespace
-
-double FileDeflectionSensitivity(std::string_view bytes, const ForceCurve& curve) {
-    HeaderLines lines(bytes.substr(0, std::max(curve.headerEnd, curve.dataOffset)));
-    std::string_view line;
-    if (curve.layout == FileLayout::Newer) {
-        constexpr std::string_view kKey = "\\@Sens. DeflSens:";
-        while (lines.Next(line)) {
-            if (line.starts_with("\\*File list end")) break;
-            if (!line.starts_with(kKey)) continue;
-            std::string_view v = line.substr(kKey.size());
-            while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-            // A type letter ("V 50.00000 nm/V") goes.
-            if (v.size() >= 2 && std::isalpha(static_cast<unsigned char>(v[0])) && v[1] == ' ')
-                v.remove_prefix(2);
-            const double sens = LeadingNumber(v);
-            return sens > 0 && std::isfinite(sens) ? sens : 0;
-        }
-        return 0;
-    }
-    // Old layout: the values as the reader takes them, cut to their fields first.
-    constexpr std::size_t kField = 25;
-    double y = 0, attenuation = 0, feedback = 0;
-    while (lines.Next(line)) {
-        std::string_view value;
-        if (line.find("\\Feedback type:") != std::string_view::npos && lines.Next(value))
-            feedback = LeadingNumber(AfterColon(value));
-        if (line.find("\\Y arg:") != std::string_view::npos && lines.Next(value))
-            y = LeadingNumber(AfterColon(value.substr(0, kField)));
-        if (line.find("\\Input attenuation mode:") != std::string_view::npos)
-            attenuation = LeadingNumber(AfterColon(line).substr(0, kField));
-        if (line.find("\\Data type: FORCE") != std::string_view::npos) break;
-    }
-    const double sens = feedback != 0 ? y * attenuation / feedback : 0;
-    return sens > 0 && std::isfinite(sens) ? sens : 0;
-}
-
-namespace {
-
-constexpr std::size_t kFirstChunk = 16384;
-constexpr std::size_t kMostBytes = kMostReadBytes;
-
-ReadResult CannotRead(const std::string& path, std::string why) {
-    ReadResult r;
-    r.status = ReadStatus::Error;
-    r.error.code = ReadErrorCode::CannotOpen;
-    r.error.file = path;
-    r.error.found = std::move(why);
-    return r;
-}
-
-// Reads a regular file into buffer: its first chunk only when that shows it is no force
-// curve, at most kMostBytes otherwise. fileSize: the size the file has.
-ReadResult ReadFileBytes(const std::string& path, std::string& buffer, std::size_t& size,
-                         std::int64_t& fileSize) {
-    size = 0;
-    fileSize = 0;
-    struct stat st;
-    std::string why;
-    const int fd = OpenRegularFile(path, st, why);
-    if (fd < 0) return CannotRead(path, std::move(why));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    fileSize = st.st_size;
-    const std::size_t expected = std::min(static_cast<std::size_t>(st.st_size), kMostBytes);
-    // Until the first line has been seen, a chunk at a time: a large file of another kind is
-    // not read through.
-    bool checked = false;
-    for (;;) {
-        const std::size_t room = checked ? std::max(expected + 1, 2 * size) : kFirstChunk;
-        const std::size_t want = std::min(std::max(room, size + 1), kMostBytes);
-        if (want <= size) break;
-        if (buffer.size() < want) buffer.resize(want);
-        const ssize_t got = ::read(fd, buffer.data() + size, want - size);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return CannotRead(path, std::strerror(errno));
-        }
-        if (got == 0) break;
-        size += static_cast<std::size_t>(got);
-        if (!checked && (size >= kFirstChunk || size >= expected)) {
-            checked = true;
-            const std::string_view bytes(buffer.data(), size);
-            const std::string_view first = bytes.substr(0, bytes.find('\r'));
-            if (first.find("\\*Force") == std::string_view::npos) break;
-        }
-    }
-    ReadResult ok;
-    ok.status = ReadStatus::Read;
-    return ok;
-}
-
-std::string& ThreadBuffer() {
-    thread_local std::string buffer;
-    return buffer;
-}
-
 ReadOptions FitReadOptions() {
     ReadOptions o;
     o.traces = TraceChoice::Both;
@@ -481,37 +363,23 @@ ReadOptions FitReadOptions() {
     return o;
 }
 
-// Reads and parses a file for a fit; a read stopped at the size limit says so.
-ReadResult ReadForFit(const std::string& path, std::string_view& bytes) {
-    std::string& buffer = ThreadBuffer();
-    std::size_t size = 0;
-    std::int64_t fileSize = 0;
-    ReadResult r = ReadFileBytes(path, buffer, size, fileSize);
-    bytes = std::string_view(buffer.data(), size);
-    if (r.status != ReadStatus::Read) return r;
-    r = ParseForceFile(bytes, path, FitReadOptions());
-    NoteReadLimit(r, static_cast<std::int64_t>(size), fileSize);
-    return r;
-}
-
 }  // namespace
 
 FileFit FitForceFile(const std::string& path, const FitSettings& settings, ForceCurve* curve) {
     FileFit out;
-    std::string_view bytes;
-    ReadResult r = ReadForFit(path, bytes);
+    ReadResult r = ReadForceFile(path, FitReadOptions());
     out.read = r.status;
     if (r.status == ReadStatus::Error) out.error = std::move(r.error);
     if (r.status != ReadStatus::Read) return out;
-    out.fileSensitivity = FileDeflectionSensitivity(bytes, r.curve);
-    out.fit = FitCurve(r.curve, settings, out.fileSensitivity);
+    out.calibration = r.curve.calibration;
+    out.fit = FitCurve(r.curve, settings);
     if (curve) *curve = std::move(r.curve);
     return out;
 }
 
-SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double fileSensitivity,
-                                                FitTrace trace) {
+SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, FitTrace trace) {
     SensitivityReference out;
+    const double fileSensitivity = curve.calibration.deflectionSensitivityNmPerV.value;
     if (fileSensitivity > 0 && !kSensitivityRange.Holds(fileSensitivity)) {
         out.status = FitStatus::SensitivityOutOfRange;
         return out;
@@ -573,13 +441,12 @@ SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double 
 
 FileSensitivityReference SensitivityFromHardSurfaceFile(const std::string& path) {
     FileSensitivityReference out;
-    std::string_view bytes;
-    ReadResult r = ReadForFit(path, bytes);
+    ReadResult r = ReadForceFile(path, FitReadOptions());
     out.read = r.status;
     if (r.status == ReadStatus::Error) out.error = std::move(r.error);
     if (r.status == ReadStatus::Read) {
-        out.fileSensitivity = FileDeflectionSensitivity(bytes, r.curve);
-        out.reference = SensitivityFromHardSurface(r.curve, out.fileSensitivity);
+        out.calibration = r.curve.calibration;
+        out.reference = SensitivityFromHardSurface(r.curve);
     }
     return out;
 }

@@ -89,10 +89,6 @@ struct FitSettings {
     double sensitivityNmPerV = 0;
 };
 
-/// Where a calibration value came from: the file, given for every file, or given for the
-/// files that record none (Default).
-enum class CalibrationSource { None, File, Given, Default };
-
 /// What makes a fit doubtful, whatever its status; a result holds a set of them.
 enum class FitFlag : unsigned {
     Saturated = 1u << 0,       // fitted samples stuck at the data range's limit (left out)
@@ -147,29 +143,28 @@ struct FitResult {
     void Set(FitFlag f) { flags |= static_cast<unsigned>(f); }
 };
 
+/// The factor the fit put on the curve's deflections: the sensitivity given over the curve's
+/// own, 1 when the fit kept the curve's own.
+double DeflectionScale(const ForceCurve& curve, const FitResult& result);
+
 /// The fitted curve at a piezo position, for drawing it over the data: the baseline plus the
 /// deflection the model gives there (nm, at the sensitivity the fit used). Nothing when the
 /// result has no modulus.
 std::optional<double> FittedDeflectionNm(const FitResult& result, const ContactGeometry& geometry,
                                          double positionNm);
 
-/// Fits a curve read with both traces. fileSensitivity: the deflection sensitivity (nm/V) the
-/// file's deflections were recorded at (0 when unknown), see FileDeflectionSensitivity. Row 1
+/// Fits a curve read with both traces. The calibration is the curve's (what its file records,
+/// at whose sensitivity its deflections are) and the settings' (what the user gives). Row 1
 /// of each trace is its surface end, as both layouts store it; the reader gives the extension
 /// (approach) and the retraction whichever the file stores first.
-FitResult FitCurve(const ForceCurve& curve, const FitSettings& settings, double fileSensitivity);
-
-/// The deflection sensitivity (nm/V) a file's header gives: the newer layout's
-/// "\@Sens. DeflSens:", the old layout's Y arg x attenuation / feedback value (its deflection
-/// of one sample is that times 20 V / 65536). 0 when the header holds none.
-double FileDeflectionSensitivity(std::string_view bytes, const ForceCurve& curve);
+FitResult FitCurve(const ForceCurve& curve, const FitSettings& settings);
 
 /// A file's fit: whether it was read, and if so its result.
 struct FileFit {
     ReadStatus read = ReadStatus::Error;
     ReadError error;  // when read is Error
     FitResult fit;
-    double fileSensitivity = 0;  // nm/V; 0: unknown
+    Calibration calibration;  // the file's own, as read
 };
 /// Reads one file (any point count of either layout) and fits it. Only regular files are read,
 /// opened without blocking. When curve is given it receives the curve read.
@@ -180,23 +175,23 @@ const char* FileFitStatusText(const FileFit& fit);
 
 /// A deflection sensitivity from a curve taken on a hard surface, where the tip cannot indent:
 /// in contact the deflection follows the piezo one to one, so the contact slope of deflection
-/// over piezo travel is fileSensitivity / true sensitivity. A fileSensitivity outside
-/// kSensitivityRange has the status SensitivityOutOfRange and no result; so has a result
-/// outside it (the value kept, for the message).
+/// over piezo travel is the curve's sensitivity / the true one. A curve whose own sensitivity
+/// lies outside kSensitivityRange has the status SensitivityOutOfRange and no result; so has a
+/// result outside it (the value kept, for the message).
 struct SensitivityReference {
     FitStatus status = FitStatus::TooFewPoints;
     std::optional<double> sensitivityNmPerV;
     std::optional<double> slope;  // deflection per piezo travel in contact, at the file's scale
     std::optional<double> contactPointNm;
 };
-SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, double fileSensitivity,
+SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve,
                                                 FitTrace trace = FitTrace::Extension);
 /// Reads the reference file and calibrates from it; read errors as FitForceFile.
 struct FileSensitivityReference {
     ReadStatus read = ReadStatus::Error;
     ReadError error;
     SensitivityReference reference;
-    double fileSensitivity = 0;  // nm/V, the file's own; 0: unknown
+    Calibration calibration;  // the file's own, as read
 };
 FileSensitivityReference SensitivityFromHardSurfaceFile(const std::string& path);
 

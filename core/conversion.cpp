@@ -1,12 +1,7 @@
 #include "core/conversion.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
@@ -21,8 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMostBytes = std::size_t{16} << 20;  // as the reader's own cap
-constexpr std::size_t kFirstChunk = 16384;
 constexpr std::size_t kBlockBytes = std::size_t{512} << 10;
 
 unsigned Workers(std::size_t jobs, std::size_t least) {
@@ -63,51 +56,11 @@ ReadResult LineBreakRefused(std::string_view name) {
     return Failure(Shown(name), "a line break in the name, which the converted file cannot hold");
 }
 
-// Reads one input into buffer (kept between files) and parses it. Only regular files are
-// read, opened without blocking, so a FIFO never hangs the conversion.
-ReadResult ReadInput(const std::string& path, const ReadOptions& options, std::string& buffer,
+// Reads one input, never the output itself.
+ReadResult ReadInput(const std::string& path, ReadOptions options,
                      const std::optional<FileId>& output) {
-    struct stat st;
-    std::string why;
-    const int fd = OpenRegularFile(path, st, why);
-    if (fd < 0) return Failure(path, std::move(why));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (output && *output == IdOf(st)) return Failure(path, "it is the output file as well");
-
-    // A file of another kind may be large: its first line tells, so read only a first chunk.
-    const std::size_t expected =
-        std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMostBytes);
-    std::size_t size = 0;
-    bool firstChunkOnly = expected > 4 * kFirstChunk;
-    for (;;) {
-        const std::size_t want =
-            firstChunkOnly ? kFirstChunk : std::max(expected + 1, size + kFirstChunk);
-        if (buffer.size() < want) buffer.resize(std::min(want, kMostBytes) + 1);
-        const std::size_t room = std::min(want, kMostBytes) - size;
-        const ssize_t got = room ? ::read(fd, buffer.data() + size, room) : 0;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return Failure(path, std::strerror(errno));
-        }
-        size += static_cast<std::size_t>(got);
-        if (firstChunkOnly && (got == 0 || size >= kFirstChunk)) {
-            firstChunkOnly = false;
-            const std::string_view chunk(buffer.data(), size);
-            if (chunk.find('\r') != std::string_view::npos) {
-                ReadResult r = ParseForceFile(chunk, path, options);
-                if (r.status == ReadStatus::NotForceCurve) return r;
-            }
-            continue;
-        }
-        // A file read to the size it had needs no further read to see its end.
-        if (got == 0 || size >= kMostBytes || size == static_cast<std::size_t>(st.st_size)) break;
-    }
-    ReadResult r = ParseForceFile(std::string_view(buffer.data(), size), path, options);
-    NoteReadLimit(r, static_cast<std::int64_t>(size), static_cast<std::int64_t>(st.st_size));
-    return r;
+    options.notThisFile = output;
+    return ReadForceFile(path, options);
 }
 
 // A converted file's samples, row by row: retraction, extension and, unless they follow from
@@ -429,7 +382,6 @@ ConvertOutcome Convert(const ConvertRequest& request, const std::optional<FileId
     std::vector<SampleArena> arenas(workers);
     std::atomic<std::size_t> next{0};
     OnWorkers(workers, [&](unsigned worker) {
-        std::string buffer;
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
             const std::string& name = request.files[i];
             ReadResult r =
@@ -437,7 +389,7 @@ ConvertOutcome Convert(const ConvertRequest& request, const std::optional<FileId
                     ? LineBreakRefused(HasLineBreak(name) ? name : folder)
                     : ReadInput(i < request.paths.size() ? request.paths[i]
                                                          : JoinPath(request.sourceFolder, name),
-                                options, buffer, output);
+                                options, output);
             Slot& s = slots[i];
             s.status = r.status;
             if (r.status == ReadStatus::Read) s.column = Keep(r.curve, arenas[worker]);
@@ -585,7 +537,7 @@ std::vector<EachProblem> ConvertEach(const EachRequest& request) {
 
     std::atomic<std::size_t> next{0};
     OnWorkers(Workers(count, 2), [&](unsigned) {
-        std::string buffer, text, folderPart, folder;
+        std::string text, folderPart, folder;
         std::vector<std::string> names(1);
         std::vector<Column> one(1);
         std::vector<float> samples, staged;
@@ -611,7 +563,7 @@ std::vector<EachProblem> ConvertEach(const EachRequest& request) {
                 HasLineBreak(path) ? LineBreakRefused(path)
                 : output && isInput(*output)
                     ? Failure(path, "its output " + outputPath + " is one of the inputs")
-                    : ReadInput(path, options, buffer, output);
+                    : ReadInput(path, options, output);
             if (r.status == ReadStatus::NotForceCurve) {
                 report(i, EachStatus::NotForceCurve, path + ": not a force curve");
                 continue;

@@ -11,7 +11,8 @@ int CurveSet::ForceCurveCount() const {
 
 double CurveSet::OfferedSpringConstant() const {
     for (const LoadedCurve& c : curves)
-        if (c.isForceCurve && c.curve.springConstant > 0) return c.curve.springConstant;
+        if (c.isForceCurve && c.curve.calibration.springConstant.value > 0)
+            return c.curve.calibration.springConstant.value;
     return 0;
 }
 

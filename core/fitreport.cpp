@@ -7,18 +7,14 @@
 namespace kaldex {
 
 std::vector<ResidualPoint> FitResiduals(const ForceCurve& curve, const FitSettings& settings,
-                                        const FitResult& result, double fileSensitivity) {
+                                        const FitResult& result) {
     std::vector<ResidualPoint> out;
     if (!result.youngsModulusPa || !result.springConstant || !result.fitEndNm) return out;
     const std::vector<float>& trace =
         result.trace == FitTrace::Retraction ? curve.retract : curve.extend;
     const std::size_t n = std::min(trace.size(), curve.positions.size());
     if (n == 0) return out;
-    // The fit saw the deflections at its own sensitivity.
-    double scale = 1;
-    if (result.sensitivitySource == CalibrationSource::Given && result.sensitivityNmPerV &&
-        fileSensitivity > 0)
-        scale = *result.sensitivityNmPerV / fileSensitivity;
+    const double scale = DeflectionScale(curve, result);
     const double end = *result.fitEndNm;
     const double far = curve.positions[n - 1] - end;
     for (std::size_t j = 0; j < n; ++j) {

@@ -19,10 +19,10 @@ struct ResidualPoint {
     double residualNn = 0;
 };
 /// The residuals over the fit range (from the fit's surface end to the trace's far end), in
-/// trace order. Empty when the result has no modulus or no spring constant.
-/// fileSensitivity as for FitCurve.
+/// trace order, the data at the sensitivity the fit used. Empty when the result has no modulus
+/// or no spring constant.
 std::vector<ResidualPoint> FitResiduals(const ForceCurve& curve, const FitSettings& settings,
-                                        const FitResult& result, double fileSensitivity = 0);
+                                        const FitResult& result);
 
 /// Equal bins from low to low + width x counts.size().
 struct Histogram {

@@ -280,6 +280,11 @@ ReadResult ParseForceFile(std::string_view bytes, const std::string& name,
     curve.dataOffset = kSampleOffset;
     curve.travel = storedTravel;
     curve.step = step;
+    if (storedTravel > 0) curve.calibration.rampSizeNm = Calibrated::FromFile(storedTravel);
+    // A sample s reads s x 20 V / 65536 at the detector, and s x 20 y a / (65536 f) nm.
+    const double sensitivity = y * a / f;
+    if (sensitivity > 0 && std::isfinite(sensitivity))
+        curve.calibration.deflectionSensitivityNmPerV = Calibrated::FromFile(sensitivity);
     ReadResult r;
     r.status = ReadStatus::Read;
     r.curve = std::move(curve);
@@ -314,6 +319,8 @@ ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& opti
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    if (options.notThisFile && *options.notThisFile == IdOf(st))
+        return Fail(ReadErrorCode::CannotOpen, path, {}, "it is the output file as well");
     chunk = std::max<std::size_t>(chunk, 1);
     // One buffer per thread, kept between files: reading many files allocates nothing.
     thread_local std::unique_ptr<char[]> buffer;

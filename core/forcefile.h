@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/atomicfile.h"
 
 namespace kaldex {
 
@@ -35,6 +38,8 @@ struct ReadOptions {
     std::function<void()> onForceCurve;
     /// Largest point count of a newer-layout file (its store columns grow to fit).
     int maxLongSamples = kMostLongSamples;
+    /// A file that is this one (the file being written) is not read: an error.
+    std::optional<FileId> notThisFile = std::nullopt;
 };
 
 // Old-layout files keep the store's bounds below; files of the newer layout are read at full
@@ -103,6 +108,39 @@ struct ReadError {
 
 enum class FileLayout { Old, Newer };
 
+/// Where a calibration value came from: the file, given for every file, or given for the
+/// files that record none (Default).
+enum class CalibrationSource { None, File, Given, Default };
+
+/// A calibration value and its source; value is 0 when the source is None.
+struct Calibrated {
+    double value = 0;
+    CalibrationSource source = CalibrationSource::None;
+    bool Known() const { return source != CalibrationSource::None; }
+    static Calibrated FromFile(double v) { return {v, CalibrationSource::File}; }
+};
+
+/// What a file records of its cantilever, detector and ramp. The reader fills what the file
+/// records (source File) and leaves the rest None.
+struct Calibration {
+    Calibrated springConstant;  // N/m; the newer layout's "\Spring Constant:"
+    /// nm of deflection per V of detector signal: the deflections are in nm at this sensitivity.
+    /// Newer layout: "\@Sens. DeflSens:" (or the soft scale the deflection channel names);
+    /// old layout: Y arg x attenuation / feedback value, the factor its samples are read with.
+    Calibrated deflectionSensitivityNmPerV;
+    Calibrated rampSizeNm;  // full piezo travel of one trace
+    /// Piezo speed of the approach and of the retraction (newer layout: "\Forward vel.:" and
+    /// "\Reverse vel.:", in V/s of the ramp's piezo scaled as the ramp is).
+    Calibrated rampVelocityNmPerS;
+    Calibrated retractVelocityNmPerS;
+    /// The deflection at which the approach stops (newer layout: "Trig threshold
+    /// Deflection"), in V and in nm at the file's sensitivity, and whether it counts from the
+    /// baseline ("\Trigger mode: Relative") rather than from 0 V.
+    Calibrated triggerThresholdV;
+    Calibrated triggerThresholdNm;
+    bool triggerRelative = false;
+};
+
 /// One file's values. Rows 1..N of the store are index 0..N-1 here.
 struct ForceCurve {
     FileLayout layout = FileLayout::Old;
@@ -110,7 +148,7 @@ struct ForceCurve {
     double travel = 0;             // full piezo travel of one trace (nm); old layout: as its text
                                    // reads back; newer layout: the ramp size
     double step = 0;               // piezo step between rows (nm)
-    double springConstant = 0;     // the file's cantilever spring constant (N/m); 0 when unknown
+    Calibration calibration;       // what the file records of cantilever, detector and ramp
     std::size_t headerEnd = 0;     // bytes of header the reader scanned
     std::size_t dataOffset = 0;    // byte offset of the first sample read
     std::vector<float> positions;  // N piezo positions (nm), shifted when minima are registered

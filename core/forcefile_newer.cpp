@@ -213,6 +213,8 @@ struct Header {
     std::size_t end = 0;
     std::string_view lines;  // the header's lines after the first
     Value forceSamps, forceRamp;
+    // Of the force list: the ramp's speeds (V/s), the trigger threshold and its mode.
+    Value forwardVelocity, reverseVelocity, trigger, triggerMode;
     std::size_t channelCount = 0;
     std::optional<Channel> deflection, deflectionError;
     Value firstSpring;                    // of the first channel that has one
@@ -272,6 +274,15 @@ Header ScanHeader(std::string_view bytes, LineReader& lines, bool keep, std::str
         if (section == Section::ForceList) {
             if (kl->key == "Samps/line") h.forceSamps = v;
             if (IsRampName(param) && !h.forceRamp.Has()) h.forceRamp = v;
+            const auto first = [&](Value& into) {
+                if (!into.Has()) into = v;
+            };
+            if (kl->key == "Forward vel.") first(h.forwardVelocity);
+            if (kl->key == "Reverse vel.") first(h.reverseVelocity);
+            if (kl->key == "Trigger mode") first(h.triggerMode);
+            // "Trig threshold Deflection", "Trig Threshold Deflection" from version 9.2.
+            if (param == "Trig threshold Deflection" || param == "Trig Threshold Deflection")
+                first(h.trigger);
         } else if (section == Section::Channel) {
             const std::string_view k = kl->key;
             if (k == "Data offset")
@@ -301,6 +312,8 @@ Header ScanHeader(std::string_view bytes, LineReader& lines, bool keep, std::str
 // its tag names (defaultTag when it names none).
 struct Scaled {
     double value = 0;
+    double hard = 0;  // the parameter's own number (V for most)
+    double soft = 0;  // the soft scale it was multiplied by
     std::optional<ReadResult> error;
 };
 
@@ -347,8 +360,35 @@ Scaled SoftScaled(const Header& h, const std::string& name, const Value& v, bool
         out.error = Fail(ReadErrorCode::OutOfRange, name, softKey, soft.text);
         return out;
     }
+    out.hard = *hard;
+    out.soft = *soft.hardValue;
     out.value = *hard * *soft.hardValue;
     return out;
+}
+
+// A positive finite value as a file's calibration; anything else leaves it unknown.
+void Record(Calibrated& into, double v) {
+    if (v > 0 && FitsSingle(v)) into = Calibrated::FromFile(v);
+}
+
+// The ramp's speeds and the trigger threshold, where the force list records them. They do
+// not scale the samples: a value that cannot be read leaves it unknown and the file readable.
+void RecordRamp(const Header& h, const std::string& name, const Scaled& ramp, Calibration& cal) {
+    // The speeds are in V/s of the ramp's piezo, scaled to nm as the ramp size is.
+    const auto speed = [&](const Value& v, Calibrated& into) {
+        if (!v.Has() || !(ramp.soft > 0)) return;
+        if (const auto volts = StrictNumber(v.value)) Record(into, *volts * ramp.soft);
+    };
+    speed(h.forwardVelocity, cal.rampVelocityNmPerS);
+    speed(h.reverseVelocity, cal.retractVelocityNmPerS);
+    if (h.trigger.Has()) {
+        const Scaled t = SoftScaled(h, name, h.trigger, false, kDeflSens);
+        if (!t.error) {
+            Record(cal.triggerThresholdV, t.hard);
+            Record(cal.triggerThresholdNm, t.value);
+        }
+    }
+    cal.triggerRelative = h.triggerMode.Has() && Trim(h.triggerMode.value) == "Relative";
 }
 
 }  // namespace
@@ -500,11 +540,16 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
     const double step = ramp.value / static_cast<double>(slots);
     PlacePositions(curve, n, step, options);
 
+    Calibration& cal = curve.calibration;
     const Value& spring = c.spring.Has() ? c.spring : h.firstSpring;
     if (spring.Has()) {
         const auto k = StrictNumber(spring.value);
-        if (k && *k >= 0 && FitsSingle(*k)) curve.springConstant = *k;
+        if (k && *k > 0 && FitsSingle(*k)) cal.springConstant = Calibrated::FromFile(*k);
     }
+    // The deflections are in nm at the soft scale their channel names.
+    Record(cal.deflectionSensitivityNmPerV, defl.soft);
+    Record(cal.rampSizeNm, ramp.value);
+    RecordRamp(h, name, ramp, cal);
 
     curve.pointCount = n;
     curve.travel = ramp.value;

@@ -158,6 +158,7 @@ std::string NewerHeader(const NewerForceFileLayout& l, std::size_t dataStart, st
         line("\\*Ciao force list");
         line("\\Samps/line: " + samps);
         if (!l.rampInChannels && !l.ramp.empty()) line("\\@4:" + l.rampName + " Zsweep: " + l.ramp);
+        for (const std::string& extra : l.forceListLines) line(extra);
     }
     std::size_t offset = dataStart;
     for (const NewerChannel& c : l.channels) {

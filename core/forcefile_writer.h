@@ -71,6 +71,8 @@ struct NewerForceFileLayout {
     bool withHeaderEnd = true;            // the "\*File list end" line
     std::size_t headerLength = 40960;     // first byte of the first channel's data
     std::vector<std::string> extraLines;  // written at the end of the first section
+    /// Written at the end of the "\*Ciao force list" section (ramp speeds, trigger).
+    std::vector<std::string> forceListLines;
     std::vector<NewerChannel> channels;
     std::size_t truncateBy = 0;  // bytes dropped from the end of the file
 };

@@ -96,7 +96,8 @@ void StoreCompositeSet(const CurveSet& set, ProgramData& data) {
         const LoadedCurve& c = set.curves[static_cast<std::size_t>(k)];
         if (!c.isForceCurve) continue;
         current.headers[static_cast<std::size_t>(k)] = c.curve.header;
-        current.springConstants[static_cast<std::size_t>(k)] = c.curve.springConstant;
+        current.springConstants[static_cast<std::size_t>(k)] =
+            c.curve.calibration.springConstant.value;
     }
 }
 

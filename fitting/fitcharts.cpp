@@ -166,16 +166,12 @@ void ShowResiduals(QChart* chart, const std::vector<ResidualPoint>& residuals) {
 }
 
 void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& settings,
-                     const FitResult& result, double fileSensitivity) {
+                     const FitResult& result) {
     ResetAxes(chart);
     const std::vector<float>& trace =
         result.trace == FitTrace::Retraction ? curve.retract : curve.extend;
     const std::size_t n = std::min(trace.size(), curve.positions.size());
-    // The data at the sensitivity the fit used.
-    double scale = 1;
-    if (result.sensitivitySource == CalibrationSource::Given && result.sensitivityNmPerV &&
-        fileSensitivity > 0)
-        scale = *result.sensitivityNmPerV / fileSensitivity;
+    const double scale = DeflectionScale(curve, result);
     auto* data = new QLineSeries;
     auto* fitted = new QLineSeries;
     double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;

@@ -36,10 +36,10 @@ class ChartPanel : public QChartView {
 void ShowResiduals(QChart* chart, const std::vector<ResidualPoint>& residuals);
 
 /// Plots the fitted trace's deflection (nm) over piezo position (nm), the fitted curve in red
-/// and the contact point as a blue cross; nothing of the fit when it has no modulus.
-/// fileSensitivity as for FitCurve.
+/// and the contact point as a blue cross; nothing of the fit when it has no modulus. The data
+/// at the sensitivity the fit used.
 void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& settings,
-                     const FitResult& result, double fileSensitivity);
+                     const FitResult& result);
 
 /// How a histogram's value axis counts.
 struct HistogramAxis {

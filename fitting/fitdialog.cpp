@@ -266,7 +266,7 @@ void FitDialog::OnSensitivityReference() {
                       .arg(*ref.reference.sensitivityNmPerV)
                       .arg(range)
                 : QStringLiteral("Its own deflection sensitivity, %1 nm/V, lies outside %2.")
-                      .arg(ref.fileSensitivity)
+                      .arg(ref.calibration.deflectionSensitivityNmPerV.value)
                       .arg(range),
             ui::Dialogs::Icon::Exclamation);
         return;

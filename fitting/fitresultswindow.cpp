@@ -433,7 +433,7 @@ void FitResultsWindow::ShowOpened(int index, const FileFit& fit, const ForceCurv
     const bool made = !rowView_;
     // A window of its own beside this one; neither blocks the other.
     if (made) rowView_ = new FitView(ctx_, this);
-    rowView_->ShowFit(paths_[at], curve, rowSettings_[at], fit.fit, fit.fileSensitivity, true);
+    rowView_->ShowFit(paths_[at], curve, rowSettings_[at], fit.fit, true);
     if (made) {
         rowView_->adjustSize();
         ShowOnScreen(rowView_, frameGeometry().topRight());

@@ -103,7 +103,7 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
 }
 
 void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const FitSettings& s,
-                      const FitResult& r, double fileSensitivity, bool withCurve) {
+                      const FitResult& r, bool withCurve) {
     name_ = QString::fromStdString(name);
     lblCurve->setText(QFileInfo(name_).fileName());
     lblCurve->setToolTip(name_);
@@ -129,8 +129,8 @@ void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const Fi
     lblSpring->setText(spring);
     lblFitStatus->setText(QString::fromLatin1(StatusText(r.status)));
     chtCurve->setVisible(withCurve);
-    if (withCurve) ShowCurveAndFit(chtCurve->chart(), curve, s, r, fileSensitivity);
-    ShowResiduals(chtResiduals->chart(), FitResiduals(curve, s, r, fileSensitivity));
+    if (withCurve) ShowCurveAndFit(chtCurve->chart(), curve, s, r);
+    ShowResiduals(chtResiduals->chart(), FitResiduals(curve, s, r));
 }
 
 }  // namespace kaldex

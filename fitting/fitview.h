@@ -23,9 +23,9 @@ class FitView : public QWidget {
     explicit FitView(AppContext& ctx, QWidget* parent = nullptr);
 
     /// Shows the fit of curve (named name) made with settings; withCurve: the curve and the
-    /// fitted curve too (the window shows none of its own). fileSensitivity as for FitCurve.
+    /// fitted curve too (the window shows none of its own).
     void ShowFit(const std::string& name, const ForceCurve& curve, const FitSettings& settings,
-                 const FitResult& result, double fileSensitivity = 0, bool withCurve = false);
+                 const FitResult& result, bool withCurve = false);
     ChartPanel* Residuals() const { return chtResiduals; }
     ChartPanel* Curve() const { return chtCurve; }
 

@@ -40,8 +40,22 @@ inline void Check(std::string_view bytes, const kaldex::ReadResult& r,
     Require(c.retract.size() == (wantRetract ? n : 0));
     Require(c.extend.size() == (wantExtend ? n : 0));
     Require(AllFinite(c.positions) && AllFinite(c.retract) && AllFinite(c.extend));
-    Require(std::isfinite(c.travel) && std::isfinite(c.step) && std::isfinite(c.springConstant));
-    Require(c.springConstant >= 0);
+    Require(std::isfinite(c.travel) && std::isfinite(c.step));
+    // What the file records of its calibration: positive and finite, or unknown (0).
+    const kaldex::Calibrated* recorded[] = {
+        &c.calibration.springConstant,
+        &c.calibration.deflectionSensitivityNmPerV,
+        &c.calibration.rampSizeNm,
+        &c.calibration.rampVelocityNmPerS,
+        &c.calibration.retractVelocityNmPerS,
+        &c.calibration.triggerThresholdV,
+        &c.calibration.triggerThresholdNm,
+    };
+    for (const kaldex::Calibrated* v : recorded) {
+        Require(v->source == kaldex::CalibrationSource::None ||
+                v->source == kaldex::CalibrationSource::File);
+        Require(v->Known() ? std::isfinite(v->value) && v->value > 0 : v->value == 0);
+    }
     // The header ends before the data, and the samples read lie inside the file.
     Require(c.headerEnd <= c.dataOffset);
     if (!newer) {

@@ -283,7 +283,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr,
                              "kaldex-fit: %s: its own deflection sensitivity, %g nm/V, lies "
                              "outside %s\n",
-                             reference.c_str(), ref.fileSensitivity, range.c_str());
+                             reference.c_str(), ref.calibration.deflectionSensitivityNmPerV.value,
+                             range.c_str());
             return 2;
         }
         if (ref.reference.status != kaldex::FitStatus::Ok || !taken) {

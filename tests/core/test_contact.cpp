@@ -120,7 +120,14 @@ Read ReadBack(const std::string& bytes) {
     o.maxSamples = 32767;
     ReadResult r = ParseForceFile(bytes, "model.000", o);
     EXPECT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
-    return {r.curve, FileDeflectionSensitivity(bytes, r.curve)};
+    return {r.curve, r.curve.calibration.deflectionSensitivityNmPerV.value};
+}
+
+// The curve as a file recording the sensitivity nmPerV (none for 0) would give it.
+ForceCurve RecordedAt(ForceCurve curve, double nmPerV) {
+    curve.calibration.deflectionSensitivityNmPerV =
+        nmPerV > 0 ? Calibrated::FromFile(nmPerV) : Calibrated{};
+    return curve;
 }
 
 FitSettings Settings(const ModelCase& c) {
@@ -239,7 +246,7 @@ TEST(ContactFit, RecoversTheModulusOfEachModel) {
                     1 + kSeeds * ((layout == Layout::Old16 ? 0 : 1) + (tilt > 0 ? 2 : 0));
                 for (unsigned seed = first; seed < first + kSeeds; ++seed) {
                     const Read r = ReadBack(Bytes(Curve(c, seed, 0.5, tilt), layout));
-                    const FitResult f = FitCurve(r.curve, Settings(c), r.sensitivity);
+                    const FitResult f = FitCurve(r.curve, Settings(c));
                     ASSERT_EQ(f.status, FitStatus::Ok) << seed;
                     errors.push_back(std::fabs(*f.youngsModulusPa / c.modulus - 1));
                     EXPECT_NEAR(*f.contactPointNm, c.contact, 10) << seed;
@@ -261,7 +268,7 @@ TEST(ContactFit, ReportsTheFitRangeAndAdhesion) {
     const ModelCase& c = kModels[3];  // cone
     const Read r = ReadBack(Bytes(Curve(c, 7, 0.5, 0), Layout::Newer32));
     FitSettings s = Settings(c);
-    const FitResult f = FitCurve(r.curve, s, r.sensitivity);
+    const FitResult f = FitCurve(r.curve, s);
     ASSERT_EQ(f.status, FitStatus::Ok);
     // The deepest point: the surface end, travel (contact - step) less its deflection.
     const double step = r.curve.step;
@@ -293,7 +300,7 @@ TEST(ContactFit, ReportsTheFitRangeAndAdhesion) {
 
     // Limits: only up to 300 nm of indentation, or up to 2 nN, and the modulus still holds.
     s.maxIndentationNm = 300;
-    FitResult limited = FitCurve(r.curve, s, r.sensitivity);
+    FitResult limited = FitCurve(r.curve, s);
     ASSERT_EQ(limited.status, FitStatus::Ok);
     EXPECT_LE(*limited.maxIndentationNm, 300);
     EXPECT_GT(*limited.maxIndentationNm, 290);
@@ -301,7 +308,7 @@ TEST(ContactFit, ReportsTheFitRangeAndAdhesion) {
     EXPECT_NEAR(*limited.youngsModulusPa, c.modulus, 0.03 * c.modulus);
     s.maxIndentationNm = 0;
     s.maxForceNn = 2;
-    limited = FitCurve(r.curve, s, r.sensitivity);
+    limited = FitCurve(r.curve, s);
     ASSERT_EQ(limited.status, FitStatus::Ok);
     EXPECT_LE(*limited.maxForceNn, 2);
     EXPECT_GT(*limited.maxForceNn, 1.9);
@@ -315,7 +322,7 @@ TEST(ContactFit, RetractionThresholdAndNoTilt) {
 
     // The retraction follows the same contact curve.
     s.trace = FitTrace::Retraction;
-    FitResult f = FitCurve(r.curve, s, r.sensitivity);
+    FitResult f = FitCurve(r.curve, s);
     ASSERT_EQ(f.status, FitStatus::Ok);
     EXPECT_EQ(f.trace, FitTrace::Retraction);
     EXPECT_NEAR(*f.youngsModulusPa, c.modulus, 0.03 * c.modulus);
@@ -325,7 +332,7 @@ TEST(ContactFit, RetractionThresholdAndNoTilt) {
     // leaves it slowly, so the point and the modulus are rougher than the fit's.
     s.trace = FitTrace::Extension;
     s.contact = ContactPointMethod::Threshold;
-    f = FitCurve(r.curve, s, r.sensitivity);
+    f = FitCurve(r.curve, s);
     ASSERT_EQ(f.status, FitStatus::Ok);
     EXPECT_EQ(f.contactMethod, ContactPointMethod::Threshold);
     EXPECT_NEAR(*f.contactPointNm, c.contact, 40);
@@ -336,9 +343,9 @@ TEST(ContactFit, RetractionThresholdAndNoTilt) {
     const ModelCase& cone = kModels[3];
     const Read tiltedCone = ReadBack(Bytes(Curve(cone, 3, 0.5, 0.01), Layout::Old16));
     s = Settings(cone);
-    const FitResult tilted = FitCurve(tiltedCone.curve, s, tiltedCone.sensitivity);
+    const FitResult tilted = FitCurve(tiltedCone.curve, s);
     s.tilt = false;
-    f = FitCurve(tiltedCone.curve, s, tiltedCone.sensitivity);
+    f = FitCurve(tiltedCone.curve, s);
     EXPECT_NEAR(tilted.baseline->tilt, 0.01, 1e-3);
     EXPECT_NEAR(*tilted.youngsModulusPa, cone.modulus, 0.03 * cone.modulus);
     EXPECT_EQ(f.baseline->tilt, 0);
@@ -383,12 +390,12 @@ TEST(ContactFit, EachFailureIsAStatus) {
         {"nan deflection", nan, Settings(c), 0, FitStatus::NonFiniteData},
         {"infinite position", infinite, Settings(c), 0, FitStatus::NonFiniteData},
         {"no spring constant", read(Curve(c, 1, 0.5, 0)), noSpring, 0, FitStatus::NoSpringConstant},
-        {"sensitivity of unknown file", read(Curve(c, 1, 0.5, 0)), resensed, 0,
+        {"sensitivity of unknown file", RecordedAt(read(Curve(c, 1, 0.5, 0)), 0), resensed, 0,
          FitStatus::NoSensitivity},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        const FitResult f = FitCurve(k.curve, k.settings, k.sensitivity);
+        const FitResult f = FitCurve(k.curve, k.settings);
         EXPECT_EQ(f.status, k.status) << StatusText(f.status);
         EXPECT_FALSE(f.youngsModulusPa.has_value());
         EXPECT_FALSE(f.rmsResidualNn.has_value());
@@ -396,11 +403,11 @@ TEST(ContactFit, EachFailureIsAStatus) {
             EXPECT_TRUE(!v->has_value() || std::isfinite(**v));
     }
     // The adhesion does not need the model: a contact too short to fit still sticks.
-    const FitResult grazed = FitCurve(read(grazing), Settings(c), 0);
+    const FitResult grazed = FitCurve(read(grazing), Settings(c));
     ASSERT_TRUE(grazed.pullOffForceNn.has_value());
     EXPECT_NEAR(*grazed.pullOffForceNn, c.spring * 60, c.spring * 4);
     // Without a spring constant the contact point and indentation are still measured.
-    const FitResult f = FitCurve(read(Curve(c, 1, 0.5, 0)), noSpring, 0);
+    const FitResult f = FitCurve(read(Curve(c, 1, 0.5, 0)), noSpring);
     EXPECT_EQ(f.springSource, CalibrationSource::None);
     ASSERT_TRUE(f.contactPointNm.has_value());
     EXPECT_NEAR(*f.contactPointNm, c.contact, 10);
@@ -431,14 +438,14 @@ TEST(ContactCalibration, SpringConstantAndSensitivityFromTheFile) {
     EXPECT_DOUBLE_EQ(r.sensitivity, 50);
     FitSettings s = Settings(c);
     s.springConstant = 0;
-    FitResult f = FitCurve(r.curve, s, r.sensitivity);
+    FitResult f = FitCurve(r.curve, s);
     ASSERT_EQ(f.status, FitStatus::Ok);
     EXPECT_DOUBLE_EQ(*f.springConstant, 0.0421);
     EXPECT_EQ(f.springSource, CalibrationSource::File);
     EXPECT_NEAR(*f.youngsModulusPa, c.modulus, 0.03 * c.modulus);
     // A spring constant given overrides the file's.
     s.springConstant = 2 * 0.0421;
-    f = FitCurve(r.curve, s, r.sensitivity);
+    f = FitCurve(r.curve, s);
     EXPECT_EQ(f.springSource, CalibrationSource::Given);
     EXPECT_NEAR(*f.youngsModulusPa, 2 * c.modulus, 0.06 * c.modulus);
 
@@ -458,10 +465,10 @@ TEST(ContactCalibration, DefaultSpringConstantOnlyForFilesWithoutOne) {
     const ModelCase& c = kModels[3];
     ModelCurve m = Curve(c, 3, 0.5, 0);
     const Read old = ReadBack(Bytes(m, Layout::Old16));
-    ASSERT_EQ(old.curve.springConstant, 0);
+    ASSERT_EQ(old.curve.calibration.springConstant.value, 0);
     m.springConstant = 2 * c.spring;
     const Read newer = ReadBack(Bytes(m, Layout::Newer32));
-    ASSERT_DOUBLE_EQ(newer.curve.springConstant, 2 * c.spring);
+    ASSERT_DOUBLE_EQ(newer.curve.calibration.springConstant.value, 2 * c.spring);
 
     const struct {
         const char* name;
@@ -480,7 +487,7 @@ TEST(ContactCalibration, DefaultSpringConstantOnlyForFilesWithoutOne) {
         FitSettings s = Settings(c);
         s.springConstant = k.forAll;
         s.defaultSpringConstant = k.forNone;
-        const FitResult f = FitCurve(k.file.curve, s, k.file.sensitivity);
+        const FitResult f = FitCurve(k.file.curve, s);
         ASSERT_EQ(f.status, FitStatus::Ok) << StatusText(f.status);
         EXPECT_EQ(f.springSource, k.source);
         EXPECT_DOUBLE_EQ(*f.springConstant, k.k);
@@ -499,7 +506,7 @@ TEST(ContactCalibration, ValuesOutsidePhysicalRangesAreNotUsed) {
     ModelCurve stiff = Curve(c, 5, 0.5, 0);
     stiff.springConstant = 5000;  // recorded by the file
     const Read stiffFile = ReadBack(Bytes(stiff, Layout::Newer32));
-    ASSERT_DOUBLE_EQ(stiffFile.curve.springConstant, 5000);
+    ASSERT_DOUBLE_EQ(stiffFile.curve.calibration.springConstant.value, 5000);
 
     const struct {
         const char* name;
@@ -526,7 +533,7 @@ TEST(ContactCalibration, ValuesOutsidePhysicalRangesAreNotUsed) {
         s.springConstant = k.forAll;
         s.defaultSpringConstant = k.forNone;
         s.sensitivityNmPerV = k.sensitivity;
-        const FitResult f = FitCurve(k.file.curve, s, k.fileSensitivity);
+        const FitResult f = FitCurve(RecordedAt(k.file.curve, k.fileSensitivity), s);
         EXPECT_EQ(f.status, k.status) << StatusText(f.status);
         if (k.status == FitStatus::Ok) continue;
         EXPECT_FALSE(f.youngsModulusPa.has_value());
@@ -556,21 +563,22 @@ TEST(ContactCalibration, SensitivityFromAHardSurface) {
     Read r = ReadBack(Bytes(m, Layout::Newer32));
     for (auto* t : {&r.curve.extend, &r.curve.retract})
         for (float& d : *t) d *= 0.8f;
-    const SensitivityReference ref = SensitivityFromHardSurface(r.curve, 50);
+    ASSERT_DOUBLE_EQ(r.sensitivity, 50);
+    const SensitivityReference ref = SensitivityFromHardSurface(r.curve);
     ASSERT_EQ(ref.status, FitStatus::Ok);
     EXPECT_NEAR(*ref.slope, 0.8, 0.004);
     EXPECT_NEAR(*ref.sensitivityNmPerV, 62.5, 0.3);
     EXPECT_NEAR(*ref.contactPointNm, 400, 3);
-    EXPECT_EQ(SensitivityFromHardSurface(r.curve, 0).status, FitStatus::NoSensitivity);
+    EXPECT_EQ(SensitivityFromHardSurface(RecordedAt(r.curve, 0)).status, FitStatus::NoSensitivity);
     // A file recorded at a sensitivity no detector has, or a ramp of 1e-44 of its size, gives
     // a sensitivity that is no calibration.
-    const SensitivityReference unknowable = SensitivityFromHardSurface(r.curve, 1e-44);
+    const SensitivityReference unknowable = SensitivityFromHardSurface(RecordedAt(r.curve, 1e-44));
     EXPECT_EQ(unknowable.status, FitStatus::SensitivityOutOfRange);
     EXPECT_FALSE(unknowable.sensitivityNmPerV.has_value());
     Read tiny = r;
     for (auto* t : {&tiny.curve.extend, &tiny.curve.retract})
         for (float& d : *t) d *= 1e-30f;
-    const SensitivityReference absurd = SensitivityFromHardSurface(tiny.curve, 50);
+    const SensitivityReference absurd = SensitivityFromHardSurface(tiny.curve);
     EXPECT_EQ(absurd.status, FitStatus::SensitivityOutOfRange);
     ASSERT_TRUE(absurd.sensitivityNmPerV.has_value());
     EXPECT_GT(*absurd.sensitivityNmPerV, 1e20);
@@ -581,10 +589,10 @@ TEST(ContactCalibration, SensitivityFromAHardSurface) {
     Read soft = ReadBack(Bytes(Curve(c, 4, 0.3, 0), Layout::Newer32));
     for (float& d : soft.curve.extend) d *= 0.8f;
     FitSettings s = Settings(c);
-    FitResult f = FitCurve(soft.curve, s, soft.sensitivity);
+    FitResult f = FitCurve(soft.curve, s);
     EXPECT_GT(std::fabs(*f.youngsModulusPa / c.modulus - 1), 0.1);
     s.sensitivityNmPerV = *ref.sensitivityNmPerV;
-    f = FitCurve(soft.curve, s, soft.sensitivity);
+    f = FitCurve(soft.curve, s);
     ASSERT_EQ(f.status, FitStatus::Ok);
     EXPECT_EQ(f.sensitivitySource, CalibrationSource::Given);
     EXPECT_DOUBLE_EQ(*f.sensitivityNmPerV, *ref.sensitivityNmPerV);
@@ -679,7 +687,7 @@ TEST(ContactFit, RealNewerFiles) {
             EXPECT_GT(*f.fit.points, 20);
             EXPECT_GE(*f.fit.pullOffForceNn, 0);
             EXPECT_GE(*f.fit.adhesionWorkAj, 0);
-            EXPECT_GT(f.fileSensitivity, 10);
+            EXPECT_GT(f.calibration.deflectionSensitivityNmPerV.value, 10);
             // The contact point inside the range searched, with its standard error.
             EXPECT_FALSE(f.fit.Has(FitFlag::ContactAtLimit)) << FlagsText(f.fit.flags);
             EXPECT_GT(*f.fit.contactPointSeNm, 0);

@@ -123,7 +123,7 @@ TEST(FitSteps, StiffConeOnASoftLeverIsUnbiased) {
     const Truth t;
     std::vector<double> errors, rms;
     for (unsigned seed = 1; seed <= 20; ++seed) {
-        const FitResult f = FitCurve(Build(t, seed), Settings(t), 0);
+        const FitResult f = FitCurve(Build(t, seed), Settings(t));
         ASSERT_EQ(f.status, FitStatus::Ok) << seed;
         errors.push_back(*f.youngsModulusPa / t.modulus - 1);
         EXPECT_NEAR(*f.contactPointNm, t.contact, 3) << seed;
@@ -149,7 +149,7 @@ TEST(FitSteps, StandardErrorsMatchTheSpreadAndANumericJacobian) {
         std::vector<double> moduli, contacts, moduliSe, contactSe;
         for (unsigned seed = 100; seed < 160; ++seed) {
             const ForceCurve curve = Build(t, seed);
-            const FitResult f = FitCurve(curve, Settings(t), 0);
+            const FitResult f = FitCurve(curve, Settings(t));
             ASSERT_EQ(f.status, FitStatus::Ok) << seed;
             moduli.push_back(*f.youngsModulusPa);
             contacts.push_back(*f.contactPointNm);
@@ -276,7 +276,7 @@ TEST(FitSteps, ContactPointSearchedOverItsWholeRange) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
         SCOPED_TRACE(seed);
         const ForceCurve c = Build(t, seed);
-        const FitResult f = FitCurve(c, s, 0);
+        const FitResult f = FitCurve(c, s);
         ASSERT_EQ(f.status, FitStatus::Ok);
         EXPECT_FALSE(f.Has(FitFlag::ContactAtLimit));
         EXPECT_LT(*f.contactPointNm, departure - 3);
@@ -346,7 +346,7 @@ TEST(FitSteps, QualityFlags) {
         SCOPED_TRACE(k.name);
         ForceCurve c = Build(k.truth, 11);
         if (k.change) k.change(c, k.truth);
-        const FitResult f = FitCurve(c, Settings(k.truth), 0);
+        const FitResult f = FitCurve(c, Settings(k.truth));
         EXPECT_EQ(f.status, k.status) << StatusText(f.status);
         EXPECT_EQ(FlagsText(f.flags), k.flags);
         if (k.modulusHolds) {
@@ -398,7 +398,7 @@ TEST(FitSteps, AdhesionIsTheWholeAreaBelowTheBaseline) {
         if (away > 0 && away < 100)
             c.retract[i] -= static_cast<float>(20 - 0.4 * std::fabs(away - 50));
     }
-    const FitResult f = FitCurve(c, Settings(t), 0);
+    const FitResult f = FitCurve(c, Settings(t));
     ASSERT_EQ(f.status, FitStatus::Ok);
     const double work = t.k * (0.5 * 60 * 60 + 0.5 * 100 * 20);
     EXPECT_NEAR(*f.adhesionWorkAj, work, 0.01 * work);
@@ -413,7 +413,7 @@ TEST(FitSteps, NoDetachmentMeasuresFromTheFitsBaseline) {
     t.noise = 0.3;
     t.stuck = 2 * t.travel;
     const ForceCurve c = Build(t, 5);
-    const FitResult f = FitCurve(c, Settings(t), 0);
+    const FitResult f = FitCurve(c, Settings(t));
     ASSERT_EQ(f.status, FitStatus::Ok);
     EXPECT_TRUE(f.Has(FitFlag::NoDetachment));
     // Pulled down one to one from the contact point to the far end.
@@ -451,7 +451,7 @@ TEST(FitSteps, TooStiffToMeasureHasNoStandardError) {
     glass.modulus = 1e12;
     glass.k = 0.05;
     glass.noise = 0.3;
-    const FitResult f = FitCurve(Build(glass, 3), Settings(glass), 0);
+    const FitResult f = FitCurve(Build(glass, 3), Settings(glass));
     ASSERT_EQ(f.status, FitStatus::Ok);
     ASSERT_TRUE(f.youngsModulusPa.has_value());
     EXPECT_GT(*f.youngsModulusPa, 1e6);

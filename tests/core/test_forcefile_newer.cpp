@@ -74,7 +74,7 @@ TEST(NewerLayout, NanometresThroughHardAndSoftScaleForBothByteWidths) {
         EXPECT_DOUBLE_EQ(r.curve.step, 125.0);
         EXPECT_FLOAT_EQ(r.curve.positions.front(), 125.0f);
         EXPECT_FLOAT_EQ(r.curve.positions.back(), 1000.0f);
-        EXPECT_DOUBLE_EQ(r.curve.springConstant, 0.05);
+        EXPECT_DOUBLE_EQ(r.curve.calibration.springConstant.value, 0.05);
         EXPECT_EQ(r.curve.dataOffset, 40960u);
         EXPECT_LE(r.curve.headerEnd, r.curve.dataOffset);
     }
@@ -120,7 +120,8 @@ TEST(NewerLayout, TakesTheDeflectionChannelWhereverItIs) {
         const ReadResult r = Parse(l);
         ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
         EXPECT_FLOAT_EQ(r.curve.retract[3], static_cast<float>(100 * (k.taken + 1) * kNmPerCount));
-        EXPECT_DOUBLE_EQ(r.curve.springConstant, static_cast<double>(k.taken + 1));
+        EXPECT_DOUBLE_EQ(r.curve.calibration.springConstant.value,
+                         static_cast<double>(k.taken + 1));
         EXPECT_EQ(r.curve.dataOffset, 40960u + 32u * k.taken);
     }
 }
@@ -137,7 +138,7 @@ TEST(NewerLayout, RampSpringConstantAndHeaderVariants) {
     ReadResult r = Parse(l);
     ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
     EXPECT_DOUBLE_EQ(r.curve.travel, 5.0 * 54.65);
-    EXPECT_DOUBLE_EQ(r.curve.springConstant, 0.0);
+    EXPECT_DOUBLE_EQ(r.curve.calibration.springConstant.value, 0.0);
     // The whole header after the first line, bytes as written (Latin-1), to its end line.
     const std::string& h = r.curve.header;
     EXPECT_EQ(h.rfind("\\Version: 0x09010300\r\n", 0), 0u);
@@ -471,7 +472,7 @@ TEST(NewerLayout, RealFilesReadWithSensibleValues) {
         ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
         EXPECT_EQ(r.curve.pointCount, c.points);
         EXPECT_NEAR(r.curve.travel, c.ramp, 1e-6);
-        EXPECT_DOUBLE_EQ(r.curve.springConstant, c.spring);
+        EXPECT_DOUBLE_EQ(r.curve.calibration.springConstant.value, c.spring);
         for (const auto* trace : {&r.curve.retract, &r.curve.extend}) {
             const auto [lo, hi] = std::minmax_element(trace->begin(), trace->end());
             EXPECT_GT(*lo, c.deflectionMin);
@@ -494,7 +495,7 @@ TEST(NewerLayout, RealVersion920CurveReachesItsTriggerThreshold) {
     ASSERT_EQ(r.status, ReadStatus::Read) << r.error.Describe();
     ASSERT_EQ(r.curve.pointCount, 1024);
     EXPECT_NEAR(r.curve.travel, 227.2211 * 13.203, 1e-6);
-    EXPECT_DOUBLE_EQ(r.curve.springConstant, 0.1332);
+    EXPECT_DOUBLE_EQ(r.curve.calibration.springConstant.value, 0.1332);
 
     std::vector<float> e = r.curve.extend;
     const float top = *std::max_element(e.begin(), e.end());

@@ -239,7 +239,7 @@ TEST(SampleFolder, CurvesReadAndTheImageIsNoForceCurve) {
             // Today's layout: long traces, the file's spring constant.
             ++newerCurves;
             EXPECT_GE(n, 948);
-            EXPECT_GT(r.curve.springConstant, 0);
+            EXPECT_GT(r.curve.calibration.springConstant.value, 0);
         } else {
             ++curves;
             EXPECT_TRUE(n == 128 || n == 256 || n == 512) << n;

@@ -21,7 +21,7 @@ LoadedCurve File(const std::string& path, float lift, double spring = 0, int n =
         file.curve.extend.push_back(-lift - static_cast<float>(j));
     }
     file.curve.header = "h" + path;
-    file.curve.springConstant = spring;
+    if (spring > 0) file.curve.calibration.springConstant = Calibrated::FromFile(spring);
     return file;
 }
 
@@ -33,7 +33,8 @@ std::vector<std::string> Headers(const SelectedSet& set) {
 
 std::vector<double> Springs(const SelectedSet& set) {
     std::vector<double> springs;
-    for (const LoadedCurve& c : set.curves) springs.push_back(c.curve.springConstant);
+    for (const LoadedCurve& c : set.curves)
+        springs.push_back(c.curve.calibration.springConstant.value);
     return springs;
 }
 
@@ -164,7 +165,7 @@ TEST(CurrentSet, StoringASetFillsTheCompositeSet) {
     a.curve.positions = {1, 2};
     a.curve.extend = {3, 4};
     a.curve.header = "ha";
-    a.curve.springConstant = 0.2;
+    a.curve.calibration.springConstant = Calibrated::FromFile(0.2);
     LoadedCurve image;
     image.name = "img.002";
     set.curves = {a, image};

@@ -93,6 +93,17 @@ class FittingTest : public AppFixture {
         return path;
     }
     FitDialog* Dialog() { return hub->Fits()->Dialog(); }
+    // Shows the file's curve in the analysis window and asks for its fit.
+    CurveSet AnalyseAndAskFit(const std::string& path) {
+        LoadRequest request;
+        request.names = {path};
+        request.options = BrowseReadOptions();
+        CurveSet set = LoadCurveSet(request).set;
+        if (set.Count() != 1) return set;
+        hub->Analysis()->AnalyseSet(set);
+        Find<QAction>(hub->Analysis(), "mnuFit")->trigger();
+        return set;
+    }
     QTemporaryDir settingsDir;
     void PressOK() { Find<QPushButton>(Dialog(), "cmdOK")->click(); }
 };
@@ -234,15 +245,9 @@ TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
     const ModelCurve m = Polymer(1e6);
     const std::string path = WriteModel("polymer.000", m);
     AnalysisWindow* analysis = hub->Analysis();
-    LoadRequest request;
-    request.names = {path};
-    request.options = BrowseReadOptions();
-    const CurveSet set = LoadCurveSet(request).set;
+    const CurveSet set = AnalyseAndAskFit(path);
     ASSERT_EQ(set.Count(), 1);
-    analysis->AnalyseSet(set);
     ASSERT_TRUE(analysis->Plotted());
-
-    Find<QAction>(analysis, "mnuFit")->trigger();
     ASSERT_TRUE(Dialog()->isVisible());
     // The file records its spring constant: named.
     EXPECT_EQ(Find<QLabel>(Dialog(), "lblSpringSource")->text(), "(the file's own: 0.1 N/m)");
@@ -328,6 +333,59 @@ TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
     // Another curve forgets the fit.
     analysis->PlotAnalysisCurve(0);
     EXPECT_FALSE(analysis->ShownFit());
+}
+
+// The analysis window's Fit takes the sensitivity chosen in the dialog, as Fit Folder does:
+// the same file and settings give the same modulus, and the residuals are at that sensitivity.
+TEST_F(FittingTest, AnalysisFitUsesTheDialogsSensitivityAsFitFolderDoes) {
+    const ModelCurve m = Polymer(1e6);
+    const std::string path = WriteModel("polymer.000", m);  // recorded at 50 nm/V
+    AnalysisWindow* analysis = hub->Analysis();
+    const CurveSet set = AnalyseAndAskFit(path);
+    ASSERT_EQ(set.Count(), 1);
+    ASSERT_TRUE(analysis->Plotted());
+    ASSERT_TRUE(Dialog()->isVisible());
+    Find<QDoubleSpinBox>(Dialog(), "txtSensitivity")->setValue(62.5);
+    PressOK();
+    const std::optional<FitResult>& fit = analysis->ShownFit();
+    ASSERT_TRUE(fit);
+    ASSERT_EQ(fit->status, FitStatus::Ok) << StatusText(fit->status);
+    EXPECT_EQ(fit->sensitivitySource, CalibrationSource::Given);
+    ASSERT_TRUE(fit->youngsModulusPa);
+
+    // Every deflection 62.5 / 50 times as large: the modulus of the curve so scaled by hand.
+    ForceCurve scaled = set.curves[0].curve;
+    for (auto* trace : {&scaled.extend, &scaled.retract})
+        for (float& d : *trace) d *= 1.25f;
+    FitSettings own = FitDialog::Remembered();
+    ASSERT_DOUBLE_EQ(own.sensitivityNmPerV, 62.5);
+    own.sensitivityNmPerV = 0;
+    const FitResult byHand = FitCurve(scaled, own);
+    ASSERT_EQ(byHand.status, FitStatus::Ok);
+    EXPECT_NEAR(*fit->youngsModulusPa / *byHand.youngsModulusPa, 1, 1e-3);
+    EXPECT_GT(std::abs(*fit->youngsModulusPa / 1e6 - 1), 0.1) << "not the file's own scale";
+    // The residual strip: 0.2 nm of noise at 0.1 N/m, a quarter more at this sensitivity.
+    int residuals = 0;
+    for (QAbstractSeries* series : hub->Fits()->View()->Residuals()->chart()->series())
+        if (auto* scatter = qobject_cast<QScatterSeries*>(series)) {
+            residuals = scatter->count();
+            for (const QPointF& p : scatter->points()) EXPECT_LT(std::abs(p.y()), 0.25);
+        }
+    EXPECT_GT(residuals, 100);
+
+    // Fit Folder on the same file, the dialog's settings unchanged.
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    hub->ShowFitResults({path});
+    ASSERT_TRUE(Dialog()->isVisible());
+    EXPECT_DOUBLE_EQ(Find<QDoubleSpinBox>(Dialog(), "txtSensitivity")->value(), 62.5);
+    PressOK();
+    ASSERT_TRUE(finished.wait(30000));
+    const QStringList row = Fields(QString::fromStdString(results->CsvText()).split('\n')[1]);
+    ASSERT_GT(row.size(), 12);
+    EXPECT_EQ(row[12], "ok");
+    EXPECT_EQ(row[11].toDouble(), 62.5);
+    EXPECT_NEAR(row[2].toDouble() / *fit->youngsModulusPa, 1, 1e-5);
 }
 
 // The main window's Fit menu: the files selected in its source list, or its whole folder; with
@@ -743,7 +801,7 @@ TEST_F(FittingTest, FitViewOpensWhollyOnTheScreen) {
     over.show();
     ASSERT_GT(over.frameGeometry().right(), area.right() - 20);
     FitSettings s;
-    const FitResult fit = FitCurve(set.curves[0].curve, s, 0);
+    const FitResult fit = FitCurve(set.curves[0].curve, s);
     hub->Fits()->ShowDetails(&over, path, set.curves[0].curve, s, fit);
     FitView* view = hub->Fits()->View();
     ASSERT_TRUE(view && view->isVisible());
