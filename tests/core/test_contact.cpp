@@ -623,7 +623,8 @@ TEST(ContactCsv, HeaderRowsAndQuoting) {
     EXPECT_EQ(fields(ok), fields(header));
     EXPECT_EQ(ok.substr(0, 28), "c.000,cone,12345.68,,,,,217,");
     EXPECT_NE(ok.find(",0.05,,ok,extension,fit,,35,0.5,"), std::string::npos);
-    EXPECT_EQ(ok.substr(ok.size() - 8), ",given,\n");
+    // spring_constant_source, an empty sensitivity_source and threshold_nm, then tilt.
+    EXPECT_NE(ok.find(",given,,,true"), std::string::npos) << ok;
     EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(CsvField("plain"), "plain");
 }
