@@ -44,33 +44,34 @@ struct SettingChoice {
     std::string_view caption;  // as the dialog shows it
 };
 
+/// A setting's declaration; what does not concern a setting is left out (empty, 0 or null).
 struct FitSettingDef {
-    FitSettingId id;
-    SettingKind kind;
-    std::string_view name;       // as messages name it: "tip radius"
-    std::string_view option;     // "--radius"
-    std::string_view valueName;  // the option's value in the help: "NM"
+    FitSettingId id = FitSettingId::Model;
+    SettingKind kind = SettingKind::Number;
+    std::string_view name{};       // as messages name it: "tip radius"
+    std::string_view option{};     // "--radius"
+    std::string_view valueName{};  // the option's value in the help: "NM"
     /// Key in the saved settings' "fit" group; empty: not remembered between runs.
-    std::string_view key;
+    std::string_view key{};
     /// CSV column holding the value the fit used; empty: none.
-    std::string_view column;
-    std::string_view unit;    // as messages name it ("nm"); empty: a ratio
-    std::string_view suffix;  // after a dialog box's number (" nm", a degree sign)
-    PhysicalRange range;
+    std::string_view column{};
+    std::string_view unit{};    // as messages name it ("nm"); empty: a ratio
+    std::string_view suffix{};  // after a dialog box's number (" nm", a degree sign)
+    PhysicalRange range{};
     /// What 0 means where a Number can be off ("no limit"); empty: 0 is an ordinary value.
-    std::string_view offText;
-    double defaultValue;
-    int decimals;  // a dialog box's
-    std::span<const SettingChoice> choices;
-    std::string_view control;  // the dialog control's objectName
-    std::string_view caption;  // the dialog's caption, '&' before its mnemonic
-    std::string_view help;     // what the setting does, for the help and the tool tips
+    std::string_view offText{};
+    double defaultValue = 0;
+    int decimals = 0;  // a dialog box's
+    std::span<const SettingChoice> choices{};
+    std::string_view control{};  // the dialog control's objectName
+    std::string_view caption{};  // the dialog's caption, '&' before its mnemonic
+    std::string_view help{};     // what the setting does, for the help and the tool tips
     /// The value as a number (a Choice's index, a Flag's 0 or 1); nothing for a File.
-    double (*get)(const FitSettings&);
-    void (*set)(FitSettings&, double);
+    double (*get)(const FitSettings&) = nullptr;
+    void (*set)(FitSettings&, double) = nullptr;
     /// Whether the setting matters for these settings (the radius for a cone does not);
     /// null: always.
-    bool (*applies)(const FitSettings&);
+    bool (*applies)(const FitSettings&) = nullptr;
 
     bool Applies(const FitSettings& s) const { return !applies || applies(s); }
     /// Whether v is a value of the setting: within its range, 0 where it can be off, a
