@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "core/fitsettings.h"
+
 namespace kaldex {
 
 namespace {
@@ -34,6 +36,8 @@ constexpr const char* kColumns[] = {
     "baseline_tilt",
     "spring_constant_source",
     "sensitivity_source",
+    "threshold_nm",
+    "tilt",
     "youngs_modulus_se_pa",
     "contact_point_se_nm",
     "rms_residual_nm",
@@ -70,8 +74,16 @@ const char* SourceName(CalibrationSource s) {
     return "";
 }
 
-std::optional<double> Limit(double v) {
-    return v > 0 ? std::optional<double>(v) : std::nullopt;
+// A setting's column: a choice's name or the number; empty where it is off or does not apply
+// (the radius of a cone).
+void SettingField(std::string& row, FitSettingId id, const FitSettings& s) {
+    const FitSettingDef& def = Setting(id);
+    if (def.kind == SettingKind::Number) {
+        Number(row,
+               def.Applies(s) && !def.IsOff(s) ? std::optional<double>(def.get(s)) : std::nullopt);
+        return;
+    }
+    Text(row, def.Applies(s) ? SettingText(def, s) : std::string());
 }
 
 }  // namespace
@@ -106,8 +118,7 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
         return row + "\n";
     }
     const FitResult& r = fit.fit;
-    const ContactGeometry& g = s.geometry;
-    Text(row, ModelName(g.model));
+    SettingField(row, FitSettingId::Model, s);
     Number(row, r.youngsModulusPa);
     Number(row, r.contactPointNm);
     Number(row, r.maxIndentationNm);
@@ -119,18 +130,20 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
     Number(row, r.springConstant);
     Number(row, r.sensitivityNmPerV);
     Text(row, StatusText(r.status));
-    Text(row, r.trace == FitTrace::Retraction ? "retraction" : "extension");
-    Text(row, r.contactMethod == ContactPointMethod::Threshold ? "threshold" : "fit");
-    Number(row, g.UsesRadius() ? std::optional<double>(g.radiusNm) : std::nullopt);
-    Number(row, g.UsesRadius() ? std::nullopt : std::optional<double>(g.halfAngleDeg));
-    Number(row, g.poisson);
+    SettingField(row, FitSettingId::Trace, s);
+    SettingField(row, FitSettingId::Contact, s);
+    SettingField(row, FitSettingId::Radius, s);
+    SettingField(row, FitSettingId::HalfAngle, s);
+    SettingField(row, FitSettingId::Poisson, s);
     Number(row, r.fitEndNm);
-    Number(row, Limit(s.maxIndentationNm));
-    Number(row, Limit(s.maxForceNn));
+    SettingField(row, FitSettingId::MaxIndentation, s);
+    SettingField(row, FitSettingId::MaxForce, s);
     Number(row, r.baseline ? std::optional<double>(r.baseline->offsetNm) : std::nullopt);
     Number(row, r.baseline ? std::optional<double>(r.baseline->tilt) : std::nullopt);
     Text(row, SourceName(r.springSource));
     Text(row, SourceName(r.sensitivitySource));
+    SettingField(row, FitSettingId::Threshold, s);
+    SettingField(row, FitSettingId::Tilt, s);
     Number(row, r.youngsModulusSePa);
     Number(row, r.contactPointSeNm);
     Number(row, r.rmsResidualNm);

@@ -14,8 +14,10 @@ namespace kaldex {
 /// used: trace, contact_method, radius_nm, half_angle_deg, poisson, fit_end_nm,
 /// max_indentation_limit_nm, max_force_limit_nn, baseline_offset_nm, baseline_tilt,
 /// spring_constant_source ("file", "given" for every file, "default" for a file that records
-/// none, or empty), sensitivity_source; then the standard errors youngs_modulus_se_pa and
-/// contact_point_se_nm, rms_residual_nm (of the deflection) and flags (FlagsText).
+/// none, or empty), sensitivity_source, threshold_nm (empty: 5 x the baseline's noise), tilt
+/// ("true" or "false"); then the standard errors youngs_modulus_se_pa and contact_point_se_nm,
+/// rms_residual_nm (of the deflection) and flags (FlagsText). The settings' columns are
+/// written as the fit settings' table spells them.
 std::string FitCsvHeader();
 
 /// A file's row, line feed included. A file that was not read has only its name and its status

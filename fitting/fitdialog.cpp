@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "widgets/controls.h"
@@ -22,39 +23,72 @@ namespace kaldex {
 
 namespace {
 
-constexpr ContactModel kModels[] = {ContactModel::Paraboloid, ContactModel::Sphere,
-                                    ContactModel::Cone, ContactModel::Pyramid};
-const char* const kModelCaptions[] = {"Paraboloid (Hertz)", "Sphere (Sneddon)", "Cone (Sneddon)",
-                                      "Four-sided pyramid"};
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-// A box for a value a cantilever or its detector has: 0 (its special text) or one within the
-// physical range; a value typed between them is not taken.
-class PhysicalBox : public QDoubleSpinBox {
+// A setting's help as a tool tip: a sentence.
+QString ToolTip(const FitSettingDef& def) {
+    QString tip = Q(SettingHelp(def));
+    if (!tip.isEmpty()) tip[0] = tip[0].toUpper();
+    return tip + QLatin1Char('.');
+}
+
+// A box for a setting's number: what the table takes (its range, or 0, the box's special
+// text, where the setting can be off); a value typed between 0 and the range is not taken.
+class SettingBox : public QDoubleSpinBox {
   public:
-    PhysicalBox(QWidget* parent, const PhysicalRange& range)
-        : QDoubleSpinBox(parent), least_(range.low) {}
+    SettingBox(QWidget* parent, const FitSettingDef& def) : QDoubleSpinBox(parent), def_(def) {
+        setRange(def.offText.empty() ? def.range.low : 0, def.range.high);
+        setDecimals(def.decimals);
+        setSuffix(Q(def.suffix));
+        setSpecialValueText(Q(def.offText));
+        setSingleStep(std::min(1.0, std::pow(10.0, 1 - def.decimals)));
+        setAccelerated(true);
+    }
     QValidator::State validate(QString& text, int& pos) const override {
         const QValidator::State state = QDoubleSpinBox::validate(text, pos);
         if (state != QValidator::Acceptable) return state;
-        const double v = valueFromText(text);
-        return v > 0 && v < least_ ? QValidator::Intermediate : state;
+        return def_.Takes(valueFromText(text)) ? state : QValidator::Intermediate;
     }
 
   private:
-    double least_;
+    const FitSettingDef& def_;
 };
 
-QDoubleSpinBox* NewNumber(QWidget* parent, const char* name, double low, double high, int decimals,
-                          const QString& suffix, const QString& zeroText = {},
-                          const PhysicalRange* physical = nullptr) {
-    auto* box =
-        ui::Named(physical ? new PhysicalBox(parent, *physical) : new QDoubleSpinBox(parent), name);
-    box->setRange(low, high);
-    box->setDecimals(decimals);
-    box->setSuffix(suffix);
-    box->setSpecialValueText(zeroText);
-    box->setAccelerated(true);
-    return box;
+QWidget* NewControl(QWidget* parent, const FitSettingDef& def) {
+    const QString caption = Q(def.caption);
+    switch (def.kind) {
+        case SettingKind::Number:
+            // The spring constant over every file's own is the spring constant box's check box.
+            if (def.id == FitSettingId::SpringConstant) return new QCheckBox(caption, parent);
+            return new SettingBox(parent, def);
+        case SettingKind::Choice: {
+            auto* box = new QComboBox(parent);
+            for (const SettingChoice& c : def.choices) box->addItem(Q(c.caption));
+            return box;
+        }
+        case SettingKind::Flag:
+            return new QCheckBox(caption, parent);
+        case SettingKind::File:
+            break;
+    }
+    return new QPushButton(caption, parent);
+}
+
+// A row of the form: the caption, its mnemonic given to the setting's control, then the
+// control and what goes beside it.
+void AddRow(QWidget* parent, QFormLayout* form, const FitSettingDef& def,
+            std::initializer_list<QWidget*> widgets) {
+    auto* label = new QLabel(Q(def.caption), parent);
+    label->setBuddy(*widgets.begin());
+    if (widgets.size() == 1) {
+        form->addRow(label, *widgets.begin());
+        return;
+    }
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets) row->addWidget(w);
+    form->addRow(label, row);
 }
 
 }  // namespace
@@ -63,7 +97,10 @@ FitDialog::FitDialog(ui::Dialogs& dialogs, QWidget* parent) : QDialog(parent), d
     setObjectName(QStringLiteral("frmFit"));
     setWindowTitle(QStringLiteral("Fit Contact Model"));
     CreateControls();
-    connect(cboModel, &QComboBox::currentIndexChanged, this, [this] { ShowGeometryControls(); });
+    for (QWidget* control : controls_)
+        if (auto* choice = qobject_cast<QComboBox*>(control))
+            connect(choice, &QComboBox::currentIndexChanged, this,
+                    [this] { ShowApplicableControls(); });
     connect(cmdOK, &QPushButton::clicked, this, &FitDialog::OnOK);
     connect(cmdCancel, &QPushButton::clicked, this, &FitDialog::reject);
     connect(cmdSensitivityReference, &QPushButton::clicked, this,
@@ -78,69 +115,37 @@ FitDialog::FitDialog(ui::Dialogs& dialogs, QWidget* parent) : QDialog(parent), d
 }
 
 void FitDialog::CreateControls() {
-    auto* form = new QFormLayout;
-    cboModel = ui::Named(new QComboBox(this), "cboModel");
-    for (const char* caption : kModelCaptions) cboModel->addItem(QString::fromLatin1(caption));
-    form->addRow(QStringLiteral("&Model:"), cboModel);
-    txtRadius = NewNumber(this, "txtRadius", 0.1, 1e6, 1, QStringLiteral(" nm"));
-    form->addRow(QStringLiteral("Tip &radius:"), txtRadius);
-    txtHalfAngle = NewNumber(this, "txtHalfAngle", 0.1, 89.9, 1, QStringLiteral("\u00b0"));
-    form->addRow(QStringLiteral("&Half angle:"), txtHalfAngle);
-    txtPoisson = NewNumber(this, "txtPoisson", -0.99, 0.5, 3, QString());
-    txtPoisson->setSingleStep(0.01);
-    form->addRow(QStringLiteral("&Poisson's ratio:"), txtPoisson);
-    txtSpringConstant =
-        NewNumber(this, "txtSpringConstant", 0, kSpringConstantRange.high, 4,
-                  QStringLiteral(" N/m"), QStringLiteral("each file's"), &kSpringConstantRange);
-    txtSpringConstant->setToolTip(
-        QStringLiteral("For the files that record none, or for every file when checked below (%1)")
-            .arg(QString::fromStdString(RangeText(kSpringConstantRange, "N/m"))));
-    txtSpringConstant->setSingleStep(0.01);
+    for (const FitSettingDef& def : FitSettingDefs()) {
+        QWidget* control = NewControl(this, def);
+        control->setObjectName(Q(def.control));
+        control->setToolTip(ToolTip(def));
+        controls_[static_cast<std::size_t>(def.id)] = control;
+    }
+    const auto control = [this](FitSettingId id) {
+        return controls_[static_cast<std::size_t>(id)];
+    };
+    txtSpringConstant = static_cast<QDoubleSpinBox*>(control(FitSettingId::DefaultSpringConstant));
+    chkSpringForAll = static_cast<QCheckBox*>(control(FitSettingId::SpringConstant));
+    txtSensitivity = static_cast<QDoubleSpinBox*>(control(FitSettingId::Sensitivity));
+    cmdSensitivityReference =
+        static_cast<QPushButton*>(control(FitSettingId::SensitivityReference));
     lblSpringSource = ui::NewLabel(this, QStringLiteral("lblSpringSource"));
-    auto* spring = new QHBoxLayout;
-    spring->addWidget(txtSpringConstant);
-    spring->addWidget(lblSpringSource);
-    // A row of a layout has no buddy of its own: the label is given the box for its mnemonic.
-    auto* springLabel = new QLabel(QStringLiteral("&Spring constant:"), this);
-    springLabel->setBuddy(txtSpringConstant);
-    form->addRow(springLabel, spring);
-    chkSpringForAll = ui::Named(
-        new QCheckBox(QStringLiteral("Use it for e&very file, over the file's own"), this),
-        "chkSpringForAll");
-    form->addRow(QString(), chkSpringForAll);
-    txtSensitivity =
-        NewNumber(this, "txtSensitivity", 0, kSensitivityRange.high, 3, QStringLiteral(" nm/V"),
-                  QStringLiteral("each file's"), &kSensitivityRange);
-    txtSensitivity->setToolTip(
-        QStringLiteral("Each file's own, or one within %1")
-            .arg(QString::fromStdString(RangeText(kSensitivityRange, "nm/V"))));
-    cmdSensitivityReference = ui::Named(
-        new QPushButton(QStringLiteral("R&eference Curve..."), this), "cmdSensitivityReference");
-    cmdSensitivityReference->setToolTip(
-        QStringLiteral("Use as sensitivity reference: a curve taken on a hard surface"));
     lblSensitivitySource = ui::NewLabel(this, QStringLiteral("lblSensitivitySource"));
-    auto* sensitivity = new QHBoxLayout;
-    sensitivity->addWidget(txtSensitivity);
-    sensitivity->addWidget(cmdSensitivityReference);
-    sensitivity->addWidget(lblSensitivitySource);
-    auto* sensitivityLabel = new QLabel(QStringLiteral("&Deflection sensitivity:"), this);
-    sensitivityLabel->setBuddy(txtSensitivity);
-    form->addRow(sensitivityLabel, sensitivity);
-    cboTrace = ui::Named(new QComboBox(this), "cboTrace");
-    cboTrace->addItems({QStringLiteral("Extension (approach)"), QStringLiteral("Retraction")});
-    form->addRow(QStringLiteral("&Trace:"), cboTrace);
-    cboContact = ui::Named(new QComboBox(this), "cboContact");
-    cboContact->addItems({QStringLiteral("Fitted (free parameter)"),
-                          QStringLiteral("Threshold (leaves the baseline)")});
-    form->addRow(QStringLiteral("&Contact point:"), cboContact);
-    chkTilt = ui::Named(new QCheckBox(QStringLiteral("Fit the baseline's t&ilt"), this), "chkTilt");
-    form->addRow(QString(), chkTilt);
-    txtMaxIndentation = NewNumber(this, "txtMaxIndentation", 0, 1e6, 1, QStringLiteral(" nm"),
-                                  QStringLiteral("no limit"));
-    form->addRow(QStringLiteral("Max &indentation:"), txtMaxIndentation);
-    txtMaxForce = NewNumber(this, "txtMaxForce", 0, 1e6, 3, QStringLiteral(" nN"),
-                            QStringLiteral("no limit"));
-    form->addRow(QStringLiteral("Max &force:"), txtMaxForce);
+
+    auto* form = new QFormLayout;
+    for (const FitSettingDef& def : FitSettingDefs()) {
+        QWidget* c = control(def.id);
+        if (def.id == FitSettingId::DefaultSpringConstant)
+            AddRow(this, form, def, {c, lblSpringSource});
+        else if (def.id == FitSettingId::Sensitivity)
+            AddRow(this, form, def, {c, cmdSensitivityReference, lblSensitivitySource});
+        else if (def.id == FitSettingId::SensitivityReference)
+            continue;  // beside the sensitivity box
+        else if (qobject_cast<QCheckBox*>(c) || qobject_cast<QPushButton*>(c))
+            form->addRow(QString(), c);
+        else
+            AddRow(this, form, def, {c});
+    }
 
     cmdOK = ui::Named(new QPushButton(QStringLiteral("O.K."), this), "cmdOK");
     cmdOK->setDefault(true);
@@ -154,45 +159,47 @@ void FitDialog::CreateControls() {
     all->addLayout(buttons);
 }
 
-void FitDialog::ShowGeometryControls() {
-    ContactGeometry g;
-    g.model = kModels[std::max(0, cboModel->currentIndex())];
-    txtRadius->setEnabled(g.UsesRadius());
-    txtHalfAngle->setEnabled(!g.UsesRadius());
+void FitDialog::ShowApplicableControls() {
+    const FitSettings s = Settings();
+    for (const FitSettingDef& def : FitSettingDefs())
+        controls_[static_cast<std::size_t>(def.id)]->setEnabled(def.Applies(s));
 }
 
 void FitDialog::ShowSettings(const FitSettings& s) {
-    for (int i = 0; i < 4; ++i)
-        if (kModels[i] == s.geometry.model) cboModel->setCurrentIndex(i);
-    txtRadius->setValue(s.geometry.radiusNm);
-    txtHalfAngle->setValue(s.geometry.halfAngleDeg);
-    txtPoisson->setValue(s.geometry.poisson);
+    for (const FitSettingDef& def : FitSettingDefs()) {
+        QWidget* c = controls_[static_cast<std::size_t>(def.id)];
+        if (def.kind == SettingKind::File || c == chkSpringForAll || c == txtSpringConstant)
+            continue;
+        const double v = def.get(s);
+        if (auto* box = qobject_cast<QDoubleSpinBox*>(c))
+            box->setValue(v);
+        else if (auto* choice = qobject_cast<QComboBox*>(c))
+            choice->setCurrentIndex(static_cast<int>(v));
+        else if (auto* check = qobject_cast<QCheckBox*>(c))
+            check->setChecked(v != 0);
+    }
     chkSpringForAll->setChecked(s.springConstant > 0);
     txtSpringConstant->setValue(s.springConstant > 0 ? s.springConstant : s.defaultSpringConstant);
-    txtSensitivity->setValue(s.sensitivityNmPerV);
-    cboTrace->setCurrentIndex(s.trace == FitTrace::Retraction ? 1 : 0);
-    cboContact->setCurrentIndex(s.contact == ContactPointMethod::Threshold ? 1 : 0);
-    chkTilt->setChecked(s.tilt);
-    txtMaxIndentation->setValue(s.maxIndentationNm);
-    txtMaxForce->setValue(s.maxForceNn);
-    ShowGeometryControls();
+    ShowApplicableControls();
 }
 
 FitSettings FitDialog::Settings() const {
     FitSettings s;
-    s.geometry.model = kModels[std::max(0, cboModel->currentIndex())];
-    s.geometry.radiusNm = txtRadius->value();
-    s.geometry.halfAngleDeg = txtHalfAngle->value();
-    s.geometry.poisson = txtPoisson->value();
-    const double k = txtSpringConstant->value();
-    (chkSpringForAll->isChecked() ? s.springConstant : s.defaultSpringConstant) = k;
-    s.sensitivityNmPerV = txtSensitivity->value();
-    s.trace = cboTrace->currentIndex() == 1 ? FitTrace::Retraction : FitTrace::Extension;
-    s.contact =
-        cboContact->currentIndex() == 1 ? ContactPointMethod::Threshold : ContactPointMethod::Fit;
-    s.tilt = chkTilt->isChecked();
-    s.maxIndentationNm = txtMaxIndentation->value();
-    s.maxForceNn = txtMaxForce->value();
+    for (const FitSettingDef& def : FitSettingDefs()) {
+        const QWidget* c = controls_[static_cast<std::size_t>(def.id)];
+        if (def.kind == SettingKind::File || c == chkSpringForAll || c == txtSpringConstant)
+            continue;
+        if (const auto* box = qobject_cast<const QDoubleSpinBox*>(c))
+            def.set(s, box->value());
+        else if (const auto* choice = qobject_cast<const QComboBox*>(c))
+            def.set(s, std::max(0, choice->currentIndex()));
+        else if (const auto* check = qobject_cast<const QCheckBox*>(c))
+            def.set(s, check->isChecked() ? 1 : 0);
+    }
+    // One box: the constant of the files that record none, or, checked, of every file.
+    Setting(chkSpringForAll->isChecked() ? FitSettingId::SpringConstant
+                                         : FitSettingId::DefaultSpringConstant)
+        .set(s, txtSpringConstant->value());
     return s;
 }
 
@@ -211,22 +218,17 @@ void FitDialog::Ask(double fileSpringConstant, std::function<void(const FitSetti
 }
 
 void FitDialog::OnOK() {
-    const struct {
-        QDoubleSpinBox* box;
-        const PhysicalRange& range;
-        const char* what;
-        const char* unit;
-    } physical[] = {{txtSpringConstant, kSpringConstantRange, "spring constant", "N/m"},
-                    {txtSensitivity, kSensitivityRange, "deflection sensitivity", "nm/V"}};
-    for (const auto& p : physical) {
-        const double v = p.box->value();
-        if (v == 0 || p.range.Holds(v)) continue;
-        dialogs_.Message(
-            this,
-            QStringLiteral("A %1 lies within %2.")
-                .arg(QLatin1String(p.what), QString::fromStdString(RangeText(p.range, p.unit))),
-            {}, ui::Dialogs::Icon::Exclamation);
-        p.box->setFocus();
+    for (const FitSettingDef& def : FitSettingDefs()) {
+        auto* box = qobject_cast<QDoubleSpinBox*>(controls_[static_cast<std::size_t>(def.id)]);
+        if (!box || def.Takes(box->value())) continue;
+        const QString name = Q(def.name);
+        const bool vowel = QStringLiteral("AEIOUaeiou").contains(name.front());
+        dialogs_.Message(this,
+                         QStringLiteral("%1 %2 lies within %3.")
+                             .arg(vowel ? QStringLiteral("An") : QStringLiteral("A"), name,
+                                  Q(SettingRangeText(def))),
+                         {}, ui::Dialogs::Icon::Exclamation);
+        box->setFocus();
         return;
     }
     FitSettings s = Settings();
@@ -258,7 +260,7 @@ void FitDialog::OnSensitivityReference() {
         return;
     }
     if (ref.reference.status == FitStatus::SensitivityOutOfRange) {
-        const QString range = QString::fromStdString(RangeText(kSensitivityRange, "nm/V"));
+        const QString range = Q(SettingRangeText(Setting(FitSettingId::Sensitivity)));
         dialogs_.Message(
             this, failure.arg(path),
             ref.reference.sensitivityNmPerV
@@ -291,56 +293,24 @@ FitSettings FitDialog::Remembered() {
     QSettings store = ui::ProgramSettings();
     store.beginGroup(QStringLiteral("fit"));
     FitSettings s;
-    const auto number = [&](const char* key, double fallback) {
-        bool ok = false;
-        const double v = store.value(QLatin1String(key), fallback).toDouble(&ok);
-        return ok && std::isfinite(v) ? v : fallback;
-    };
-    if (const auto model =
-            ModelNamed(store.value(QStringLiteral("model")).toString().toStdString()))
-        s.geometry.model = *model;
-    s.geometry.radiusNm = number("radius_nm", s.geometry.radiusNm);
-    s.geometry.halfAngleDeg = number("half_angle_deg", s.geometry.halfAngleDeg);
-    s.geometry.poisson = number("poisson", s.geometry.poisson);
-    // Only values a cantilever can have come back.
-    const auto physical = [&](const char* key, const PhysicalRange& range) {
-        const double v = number(key, 0);
-        return range.Holds(v) ? v : 0;
-    };
-    s.defaultSpringConstant = physical("default_spring_constant", kSpringConstantRange);
-    s.sensitivityNmPerV = physical("sensitivity_nm_per_v", kSensitivityRange);
-    s.trace = store.value(QStringLiteral("trace")).toString() == QLatin1String("retraction")
-                  ? FitTrace::Retraction
-                  : FitTrace::Extension;
-    s.contact = store.value(QStringLiteral("contact")).toString() == QLatin1String("threshold")
-                    ? ContactPointMethod::Threshold
-                    : ContactPointMethod::Fit;
-    s.tilt = store.value(QStringLiteral("tilt"), true).toBool();
-    s.maxIndentationNm = number("max_indentation_nm", 0);
-    s.maxForceNn = number("max_force_nn", 0);
+    // Only what the table takes comes back; anything else leaves the default.
+    for (const FitSettingDef& def : FitSettingDefs()) {
+        if (def.key.empty()) continue;
+        const QVariant stored = store.value(Q(def.key));
+        if (!stored.isValid()) continue;
+        const SettingValue v = ParseSetting(def, stored.toString().toStdString(), true);
+        if (v.value) def.set(s, *v.value);
+    }
     return s;
 }
 
 void FitDialog::Remember(const FitSettings& s) {
     QSettings store = ui::ProgramSettings();
     store.beginGroup(QStringLiteral("fit"));
-    store.setValue(QStringLiteral("model"), QString::fromLatin1(ModelName(s.geometry.model)));
-    store.setValue(QStringLiteral("radius_nm"), s.geometry.radiusNm);
-    store.setValue(QStringLiteral("half_angle_deg"), s.geometry.halfAngleDeg);
-    store.setValue(QStringLiteral("poisson"), s.geometry.poisson);
-    store.setValue(QStringLiteral("default_spring_constant"), s.defaultSpringConstant);
+    for (const FitSettingDef& def : FitSettingDefs())
+        if (!def.key.empty()) store.setValue(Q(def.key), Q(SettingText(def, s)));
     // Earlier versions kept a constant for every file here; it is no default.
     store.remove(QStringLiteral("spring_constant"));
-    store.setValue(QStringLiteral("sensitivity_nm_per_v"), s.sensitivityNmPerV);
-    store.setValue(QStringLiteral("trace"), s.trace == FitTrace::Retraction
-                                                ? QStringLiteral("retraction")
-                                                : QStringLiteral("extension"));
-    store.setValue(QStringLiteral("contact"), s.contact == ContactPointMethod::Threshold
-                                                  ? QStringLiteral("threshold")
-                                                  : QStringLiteral("fit"));
-    store.setValue(QStringLiteral("tilt"), s.tilt);
-    store.setValue(QStringLiteral("max_indentation_nm"), s.maxIndentationNm);
-    store.setValue(QStringLiteral("max_force_nn"), s.maxForceNn);
 }
 
 }  // namespace kaldex

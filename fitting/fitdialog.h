@@ -1,12 +1,15 @@
-// The fit's settings: contact model and geometry, Poisson's ratio, spring constant, trace,
-// contact point method, baseline tilt and range. Remembered between runs of the program, except
-// a spring constant put over every file's own, which holds for one run only.
+// The fit's settings, a row for each setting of the fit settings' table: contact model and
+// geometry, Poisson's ratio, spring constant, sensitivity, trace, contact point method and
+// threshold, baseline tilt and range. Remembered between runs of the program under the table's
+// keys, except a spring constant put over every file's own, which holds for one run only.
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <functional>
 
 #include "core/contact.h"
+#include "core/fitsettings.h"
 
 namespace kaldex::ui {
 class Dialogs;
@@ -44,8 +47,10 @@ class FitDialog : public QDialog {
     void reject() override;
 
   private:
+    /// One row per setting of the table, its control named as the table names it.
     void CreateControls();
-    void ShowGeometryControls();
+    /// Enables the controls of the settings that matter for the settings shown.
+    void ShowApplicableControls();
     void OnOK();
     /// Takes the deflection sensitivity from the contact slope of a curve the user picks, one
     /// taken on a hard surface.
@@ -58,21 +63,15 @@ class FitDialog : public QDialog {
     bool accepted_ = false;
     std::function<void(const FitSettings&)> then_;
 
-    QComboBox* cboModel = nullptr;
-    QDoubleSpinBox* txtRadius = nullptr;
-    QDoubleSpinBox* txtHalfAngle = nullptr;
-    QDoubleSpinBox* txtPoisson = nullptr;
+    // Each setting's control, by FitSettingId; the spring constant's two settings share the
+    // box, one of them with its check box.
+    std::array<QWidget*, kFitSettingCount> controls_{};
     QDoubleSpinBox* txtSpringConstant = nullptr;
     QLabel* lblSpringSource = nullptr;
     QCheckBox* chkSpringForAll = nullptr;
     QDoubleSpinBox* txtSensitivity = nullptr;
     QPushButton* cmdSensitivityReference = nullptr;
     QLabel* lblSensitivitySource = nullptr;
-    QComboBox* cboTrace = nullptr;
-    QComboBox* cboContact = nullptr;
-    QCheckBox* chkTilt = nullptr;
-    QDoubleSpinBox* txtMaxIndentation = nullptr;
-    QDoubleSpinBox* txtMaxForce = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
 };

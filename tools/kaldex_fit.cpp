@@ -20,13 +20,14 @@
 #include "core/contact.h"
 #include "core/contact_csv.h"
 #include "core/fitreport.h"
+#include "core/fitsettings.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kSynopsis =
     "usage: kaldex-fit [--model paraboloid|sphere|cone|pyramid] [--radius NM]\n"
     "                  [--half-angle DEG] [--poisson NU]\n"
-    "                  [--spring-constant N_PER_M | --default-spring-constant N_PER_M]\n"
+    "                  [--spring-constant K | --default-spring-constant K]\n"
     "                  [--trace extension|retraction] [--contact fit|threshold]\n"
     "                  [--threshold NM] [--no-tilt] [--max-indentation NM] [--max-force NN]\n"
     "                  [--sensitivity NM_PER_V | --sensitivity-reference FILE] [--quiet]\n"
@@ -36,51 +37,31 @@ constexpr const char* kUsage =
     "FILE in the order given, with Young's modulus, the contact point, the indentation and\n"
     "force reached, the fit's residual, the pull-off force and work of adhesion of the\n"
     "retraction, the calibration used and a status (ok, or why not).\n"
-    "\n"
-    "  --model M          paraboloid (Hertz, default), sphere (Sneddon, exact), cone\n"
-    "                     (Sneddon) or pyramid (four-sided)\n"
-    "  --radius NM        tip radius for paraboloid and sphere (default 20)\n"
-    "  --half-angle DEG   half angle for cone and pyramid (default 20)\n"
-    "  --poisson NU       the sample's Poisson's ratio (default 0.5)\n"
-    "  --spring-constant K  cantilever spring constant in N/m, for every FILE over its own\n"
-    "                     (default: each file's own; a file without one gets no modulus\n"
-    "                     or force)\n"
-    "  --default-spring-constant K  the spring constant in N/m of the FILEs that record\n"
-    "                     none; the others keep their own\n"
-    "  --trace T          fit the extension (approach, default) or the retraction\n"
-    "  --contact C        the contact point: fit (a free parameter of the fit, default) or\n"
-    "                     threshold (where the deflection leaves the baseline)\n"
-    "  --threshold NM     for --contact threshold: how far (default: 5 x baseline noise)\n"
-    "  --no-tilt          fit the baseline's offset only (default: offset and tilt)\n"
-    "  --max-indentation NM  fit only up to this indentation\n"
-    "  --max-force NN     fit only up to this force\n"
-    "  --sensitivity S    deflection sensitivity in nm/V the deflections are scaled to\n"
-    "                     (default: each file's own)\n"
-    "  --sensitivity-reference FILE  the sensitivity from the contact slope of FILE, a\n"
-    "                     curve taken on a hard surface with the same cantilever\n"
+    "\n";
+
+constexpr const char* kOtherOptions =
     "  -o OUTPUT          write to OUTPUT, replaced only once every row is written\n"
     "                     (default: standard output)\n"
     "  --quiet            no progress line (it is shown on a terminal after a second)\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
     "\n"
-    "Spring constants lie within 0.001 to 1000 N/m, sensitivities within 0.01 to 10000\n"
-    "nm/V: other values are refused, and a FILE that records one gets a row saying so.\n"
+    "Without --spring-constant each file's own spring constant is used, and without\n"
+    "--sensitivity its own deflection sensitivity; a FILE that records one outside the range\n"
+    "above gets a row saying so.\n"
     "When some row is not ok, one line on standard error counts them by status.\n"
     "Exit status: 0 every FILE fitted; 1 some row's status is not ok (not a force curve,\n"
     "or a fit that failed); 2 an error: a FILE that cannot be read (its row says \"read\n"
     "error\"), OUTPUT cannot be written (it is left as it was), or a wrong option.\n";
 
-int Usage(const std::string& problem) {
-    std::fprintf(stderr, "kaldex-fit: %s\n%s", problem.c_str(), kUsage);
-    return 2;
+// The options of the settings come from their table, with their ranges and defaults.
+std::string UsageText() {
+    return kSynopsis + kaldex::FitOptionsHelp() + kOtherOptions;
 }
 
-bool Number(const std::string& text, double& out) {
-    char* end = nullptr;
-    errno = 0;
-    out = std::strtod(text.c_str(), &end);
-    return !text.empty() && end == text.c_str() + text.size() && errno == 0 && std::isfinite(out);
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "kaldex-fit: %s\n%s", problem.c_str(), UsageText().c_str());
+    return 2;
 }
 
 // A name as a message shows it: line breaks written as \r and \n.
@@ -174,80 +155,37 @@ int main(int argc, char** argv) {
         if (arg == "--") {
             optionsDone = true;
         } else if (arg == "--help") {
-            std::fputs(kUsage, stdout);
+            std::fputs(UsageText().c_str(), stdout);
             return 0;
         } else if (arg == "--version") {
             std::printf("kaldex-fit %s\n", KALDEX_VERSION);
             return 0;
-        } else if (arg == "--no-tilt") {
-            settings.tilt = false;
         } else if (arg == "--quiet") {
             quiet = true;
-        } else {
+        } else if (const kaldex::FitSettingDef* def = kaldex::SettingWithOption(arg)) {
+            if (def->kind == kaldex::SettingKind::Flag) {
+                def->set(settings, def->defaultValue != 0 ? 0 : 1);
+                continue;
+            }
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             const std::string value = argv[++i];
-            std::string rangeProblem;
-            double v = 0;
-            const bool number = Number(value, v);
-            const auto positive = [&](double& into) {
-                if (!number || !(v > 0)) return false;
-                into = v;
-                return true;
-            };
-            // A value no cantilever has is a typing error.
-            const auto physical = [&](double& into, const kaldex::PhysicalRange& range,
-                                      const char* unit) {
-                if (number && range.Holds(v)) {
-                    into = v;
-                    return true;
-                }
-                if (number) rangeProblem = "lies outside " + kaldex::RangeText(range, unit);
-                return false;
-            };
-            bool ok = true;
-            if (arg == "--model") {
-                const auto m = kaldex::ModelNamed(value);
-                ok = m.has_value();
-                if (m) settings.geometry.model = *m;
-            } else if (arg == "--radius") {
-                ok = positive(settings.geometry.radiusNm);
-            } else if (arg == "--half-angle") {
-                ok = positive(settings.geometry.halfAngleDeg) && v < 90;
-            } else if (arg == "--poisson") {
-                ok = number && v > -1 && v <= 0.5;
-                settings.geometry.poisson = v;
-            } else if (arg == "--spring-constant") {
-                ok = physical(settings.springConstant, kaldex::kSpringConstantRange, "N/m");
-            } else if (arg == "--default-spring-constant") {
-                ok = physical(settings.defaultSpringConstant, kaldex::kSpringConstantRange, "N/m");
-            } else if (arg == "--trace") {
-                ok = value == "extension" || value == "retraction";
-                settings.trace = value == "retraction" ? kaldex::FitTrace::Retraction
-                                                       : kaldex::FitTrace::Extension;
-            } else if (arg == "--contact") {
-                ok = value == "fit" || value == "threshold";
-                settings.contact = value == "threshold" ? kaldex::ContactPointMethod::Threshold
-                                                        : kaldex::ContactPointMethod::Fit;
-            } else if (arg == "--threshold") {
-                ok = positive(settings.thresholdNm);
-            } else if (arg == "--max-indentation") {
-                ok = positive(settings.maxIndentationNm);
-            } else if (arg == "--max-force") {
-                ok = positive(settings.maxForceNn);
-            } else if (arg == "--sensitivity") {
-                ok = physical(settings.sensitivityNmPerV, kaldex::kSensitivityRange, "nm/V");
-            } else if (arg == "--sensitivity-reference") {
-                ok = !value.empty();
+            // A setting is left off by not giving its option, so 0 is no value of one.
+            const kaldex::SettingValue parsed = kaldex::ParseSetting(*def, value, false);
+            if (parsed.outOfRange) return Usage(arg + " " + value + ": " + parsed.problem);
+            if (!parsed.value)
+                return Usage("bad value for " + arg + ": \"" + Shown(value) + "\" (" +
+                             parsed.problem + ")");
+            if (def->kind == kaldex::SettingKind::File)
                 reference = value;
-            } else if (arg == "-o") {
-                ok = !value.empty();
-                output = value;
-                toFile = true;
-            } else {
-                return Usage("unknown option " + arg);
-            }
-            if (!ok && !rangeProblem.empty()) return Usage(arg + " " + value + ": " + rangeProblem);
-            if (!ok) return Usage("bad value for " + arg + ": \"" + Shown(value) + "\"");
+            else
+                def->set(settings, *parsed.value);
+        } else if (arg == "-o") {
+            if (i + 1 >= argc) return Usage(arg + " needs a value");
+            output = argv[++i];
+            if (output.empty()) return Usage("bad value for -o: \"\"");
+            toFile = true;
+        } else {
+            return Usage("unknown option " + arg);
         }
     }
     if (paths.empty()) return Usage("no FILE given");

@@ -631,9 +631,9 @@ TEST(ContactCsv, HeaderRowsAndQuoting) {
     EXPECT_EQ(fields(ok), fields(header));
     EXPECT_EQ(ok.substr(0, 28), "c.000,cone,12345.68,,,,,217,");
     EXPECT_NE(ok.find(",0.05,,ok,extension,fit,,35,0.5,"), std::string::npos);
-    // What the fit used ends with the calibration's sources; the standard errors, the RMS
-    // residual in nm and the flags follow, empty here.
-    EXPECT_NE(ok.find(",given,,,,,\n"), std::string::npos);
+    // What the fit used ends with the calibration's sources, an empty threshold_nm and tilt;
+    // the standard errors, the RMS residual in nm and the flags follow, empty here.
+    EXPECT_NE(ok.find(",given,,,true,,,,\n"), std::string::npos) << ok;
     EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(CsvField("plain"), "plain");
 }

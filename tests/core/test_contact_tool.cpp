@@ -147,8 +147,9 @@ TEST_F(FitToolTest, OutputReplacedOnlyWhenComplete) {
     };
     const Case cases[] = {
         {"--model ball " + P("a.001"), "bad value for --model: \"ball\""},
-        {"--radius -3 " + P("a.001"), "bad value for --radius"},
-        {"--poisson 0.7 " + P("a.001"), "bad value for --poisson"},
+        {"--radius -3 " + P("a.001"), "--radius -3: lies outside 0.1 to 100000 nm"},
+        {"--radius x " + P("a.001"), "bad value for --radius: \"x\" (not a number)"},
+        {"--poisson 0.7 " + P("a.001"), "--poisson 0.7: lies outside 0 to 0.5"},
         {"--frobnicate " + P("a.001"), "unknown option --frobnicate"},
         {"", "no FILE given"},
         {"--sensitivity 50 --sensitivity-reference " + P("a.001") + " " + P("a.001"),

@@ -3,6 +3,7 @@
 // CSV export and copy, histograms, opening a row, cancelling a long run).
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QAreaSeries>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QValueAxis>
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "analysis/analysiswindow.h"
 #include "appfixture.h"
@@ -66,8 +68,8 @@ constexpr const char* kHeader =
     "rms_residual_nn,points,pull_off_force_nn,adhesion_work_aj,spring_constant_n_per_m,"
     "sensitivity_nm_per_v,status,trace,contact_method,radius_nm,half_angle_deg,poisson,"
     "fit_end_nm,max_indentation_limit_nm,max_force_limit_nn,baseline_offset_nm,baseline_tilt,"
-    "spring_constant_source,sensitivity_source,youngs_modulus_se_pa,contact_point_se_nm,"
-    "rms_residual_nm,flags\n";
+    "spring_constant_source,sensitivity_source,threshold_nm,tilt,youngs_modulus_se_pa,"
+    "contact_point_se_nm,rms_residual_nm,flags\n";
 
 QStringList Fields(const QString& line) {
     return line.split(QLatin1Char(','));
@@ -783,6 +785,164 @@ TEST_F(FittingTest, DialogBoxesRefuseValuesNoCantileverHas) {
     }
     EXPECT_EQ(FitDialog::Remembered().defaultSpringConstant, 0);
     EXPECT_EQ(FitDialog::Remembered().sensitivityNmPerV, 0);
+}
+
+// The dialog has a captioned control for each setting of the table, and its boxes take what
+// the table takes: the ends of each range, nothing past them.
+TEST_F(FittingTest, DialogHasARowPerSettingAndTakesWhatTheTableTakes) {
+    Dialog()->Ask(0, [](const FitSettings&) {});
+    const struct {
+        FitSettingId id;
+        const char* control;
+        const char *low = nullptr, *high = nullptr, *below = nullptr,
+                   *above = nullptr;  // typed into a box
+    } rows[] = {
+        {FitSettingId::Model, "cboModel"},
+        {FitSettingId::Radius, "txtRadius", "0.1", "100000", "0.05", "200000"},
+        {FitSettingId::HalfAngle, "txtHalfAngle", "0.1", "89.9", "0.05", "90"},
+        {FitSettingId::Poisson, "txtPoisson", "0", "0.5", "-0.1", "0.6"},
+        {FitSettingId::DefaultSpringConstant, "txtSpringConstant", "0.001", "1000", "0.0005",
+         "5000"},
+        {FitSettingId::SpringConstant, "chkSpringForAll"},
+        {FitSettingId::Sensitivity, "txtSensitivity", "0.01", "10000", "0.005", "20000"},
+        {FitSettingId::SensitivityReference, "cmdSensitivityReference"},
+        {FitSettingId::Trace, "cboTrace"},
+        {FitSettingId::Contact, "cboContact"},
+        {FitSettingId::Threshold, "txtThreshold", "0.01", "10000", "0.005", "20000"},
+        {FitSettingId::Tilt, "chkTilt"},
+        {FitSettingId::MaxIndentation, "txtMaxIndentation", "0.1", "100000", "0.05", "200000"},
+        {FitSettingId::MaxForce, "txtMaxForce", "0.001", "1000000", "0.0005", "2000000"},
+    };
+    ASSERT_EQ(std::size(rows), FitSettingDefs().size());
+    const auto caption = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    };
+    for (const auto& r : rows) {
+        const FitSettingDef& def = Setting(r.id);
+        SCOPED_TRACE(r.control);
+        EXPECT_EQ(def.control, r.control);
+        auto* control = Find<QWidget>(Dialog(), r.control);
+        EXPECT_TRUE(control->isVisibleTo(Dialog()));
+        EXPECT_FALSE(control->toolTip().isEmpty());
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            EXPECT_EQ(button->text(), caption(def.caption));
+        } else {
+            int captions = 0;
+            for (const QLabel* label : Dialog()->findChildren<QLabel*>())
+                if (label->buddy() == control && label->text() == caption(def.caption)) ++captions;
+            EXPECT_EQ(captions, 1);
+        }
+        if (!r.low) continue;
+        // The box's setting made to matter, so the box takes keys.
+        Find<QComboBox>(Dialog(), "cboModel")
+            ->setCurrentIndex(r.id == FitSettingId::HalfAngle ? 2 : 0);  // cone
+        Find<QComboBox>(Dialog(), "cboContact")
+            ->setCurrentIndex(r.id == FitSettingId::Threshold ? 1 : 0);
+        auto* box = qobject_cast<QDoubleSpinBox*>(control);
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(box->isEnabled());
+        for (const char* typed : {r.low, r.high, r.below, r.above}) {
+            SCOPED_TRACE(typed);
+            const bool taken = typed == r.low || typed == r.high;
+            box->setValue(def.offText.empty() ? def.defaultValue : 0);
+            QLineEdit* edit = box->findChild<QLineEdit*>();
+            ASSERT_TRUE(edit);
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            // Leaving the box (Return would press O.K.): a value it refuses goes back.
+            box->clearFocus();
+            QEvent leave(QEvent::FocusOut);
+            QApplication::sendEvent(box, &leave);
+            const double v = QString::fromLatin1(typed).toDouble();
+            if (taken) {
+                EXPECT_DOUBLE_EQ(box->value(), v);
+            } else {
+                EXPECT_NE(box->value(), v);
+                EXPECT_TRUE(def.Takes(box->value())) << box->value();
+            }
+        }
+    }
+    // A value the table refuses, put in a box by the program, is named on O.K. with its range.
+    ASSERT_TRUE(Dialog()->isVisible());
+    Find<QDoubleSpinBox>(Dialog(), "txtSpringConstant")->setValue(0.0005);
+    PressOK();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "A spring constant lies within 0.001 to 1000 N/m.");
+    EXPECT_TRUE(Dialog()->isVisible());
+    Find<QPushButton>(Dialog(), "cmdCancel")->click();
+}
+
+// Each remembered setting under the key the program has always saved it with (the threshold's
+// is new), read back as it was; values earlier versions saved as numbers and flags still come
+// back, and one the table refuses leaves the default.
+TEST_F(FittingTest, EverySettingRoundTripsThroughTheSavedSettings) {
+    FitSettings s;
+    s.geometry.model = ContactModel::Pyramid;
+    s.geometry.radiusNm = 150;
+    s.geometry.halfAngleDeg = 35;
+    s.geometry.poisson = 0.3;
+    s.defaultSpringConstant = 0.07;
+    s.sensitivityNmPerV = 60;
+    s.trace = FitTrace::Retraction;
+    s.contact = ContactPointMethod::Threshold;
+    s.thresholdNm = 4;
+    s.tilt = false;
+    s.maxIndentationNm = 50;
+    s.maxForceNn = 2;
+    const std::map<std::string, QString> stored = {
+        {"model", "pyramid"},
+        {"radius_nm", "150"},
+        {"half_angle_deg", "35"},
+        {"poisson", "0.3"},
+        {"default_spring_constant", "0.07"},
+        {"sensitivity_nm_per_v", "60"},
+        {"trace", "retraction"},
+        {"contact", "threshold"},
+        {"threshold_nm", "4"},
+        {"tilt", "false"},
+        {"max_indentation_nm", "50"},
+        {"max_force_nn", "2"},
+    };
+    std::size_t keyed = 0;
+    for (const FitSettingDef& def : FitSettingDefs()) {
+        if (def.key.empty()) continue;
+        ++keyed;
+        EXPECT_TRUE(stored.count(std::string(def.key))) << def.key;
+        EXPECT_NE(def.get(s), def.get(FitSettings{})) << def.key << " is not at its default";
+    }
+    EXPECT_EQ(keyed, stored.size());
+
+    Dialog()->Ask(0, [](const FitSettings&) {});
+    Dialog()->ShowSettings(s);
+    PressOK();
+    ASSERT_EQ(dialogs.shown.size(), 0u) << dialogs.shown[0].text.toStdString();
+    {
+        QSettings store = ui::ProgramSettings();
+        for (const auto& [key, text] : stored)
+            EXPECT_EQ(store.value(QStringLiteral("fit/") + QString::fromStdString(key)).toString(),
+                      text)
+                << key;
+    }
+    const FitSettings back = FitDialog::Remembered();
+    for (const FitSettingDef& def : FitSettingDefs())
+        if (!def.key.empty()) {
+            EXPECT_EQ(def.get(back), def.get(s)) << def.key;
+        }
+
+    // As earlier versions stored them: numbers and a flag; a Poisson's ratio below 0 they took.
+    {
+        QSettings store = ui::ProgramSettings();
+        store.setValue(QStringLiteral("fit/radius_nm"), 2500.0);
+        store.setValue(QStringLiteral("fit/tilt"), true);
+        store.setValue(QStringLiteral("fit/poisson"), -0.3);
+        store.setValue(QStringLiteral("fit/model"), QStringLiteral("ball"));
+    }
+    const FitSettings earlier = FitDialog::Remembered();
+    EXPECT_EQ(earlier.geometry.radiusNm, 2500);
+    EXPECT_TRUE(earlier.tilt);
+    EXPECT_EQ(earlier.geometry.poisson, 0.5);
+    EXPECT_EQ(earlier.geometry.model, ContactModel::Paraboloid);
+    EXPECT_EQ(earlier.thresholdNm, 4);
 }
 
 // The fit view opened beside a window at the screen's right edge opens wholly on the screen.
