@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/atomicfile.h"
+#include "core/forcemap.h"
 #include "core/numtext.h"
 
 namespace kaldex {
@@ -900,6 +901,14 @@ ReadOptions FitReadOptions() {
 // Reads and parses a file for a fit; a read stopped at the size limit says so.
 ReadResult ReadForFit(const std::string& path, std::string_view& bytes) {
     std::string& buffer = ThreadBuffer();
+    // A force volume's curve: its header stands in for the file's bytes.
+    ReadOptions mapOptions = FitReadOptions();
+    mapOptions.keepHeader = true;
+    if (auto curve = ReadMapCurvePath(path, mapOptions)) {
+        buffer = curve->curve.header;
+        bytes = buffer;
+        return std::move(*curve);
+    }
     std::size_t size = 0;
     std::int64_t fileSize = 0;
     ReadResult r = ReadFileBytes(path, buffer, size, fileSize);
@@ -919,6 +928,7 @@ FileFit FitForceFile(const std::string& path, const FitSettings& settings, Force
     out.read = r.status;
     if (r.status == ReadStatus::Error) out.error = std::move(r.error);
     if (r.status != ReadStatus::Read) return out;
+    out.place = r.curve.place;
     out.fileSensitivity = FileDeflectionSensitivity(bytes, r.curve);
     out.fit = FitCurve(r.curve, settings, out.fileSensitivity);
     if (curve) *curve = std::move(r.curve);

@@ -144,6 +144,7 @@ struct FileFit {
     ReadError error;  // when read is Error
     FitResult fit;
     double fileSensitivity = 0;  // nm/V; 0: unknown
+    MapPlace place;              // a force volume's curve: where it was recorded
 };
 /// Reads one file (any point count of either layout) and fits it. Only regular files are read,
 /// opened without blocking. When curve is given it receives the curve read.
