@@ -926,7 +926,12 @@ FileFit FitForceFile(const std::string& path, const FitSettings& settings, Force
     std::string_view bytes;
     ReadResult r = ReadForFit(path, bytes);
     out.read = r.status;
-    if (r.status == ReadStatus::Error) out.error = std::move(r.error);
+    if (r.status == ReadStatus::Error) {
+        out.error = std::move(r.error);
+        // A map's curve that cannot be read keeps its place in the grid, by its name.
+        if (const auto ref = SplitMapCurvePath(path); ref && MapFileOf(path))
+            out.place = {ref->row, ref->column, std::nan(""), std::nan("")};
+    }
     if (r.status != ReadStatus::Read) return out;
     out.place = r.curve.place;
     out.fileSensitivity = FileDeflectionSensitivity(bytes, r.curve);

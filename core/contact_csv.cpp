@@ -34,6 +34,10 @@ constexpr const char* kColumns[] = {
     "baseline_tilt",
     "spring_constant_source",
     "sensitivity_source",
+    "map_row",
+    "map_column",
+    "x_nm",
+    "y_nm",
 };
 constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
@@ -64,6 +68,18 @@ const char* SourceName(CalibrationSource s) {
             break;
     }
     return "";
+}
+
+// A force volume's curve: its row, column and position; empty for a single curve.
+void Place(std::string& row, const MapPlace& p) {
+    if (!p.InMap()) {
+        row.append(4, ',');
+        return;
+    }
+    Number(row, static_cast<double>(p.row));
+    Number(row, static_cast<double>(p.column));
+    Number(row, p.xNm);
+    Number(row, p.yNm);
 }
 
 std::optional<double> Limit(double v) {
@@ -98,7 +114,8 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
         // Empty values up to the status, then empty ones to the end.
         row.append(11, ',');
         Text(row, FileFitStatusText(fit));
-        row.append(kColumnCount - 13, ',');
+        row.append(kColumnCount - 13 - 4, ',');
+        Place(row, fit.place);
         return row + "\n";
     }
     const FitResult& r = fit.fit;
@@ -127,6 +144,7 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
     Number(row, r.baseline ? std::optional<double>(r.baseline->tilt) : std::nullopt);
     Text(row, SourceName(r.springSource));
     Text(row, SourceName(r.sensitivitySource));
+    Place(row, fit.place);
     return row + "\n";
 }
 

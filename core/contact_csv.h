@@ -14,7 +14,8 @@ namespace kaldex {
 /// used: trace, contact_method, radius_nm, half_angle_deg, poisson, fit_end_nm,
 /// max_indentation_limit_nm, max_force_limit_nn, baseline_offset_nm, baseline_tilt,
 /// spring_constant_source ("file", "given" for every file, "default" for a file that records
-/// none, or empty), sensitivity_source.
+/// none, or empty), sensitivity_source, and for a force volume's curve map_row, map_column
+/// (from 1, row 1 the first line recorded), x_nm and y_nm (empty for single curves).
 std::string FitCsvHeader();
 
 /// A file's row, line feed included. A file that was not read has only its name and its status

@@ -15,6 +15,8 @@
 #include <thread>
 #include <unordered_set>
 
+#include "core/forcemap.h"
+
 namespace kaldex {
 
 namespace {
@@ -67,6 +69,11 @@ ReadResult LineBreakRefused(std::string_view name) {
 // read, opened without blocking, so a FIFO never hangs the conversion.
 ReadResult ReadInput(const std::string& path, const ReadOptions& options, std::string& buffer,
                      const std::optional<FileId>& output) {
+    // A force volume's curve is read by itself; its file is an input like any other.
+    if (const auto map = MapFileOf(path)) {
+        if (output && *output == IdOf(*map)) return Failure(path, "it is the output file as well");
+        if (auto curve = ReadMapCurvePath(path, options)) return std::move(*curve);
+    }
     struct stat st;
     std::string why;
     const int fd = OpenRegularFile(path, st, why);
@@ -535,7 +542,7 @@ std::optional<std::string> InputAt(const ConvertRequest& request, const std::str
         const std::string path = i < request.paths.size()
                                      ? request.paths[i]
                                      : JoinPath(request.sourceFolder, request.files[i]);
-        if (IdOf(path) == target) return request.files[i];
+        if (IdOf(MapFileOf(path).value_or(path)) == target) return request.files[i];
     }
     return std::nullopt;
 }

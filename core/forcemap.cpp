@@ -227,6 +227,14 @@ std::optional<MapCurveRef> SplitMapCurvePath(std::string_view path) {
     return ref;
 }
 
+std::optional<std::string> MapFileOf(const std::string& path) {
+    auto ref = SplitMapCurvePath(path);
+    struct stat st;
+    if (!ref || ::stat(path.c_str(), &st) == 0 || ::stat(ref->path.c_str(), &st) != 0)
+        return std::nullopt;
+    return std::move(ref->path);
+}
+
 std::optional<ReadResult> ReadMapCurvePath(const std::string& path, const ReadOptions& options) {
     const auto ref = SplitMapCurvePath(path);
     if (!ref) return std::nullopt;

@@ -57,6 +57,10 @@ struct MapCurveRef {
 /// "FILE[row,column]" split into FILE, row and column (from 1); nothing for another text.
 std::optional<MapCurveRef> SplitMapCurvePath(std::string_view path);
 
+/// The force volume's file when path is "FILE[row,column]", names no file itself and FILE
+/// exists (whatever it holds); nothing otherwise.
+std::optional<std::string> MapFileOf(const std::string& path);
+
 /// When no file of that name exists and path is "FILE[row,column]" of a force volume FILE:
 /// that curve read, or why not. Nothing otherwise.
 std::optional<ReadResult> ReadMapCurvePath(const std::string& path, const ReadOptions& options);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "core/numtext.h"
@@ -90,29 +91,63 @@ double Stated(double v, int digits, std::string& text) {
 
 }  // namespace
 
-std::string ForceMapBytes(const ForceMapLayout& l) {
+namespace {
+
+// The file's bytes in pieces, in order: header, each curve, the height image.
+void Emit(const ForceMapLayout& l, const std::function<void(std::string_view)>& put) {
     std::size_t dataStart = 0;
-    std::string out = MapHeader(l, dataStart);
-    while (out.size() != dataStart) {
-        dataStart = out.size();
-        out = MapHeader(l, dataStart);
+    std::string header = MapHeader(l, dataStart);
+    while (header.size() != dataStart) {
+        dataStart = header.size();
+        header = MapHeader(l, dataStart);
     }
+    put(header);
     const int width = l.bytesPerPixel;
-    out.reserve(out.size() +
-                (l.samples.size() + l.height.size()) * static_cast<std::size_t>(width));
-    for (const std::int32_t v : l.samples) Sample(out, v, width);
+    const auto perCurve = 2 * static_cast<std::size_t>(std::max(l.slotCount, 0));
+    std::vector<std::int32_t> curve;
+    std::string bytes;
+    for (std::int64_t i = 0; i < l.rows * l.columns; ++i) {
+        bytes.clear();
+        if (!l.samples.empty()) {
+            const std::size_t from = static_cast<std::size_t>(i) * perCurve;
+            for (std::size_t k = from; k < from + perCurve && k < l.samples.size(); ++k)
+                Sample(bytes, l.samples[k], width);
+        } else if (l.curveAt) {
+            curve.assign(perCurve, 0);
+            l.curveAt(i, curve);
+            for (const std::int32_t v : curve) Sample(bytes, v, width);
+        }
+        put(bytes);
+    }
+    bytes.clear();
     if (l.withHeight)
-        for (const std::int32_t v : l.height) Sample(out, v, width);
+        for (const std::int32_t v : l.height) Sample(bytes, v, width);
+    put(bytes);
+}
+
+}  // namespace
+
+std::string ForceMapBytes(const ForceMapLayout& l) {
+    std::string out;
+    Emit(l, [&out](std::string_view piece) { out.append(piece); });
     out.resize(out.size() - std::min(l.truncateBy, out.size()));
     return out;
 }
 
 bool WriteForceMap(const std::string& path, const ForceMapLayout& layout) {
-    const std::string bytes = ForceMapBytes(layout);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::uintmax_t size = 0;
+    Emit(layout, [&](std::string_view piece) {
+        file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        size += piece.size();
+    });
     file.close();
-    return static_cast<bool>(file);
+    if (!file) return false;
+    if (layout.truncateBy == 0) return true;
+    std::error_code ec;
+    std::filesystem::resize_file(path, size - std::min<std::uintmax_t>(layout.truncateBy, size),
+                                 ec);
+    return !ec;
 }
 
 double ModelMapNmPerCount(const ForceMapLayout& l) {
@@ -131,23 +166,29 @@ ForceMapLayout ModelForceMapLayout(const ModelCurve& c, std::int64_t rows, std::
                                    const std::vector<double>& heightsNm) {
     ForceMapLayout l;
     const int n = std::max(c.points, 1);
-    const auto curves = static_cast<std::size_t>(rows * columns);
+    const std::int64_t curves = rows * columns;
     l.rows = rows;
     l.columns = columns;
     l.bytesPerPixel = bytesPerPixel;
     l.slotCount = l.validCount = n;
     std::string text;
-    const double volts = Stated(c.travelNm / 100.0, 10, text);
+    const double step = Stated(c.travelNm / 100.0, 10, text) * 100.0 / n;
     l.ramp = "V [Sens. Zsens] (0.0004511699 V/LSB) " + text + " V";
     Stated(c.springConstant, 10, l.springConstant);
-    std::vector<std::vector<double>> retract(curves), extend(curves);
-    double most = 0;
-    for (std::size_t i = 0; i < curves; ++i) {
+    const auto curveOf = [c, moduliPa](std::int64_t i) {
         ModelCurve one = c;
-        if (i < moduliPa.size()) one.modulusPa = moduliPa[i];
+        if (static_cast<std::size_t>(i) < moduliPa.size())
+            one.modulusPa = moduliPa[static_cast<std::size_t>(i)];
         one.seed = c.seed + static_cast<unsigned>(i);
-        MakeModelDeflections(one, volts * 100.0 / n, retract[i], extend[i]);
-        for (const auto* v : {&retract[i], &extend[i]})
+        return one;
+    };
+    // One pass for the largest deflection, which sets the sensitivity; the samples are made
+    // again curve by curve as the file is written.
+    double most = 0;
+    std::vector<double> retract, extend;
+    for (std::int64_t i = 0; i < curves; ++i) {
+        MakeModelDeflections(curveOf(i), step, retract, extend);
+        for (const auto* v : {&retract, &extend})
             for (const double x : *v) most = std::max(most, std::fabs(x));
     }
     // Full scale of the 16-bit steps (10 V) over the deflections; nm per volt as they need.
@@ -155,18 +196,20 @@ ForceMapLayout ModelForceMapLayout(const ModelCurve& c, std::int64_t rows, std::
     l.deflSens = "V " + text + " nm/V";
     const double perCount = ModelMapNmPerCount(l);
     const double top = bytesPerPixel == 4 ? 2147483647.0 : 32767.0;
-    const auto sample = [&](double v) {
+    const auto sample = [top](double v) {
         return static_cast<std::int32_t>(std::round(std::clamp(v, -top - 1, top)));
     };
-    l.samples.reserve(curves * 2 * static_cast<std::size_t>(n));
-    for (std::size_t i = 0; i < curves; ++i)
-        for (const auto* trace : {&extend[i], &retract[i]})
-            for (const double x : *trace) l.samples.push_back(sample(x / perCount));
+    l.curveAt = [curveOf, step, perCount, sample](std::int64_t i, std::vector<std::int32_t>& out) {
+        std::vector<double> r, e;
+        MakeModelDeflections(curveOf(i), step, r, e);
+        out.clear();
+        for (const auto* trace : {&e, &r})
+            for (const double x : *trace) out.push_back(sample(x / perCount));
+    };
     const double heightPerCount = ModelMapHeightNmPerCount(l);
-    l.height.assign(curves, 0);
-    for (std::size_t i = 0; i < curves && i < heightsNm.size(); ++i)
+    l.height.assign(static_cast<std::size_t>(curves), 0);
+    for (std::size_t i = 0; i < l.height.size() && i < heightsNm.size(); ++i)
         l.height[i] = sample(heightsNm[i] / heightPerCount);
-    l.bytesText = "2";
     return l;
 }
 

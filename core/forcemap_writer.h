@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct ForceMapLayout {
     std::string springConstant = "0.05";
     std::string scanSize = "2000 nm", xOffset = "0 nm", yOffset = "0 nm", aspect = "1:1";
     std::vector<std::int32_t> samples;  // rows x columns x 2 x slotCount raw samples
+    /// When samples is empty: fills in the 2 x slotCount raw samples of the curve at index, so
+    /// that a large map is written a curve at a time.
+    std::function<void(std::int64_t index, std::vector<std::int32_t>& samples)> curveAt;
     bool withHeight = true;
     std::string heightZScale = "V [Sens. Zsens] (0.006713765 V/LSB) 439.9933 V";
     std::vector<std::int32_t> height;  // rows x columns raw samples
@@ -36,6 +40,7 @@ struct ForceMapLayout {
 };
 
 std::string ForceMapBytes(const ForceMapLayout& layout);
+/// Writes the file a curve at a time; false when it cannot be written.
 bool WriteForceMap(const std::string& path, const ForceMapLayout& layout);
 
 /// A map of model curves: the curve at index i (row by row) is c with the modulus moduliPa[i],

@@ -66,7 +66,7 @@ constexpr const char* kHeader =
     "rms_residual_nn,points,pull_off_force_nn,adhesion_work_aj,spring_constant_n_per_m,"
     "sensitivity_nm_per_v,status,trace,contact_method,radius_nm,half_angle_deg,poisson,"
     "fit_end_nm,max_indentation_limit_nm,max_force_limit_nn,baseline_offset_nm,baseline_tilt,"
-    "spring_constant_source,sensitivity_source\n";
+    "spring_constant_source,sensitivity_source,map_row,map_column,x_nm,y_nm\n";
 
 QStringList Fields(const QString& line) {
     return line.split(QLatin1Char(','));
