@@ -628,7 +628,7 @@ TEST(ContactCsv, HeaderRowsAndQuoting) {
     fit.place = {3, 12, 62.5, -187.25};
     const std::string inMap = FitCsvRow("m.spm[3,12]", s, fit);
     EXPECT_EQ(fields(inMap) - 1, fields(header));
-    EXPECT_EQ(inMap.substr(inMap.size() - 25), ",given,,3,12,62.5,-187.25\n");
+    EXPECT_EQ(inMap.substr(inMap.size() - 26), ",given,,3,12,62.5,-187.25\n");
     notCurve.read = ReadStatus::Error;
     notCurve.place = {2, 1, std::nan(""), std::nan("")};
     const std::string unread = FitCsvRow("m.spm[2,1]", s, notCurve);
