@@ -16,7 +16,8 @@ namespace kaldex {
 namespace {
 
 constexpr std::string_view kHeaderEnd = "\\*File list end";
-constexpr std::size_t kHeaderChunk = 65536;
+// The first read tells a force file from others; the header is read on in larger pieces.
+constexpr std::size_t kFirstChunk = 16384;
 
 struct Fd {
     int fd = -1;
@@ -80,7 +81,8 @@ MapOpenResult OpenForceMap(const std::string& path) {
     std::size_t searchFrom = 0;
     bool firstLine = false;
     for (;;) {
-        if (!ReadAt(f.fd, static_cast<std::int64_t>(bytes.size()), kHeaderChunk, chunk, why)) {
+        const std::size_t want = std::max(kFirstChunk, bytes.size());
+        if (!ReadAt(f.fd, static_cast<std::int64_t>(bytes.size()), want, chunk, why)) {
             out.error = ErrorOf(ReadErrorCode::CannotOpen, path, why);
             return out;
         }
@@ -95,7 +97,7 @@ MapOpenResult OpenForceMap(const std::string& path) {
         const std::size_t end = bytes.find(kHeaderEnd, searchFrom);
         // The end line and its line end within what was read, or the file read through.
         if ((end != std::string::npos && bytes.find('\r', end) != std::string::npos) ||
-            chunk.size() < kHeaderChunk || bytes.size() >= kMostReadBytes)
+            chunk.size() < want || bytes.size() >= kMostReadBytes)
             break;
         searchFrom = bytes.size() - std::min(bytes.size(), kHeaderEnd.size());
     }
@@ -133,7 +135,7 @@ MapOpenResult OpenForceMap(const std::string& path) {
     m.dataOffset = plan.offset;
     m.curveBytes = plan.CurveBytes();
     m.width = plan.width;
-    m.slots = plan.slots;
+    m.slotCount = plan.slots;
     m.nmPerCount = plan.nmPerCount;
     m.completeCurves = std::min(plan.Curves(), (st.st_size - plan.offset) / m.curveBytes);
     m.heightNote = plan.heightNote;
@@ -184,7 +186,7 @@ ReadResult ReadMapCurve(const ForceMap& map, std::int64_t index, const ReadOptio
                             (st.st_size - map.dataOffset) / map.curveBytes);
     detail::NewerPlan plan;
     plan.width = map.width;
-    plan.slots = map.slots;
+    plan.slots = map.slotCount;
     plan.nmPerCount = map.nmPerCount;
     ReadResult r;
     r.status = ReadStatus::Read;
@@ -272,22 +274,27 @@ std::optional<ReadResult> ReadMapCurvePath(const std::string& path, const ReadOp
     return r;
 }
 
+std::vector<std::string> MapCurvePlaces(const std::string& path) {
+    std::vector<std::string> places;
+    const MapOpenResult m = OpenForceMap(path);
+    if (m.status != MapStatus::Map) return places;
+    // The whole curves, and the first missing one of a file cut short, whose reading names
+    // what is lost; never as many names as a header may claim.
+    const std::int64_t listed = std::min(m.map.Curves(), m.map.completeCurves + 1);
+    for (std::int64_t i = 0; i < listed; ++i) {
+        const MapPlace place = m.map.Place(i);
+        places.push_back(MapCurveName("", place.row, place.column));
+    }
+    return places;
+}
+
 std::vector<std::string> ExpandForceMaps(const std::vector<std::string>& paths) {
     std::vector<std::string> out;
     out.reserve(paths.size());
     for (const std::string& p : paths) {
-        const MapOpenResult m = OpenForceMap(p);
-        if (m.status != MapStatus::Map) {
-            out.push_back(p);
-            continue;
-        }
-        // The whole curves, and the first missing one of a file cut short, whose reading
-        // names what is lost; never as many names as a header may claim.
-        const std::int64_t listed = std::min(m.map.Curves(), m.map.completeCurves + 1);
-        for (std::int64_t i = 0; i < listed; ++i) {
-            const MapPlace place = m.map.Place(i);
-            out.push_back(MapCurveName(p, place.row, place.column));
-        }
+        const std::vector<std::string> places = MapCurvePlaces(p);
+        if (places.empty()) out.push_back(p);
+        for (const std::string& place : places) out.push_back(p + place);
     }
     return out;
 }

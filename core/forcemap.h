@@ -22,7 +22,7 @@ struct ForceMap {
     std::string heightNote;           // why there is no height image
     /// What every curve shares: header, calibration, counts, travel and step; no samples.
     ForceCurve shared;
-    std::int64_t dataOffset = 0, curveBytes = 0, width = 0, slots = 0;
+    std::int64_t dataOffset = 0, curveBytes = 0, width = 0, slotCount = 0;
     double nmPerCount = 0;
 
     std::int64_t Curves() const { return rows * columns; }
@@ -64,6 +64,10 @@ std::optional<std::string> MapFileOf(const std::string& path);
 /// When no file of that name exists and path is "FILE[row,column]" of a force volume FILE:
 /// that curve read, or why not. Nothing otherwise.
 std::optional<ReadResult> ReadMapCurvePath(const std::string& path, const ReadOptions& options);
+
+/// For a force volume: the "[row,column]" that name its curves in grid order (of a file cut
+/// short, its whole curves and then the first missing one); empty for any other file.
+std::vector<std::string> MapCurvePlaces(const std::string& path);
 
 /// paths in order, each force volume replaced by its curves' paths ("FILE[row,column]") in grid
 /// order; of a file cut short, its whole curves and then the first missing one.
