@@ -300,7 +300,9 @@ int main(int argc, char** argv) {
             }
             kaldex::ForceMapLayout l = kaldex::ModelForceMapLayout(
                 model, mapRows, mapColumns, static_cast<int>(width), moduli, heights);
-            l.scanSize = std::to_string(scanSize) + " nm";
+            char size[40];
+            std::snprintf(size, sizeof size, "%.10g nm", scanSize);
+            l.scanSize = size;
             if (!kaldex::WriteForceMap(outputs[k], l)) {
                 std::fprintf(stderr, "kaldex-mkcurve: cannot write %s\n", outputs[k].c_str());
                 return 1;

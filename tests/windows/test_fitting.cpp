@@ -436,7 +436,7 @@ TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
     EXPECT_EQ(lines[0] + QLatin1Char('\n'), QString::fromLatin1(kHeader));
     for (int i = 0; i < 4; ++i) {
         const QStringList f = Fields(lines[i + 1]);
-        ASSERT_EQ(f.size(), 25) << i;
+        ASSERT_EQ(f.size(), 29) << i;  // the last four: a force volume's curve's place
         EXPECT_EQ(f[0].toStdString(), paths[i]);
         if (i < 3) {
             EXPECT_EQ(f[1], "paraboloid");
