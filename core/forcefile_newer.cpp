@@ -530,7 +530,7 @@ std::optional<ReadResult> PlanNewerLayout(std::string_view bytes, LineReader lin
         };
         for (const std::int64_t w : {std::int64_t{2}, std::int64_t{4}})
             if (needed(w) != 0 && needed(w) == length) width = w;
-        if (width == 0 && length > 8 * slots)
+        if (width == 0 && slots < length / 8)
             return Fail(ReadErrorCode::GridMismatch, name, kForceLineKey, grid, needed(*stated),
                         length);
         if (width != 0) {

@@ -58,7 +58,7 @@ std::string MapHeader(const ForceMapLayout& l, std::size_t dataStart) {
     keyed("\\Data offset: ", std::to_string(dataStart), l.offsetText);
     keyed("\\Data length: ", std::to_string(block), l.lengthText);
     Line(out, "\\Bytes/pixel: " + l.bytesText);
-    Line(out, "\\Samps/line: " + samps);
+    keyed("\\Samps/line: ", samps, l.sampsText);
     Line(out, "\\Spring Constant: " + l.springConstant);
     Line(out, "\\@4:Image Data: S [DeflectionError] \"Deflection Error\"");
     Line(out, "\\@4:Z scale: " + l.zScale);

@@ -35,7 +35,7 @@ struct ForceMapLayout {
     std::string heightZScale = "V [Sens. Zsens] (0.006713765 V/LSB) 439.9933 V";
     std::vector<std::int32_t> height;  // rows x columns raw samples
     /// Texts written instead of the computed ones; "-" leaves the line out.
-    std::string linesText, forceLineText, offsetText, lengthText, heightOffsetText;
+    std::string linesText, forceLineText, offsetText, lengthText, heightOffsetText, sampsText;
     std::size_t truncateBy = 0;  // bytes dropped from the end of the file
 };
 

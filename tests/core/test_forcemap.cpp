@@ -14,6 +14,7 @@
 #include "core/forcemap.h"
 #include "core/forcemap_writer.h"
 #include "newer_files.h"
+#include "tests/core/peakmemory.h"
 
 using namespace kaldex;
 namespace fs = std::filesystem;
@@ -174,6 +175,9 @@ TEST_F(ForceMapTest, BadInputRefusedWithItsReason) {
              l.forceLineText = "2000000000";
          },
          "they need more bytes than a file holds"},
+        {"slots that no length holds",
+         [](ForceMapLayout& l) { l.sampsText = "4000000000000000000 6"; },
+         "do not fit the data length"},
         {"offset past the end", [](ForceMapLayout& l) { l.offsetText = "99999999"; },
          "the data size calculated from the header is 99999999 bytes"},
         {"lines not a number", [](ForceMapLayout& l) { l.linesText = "16x"; },
@@ -302,4 +306,41 @@ TEST(ForceMapReal, EveryCurveReachesTheTriggerThreshold) {
     EXPECT_LT(*hi - *lo, 500);
     EXPECT_EQ(m.Place(17).row, 2);
     EXPECT_DOUBLE_EQ(m.Place(17).xNm, 1.5 * 125);
+}
+
+// A 128 x 128 map, 16 MB of curves: read curve by curve, in no more memory than a few curves.
+TEST_F(ForceMapTest, LargeMapReadCurveByCurveInLittleMemory) {
+    ForceMapLayout l;
+    l.rows = l.columns = 128;
+    l.slotCount = l.validCount = 256;
+    l.withHeight = false;
+    // Curve i's samples: i mod 1000 in every extension slot, -k in the retraction's slot k.
+    l.curveAt = [](std::int64_t i, std::vector<std::int32_t>& s) {
+        for (std::size_t k = 0; k < 256; ++k) {
+            s[k] = static_cast<std::int32_t>(i % 1000);
+            s[256 + k] = -static_cast<std::int32_t>(k);
+        }
+    };
+    const std::string path = Write("large.spm", l);
+    ASSERT_GT(fs::file_size(path), std::uintmax_t{16} << 20);
+    MapOpenResult open;
+    std::int64_t read = 0, right = 0;
+    const auto growth = kaldex::testing::PeakGrowth([&] {
+        open = OpenForceMap(path);
+        if (open.status != MapStatus::Map) return;
+        for (std::int64_t i = 0; i < open.map.Curves(); ++i) {
+            const ReadResult r = ReadMapCurve(open.map, i, FullCurveReadOptions());
+            if (r.status != ReadStatus::Read) continue;
+            ++read;
+            const double perCount = 0.0003051758 * 50;
+            right += std::fabs(r.curve.extend[7] - (i % 1000) * perCount) < 1e-3 &&
+                     std::fabs(r.curve.retract[255] + 255 * perCount) < 1e-3;
+        }
+    });
+    ASSERT_EQ(open.status, MapStatus::Map) << open.error.Describe();
+    EXPECT_EQ(open.map.heightNote, "the file has no height image");
+    EXPECT_EQ(read, 128 * 128);
+    EXPECT_EQ(right, 128 * 128);
+    if (!growth) GTEST_SKIP() << "the peak resident size cannot be measured here";
+    EXPECT_LT(*growth, 4 << 20) << *growth << " bytes";
 }
