@@ -28,6 +28,7 @@
 #include <set>
 
 #include "core/folderlisting.h"
+#include "core/forcemap.h"
 #include "widgets/controls.h"
 #include "widgets/menushortcuts.h"
 #include "widgets/resizer.h"
@@ -483,7 +484,18 @@ MainWindow::FileEntries MainWindow::ListFiles(const QString& folder) {
     std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
         return a.shown != b.shown ? LessCaseInsensitive(a.shown, b.shown) : a.bytes < b.bytes;
     });
-    return entries;
+    // A force volume is listed as its curves, NAME[row,column] in grid order, each opened and
+    // paged as a file is.
+    FileEntries listed;
+    listed.reserve(entries.size());
+    const std::string folderBytes = QFile::encodeName(folder).toStdString();
+    for (FileEntry& e : entries) {
+        const std::vector<std::string> places = MapCurvePlaces(JoinPath(folderBytes, e.bytes));
+        for (const std::string& place : places)
+            listed.push_back({e.shown + QString::fromLatin1(place), e.bytes + place});
+        if (places.empty()) listed.push_back(std::move(e));
+    }
+    return listed;
 }
 
 void MainWindow::FillFileList(const Side& side, const FileEntries& entries, bool keepSelection) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/fitsteps.h"
+#include "core/forcemap.h"
 #include "core/numtext.h"
 
 namespace kaldex {
@@ -369,8 +370,14 @@ FileFit FitForceFile(const std::string& path, const FitSettings& settings, Force
     FileFit out;
     ReadResult r = ReadForceFile(path, FitReadOptions());
     out.read = r.status;
-    if (r.status == ReadStatus::Error) out.error = std::move(r.error);
+    if (r.status == ReadStatus::Error) {
+        out.error = std::move(r.error);
+        // A map's curve that cannot be read keeps its place in the grid, by its name.
+        if (const auto ref = SplitMapCurvePath(path); ref && MapFileOf(path))
+            out.place = {ref->row, ref->column, std::nan(""), std::nan("")};
+    }
     if (r.status != ReadStatus::Read) return out;
+    out.place = r.curve.place;
     out.calibration = r.curve.calibration;
     out.fit = FitCurve(r.curve, settings);
     if (curve) *curve = std::move(r.curve);

@@ -165,6 +165,7 @@ struct FileFit {
     ReadError error;  // when read is Error
     FitResult fit;
     Calibration calibration;  // the file's own, as read
+    MapPlace place;           // a force volume's curve: where it was recorded
 };
 /// Reads one file (any point count of either layout) and fits it. Only regular files are read,
 /// opened without blocking. When curve is given it receives the curve read.

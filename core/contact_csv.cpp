@@ -42,6 +42,10 @@ constexpr const char* kColumns[] = {
     "contact_point_se_nm",
     "rms_residual_nm",
     "flags",
+    "map_row",
+    "map_column",
+    "x_nm",
+    "y_nm",
 };
 constexpr std::size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
@@ -86,6 +90,18 @@ void SettingField(std::string& row, FitSettingId id, const FitSettings& s) {
     Text(row, def.Applies(s) ? SettingText(def, s) : std::string());
 }
 
+// A force volume's curve: its row, column and position; empty for a single curve.
+void Place(std::string& row, const MapPlace& p) {
+    if (!p.InMap()) {
+        row.append(4, ',');
+        return;
+    }
+    Number(row, static_cast<double>(p.row));
+    Number(row, static_cast<double>(p.column));
+    Number(row, p.xNm);
+    Number(row, p.yNm);
+}
+
 }  // namespace
 
 std::string CsvField(std::string_view text) {
@@ -114,7 +130,8 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
         // Empty values up to the status, then empty ones to the end.
         row.append(11, ',');
         Text(row, FileFitStatusText(fit));
-        row.append(kColumnCount - 13, ',');
+        row.append(kColumnCount - 13 - 4, ',');
+        Place(row, fit.place);
         return row + "\n";
     }
     const FitResult& r = fit.fit;
@@ -148,6 +165,7 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
     Number(row, r.contactPointSeNm);
     Number(row, r.rmsResidualNm);
     Text(row, FlagsText(r.flags));
+    Place(row, fit.place);
     return row + "\n";
 }
 

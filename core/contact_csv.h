@@ -17,7 +17,8 @@ namespace kaldex {
 /// none, or empty), sensitivity_source, threshold_nm (empty: 5 x the baseline's noise), tilt
 /// ("true" or "false"); then the standard errors youngs_modulus_se_pa and contact_point_se_nm,
 /// rms_residual_nm (of the deflection) and flags (FlagsText). The settings' columns are
-/// written as the fit settings' table spells them.
+/// written as the fit settings' table spells them. Last, for a force volume's curve, map_row,
+/// map_column (from 1, row 1 the first line recorded), x_nm and y_nm (empty for single curves).
 std::string FitCsvHeader();
 
 /// A file's row, line feed included. A file that was not read has only its name and its status

@@ -10,6 +10,8 @@
 #include <thread>
 #include <unordered_set>
 
+#include "core/forcemap.h"
+
 namespace kaldex {
 
 namespace {
@@ -487,7 +489,7 @@ std::optional<std::string> InputAt(const ConvertRequest& request, const std::str
         const std::string path = i < request.paths.size()
                                      ? request.paths[i]
                                      : JoinPath(request.sourceFolder, request.files[i]);
-        if (IdOf(path) == target) return request.files[i];
+        if (IdOf(MapFileOf(path).value_or(path)) == target) return request.files[i];
     }
     return std::nullopt;
 }

@@ -13,6 +13,7 @@
 
 #include "core/atomicfile.h"
 #include "core/forcefile_detail.h"
+#include "core/forcemap.h"
 #include "core/numtext.h"
 
 namespace kaldex {
@@ -128,6 +129,20 @@ std::string ReadError::Describe() const {
                    "\" do not fit the data length: two traces need " +
                    std::to_string(expectedSize) + " bytes, the channel has " +
                    std::to_string(foundSize);
+        case ReadErrorCode::GridMismatch:
+            return file + ": the grid of " + found + " curves (" + k +
+                   " and the scan's lines) does not fit the data length: " +
+                   (expectedSize > 0 ? "they need " + std::to_string(expectedSize) + " bytes"
+                                     : std::string("they need more bytes than a file holds")) +
+                   ", the channel has " + std::to_string(foundSize);
+        case ReadErrorCode::ForceVolume:
+            return file + ": a force volume of " + found +
+                   " curves, each read on its own as NAME[row,column]";
+        case ReadErrorCode::CurvePastEnd:
+            return file + ": curve " + found +
+                   " lies past the end of the file, which holds the first " +
+                   std::to_string(foundSize) + " of its " + std::to_string(expectedSize) +
+                   " curves";
         case ReadErrorCode::NoDeflectionChannel:
             return file +
                    ": no channel records the deflection (\"Deflection\" or \"Deflection "
@@ -309,6 +324,12 @@ namespace detail {
 
 ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& options,
                                 std::size_t chunk, std::size_t mostBytes) {
+    // A force volume's curve, "FILE[row,column]", is read by itself.
+    if (const auto map = MapFileOf(path)) {
+        if (options.notThisFile && options.notThisFile == IdOf(*map))
+            return Fail(ReadErrorCode::CannotOpen, path, {}, "it is the output file as well");
+        if (auto curve = ReadMapCurvePath(path, options)) return std::move(*curve);
+    }
     // Only a regular file, opened without waiting: a FIFO put in a file's place would hold
     // the reader forever.
     struct stat st;

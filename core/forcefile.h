@@ -86,6 +86,9 @@ enum class ReadErrorCode {
     BadBytesPerPixel,     // newer layout: bytes per sample other than 2 or 4
     SampleCountMismatch,  // newer layout: sample counts that do not fit the data length
     NoDeflectionChannel,  // newer layout: no channel records the deflection
+    GridMismatch,         // force volume: the grid's curves do not fit the data length
+    ForceVolume,          // a force volume, whose curves are read one by one (core/forcemap.h)
+    CurvePastEnd,         // force volume: the curve asked for lies past the end of the file
 };
 
 struct ReadError {
@@ -141,6 +144,14 @@ struct Calibration {
     bool triggerRelative = false;
 };
 
+/// A force volume's curve: its row and column (from 1, row 1 the first line recorded) and the
+/// centre of its pixel (nm). Row 0 for a single curve.
+struct MapPlace {
+    std::int64_t row = 0, column = 0;
+    double xNm = 0, yNm = 0;
+    bool InMap() const { return row > 0; }
+};
+
 /// One file's values. Rows 1..N of the store are index 0..N-1 here.
 struct ForceCurve {
     FileLayout layout = FileLayout::Old;
@@ -151,6 +162,7 @@ struct ForceCurve {
     Calibration calibration;       // what the file records of cantilever, detector and ramp
     std::size_t headerEnd = 0;     // bytes of header the reader scanned
     std::size_t dataOffset = 0;    // byte offset of the first sample read
+    MapPlace place;                // where in a force volume the curve was recorded
     std::vector<float> positions;  // N piezo positions (nm), shifted when minima are registered
     // N deflections (nm) of each trace, when read. Old layout: the first block is the
     // retraction, the second the extension; newer layout: the other way round.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,32 @@ bool IsNewerLayout(std::string_view bytes);
 /// Reads a file of the newer layout; lines stands after the first line.
 ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std::string& name,
                             const ReadOptions& options);
+
+/// What a newer-layout header says of its data, found before any sample is read: a single
+/// curve, or a force volume's grid of curves stored one after another.
+struct NewerPlan {
+    ForceCurve curve;  // all but the traces and positions
+    std::int64_t offset = 0, length = 0, width = 0, slots = 0;
+    double nmPerCount = 0;
+    std::int64_t rows = 1, columns = 1;
+    double scanWidthNm = 0, scanHeightNm = 0, xOffsetNm = 0, yOffsetNm = 0;
+    std::int64_t heightOffset = 0, heightWidth = 0;  // heightWidth 0: no height image
+    double heightNmPerCount = 0;
+    std::string heightNote;  // why there is no height image
+    std::int64_t Curves() const { return rows * columns; }
+    std::int64_t CurveBytes() const { return 2 * width * slots; }
+};
+
+/// Reads the header of a newer-layout file (bytes hold at least the header; fileSize is the
+/// whole file's size); an error, or nothing with plan filled in.
+std::optional<ReadResult> PlanNewerLayout(std::string_view bytes, LineReader lines,
+                                          const std::string& name, const ReadOptions& options,
+                                          std::int64_t fileSize, NewerPlan& plan);
+/// Fills curve's traces and positions from block, one curve's bytes (both traces).
+void ReadNewerTraces(std::string_view block, const NewerPlan& plan, const ReadOptions& options,
+                     ForceCurve& curve);
+/// The raw sample of `width` bytes at `at`.
+double NewerSample(std::string_view bytes, std::size_t at, int width);
 
 /// ReadForceFile with its chunk size and its cap (reading stops at the first whole chunk that
 /// reaches mostBytes) given, so that both can be exercised on small files.

@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace {
 constexpr std::string_view kForceListSection = "\\*Ciao force list";
 constexpr std::string_view kChannelSection = "\\*Ciao force image list";
 constexpr std::string_view kHeaderEndLine = "\\*File list end";
+constexpr std::string_view kScanListSection = "\\*Ciao scan list";
+constexpr std::string_view kImageSection = "\\*Ciao image list";
+constexpr std::string_view kForceLineKey = "\\force/line:";
 constexpr std::string_view kDataOffsetKey = "\\Data offset:";
 constexpr std::string_view kDataLengthKey = "\\Data length:";
 constexpr std::string_view kBytesKey = "\\Bytes/pixel:";
@@ -140,6 +144,7 @@ struct Value {
 
 struct Channel {
     Value offset, length, bytes, samps, spring, zScale, ramp;
+    Value lines;                 // an image's "\Number of lines:"
     std::string_view imageName;  // the quoted channel name of "\@4:Image Data:"
 };
 
@@ -215,6 +220,9 @@ struct Header {
     Value forceSamps, forceRamp;
     // Of the force list: the ramp's speeds (V/s), the trigger threshold and its mode.
     Value forwardVelocity, reverseVelocity, trigger, triggerMode;
+    // A force volume's grid: curves per line, the scan's lines and size, and its height image.
+    Value forceLine, scanLines, scanSize, xOffset, yOffset, aspect;
+    std::optional<Channel> height;
     std::size_t channelCount = 0;
     std::optional<Channel> deflection, deflectionError;
     Value firstSpring;                    // of the first channel that has one
@@ -239,7 +247,7 @@ struct Header {
 Header ScanHeader(std::string_view bytes, LineReader& lines, bool keep, std::string& kept) {
     Header h;
     const std::size_t start = lines.Pos();
-    enum class Section { Other, ForceList, Channel } section = Section::Other;
+    enum class Section { Other, ForceList, Channel, ScanList, Image } section = Section::Other;
     Channel c;
     std::string_view line;
     while (lines.Next(line)) {
@@ -249,6 +257,7 @@ Header ScanHeader(std::string_view bytes, LineReader& lines, bool keep, std::str
         }
         if (line.starts_with("\\*")) {
             if (section == Section::Channel) h.Close(c);
+            if (section == Section::Image && !h.height && c.imageName == "Height") h.height = c;
             if (line.starts_with(kHeaderEndLine)) {
                 h.ended = true;
                 h.end = lines.Pos();
@@ -261,6 +270,11 @@ Header ScanHeader(std::string_view bytes, LineReader& lines, bool keep, std::str
             } else if (line.starts_with(kChannelSection)) {
                 section = Section::Channel;
                 ++h.channelCount;
+                c = Channel{};
+            } else if (line.starts_with(kScanListSection)) {
+                section = Section::ScanList;
+            } else if (line.starts_with(kImageSection)) {
+                section = Section::Image;
                 c = Channel{};
             }
             continue;
@@ -283,7 +297,15 @@ Header ScanHeader(std::string_view bytes, LineReader& lines, bool keep, std::str
             // "Trig threshold Deflection", "Trig Threshold Deflection" from version 9.2.
             if (param == "Trig threshold Deflection" || param == "Trig Threshold Deflection")
                 first(h.trigger);
-        } else if (section == Section::Channel) {
+            if (kl->key == "force/line" && !h.forceLine.Has()) h.forceLine = v;
+        } else if (section == Section::ScanList) {
+            const std::pair<std::string_view, Value*> keys[] = {
+                {"Lines", &h.scanLines},  {"Scan Size", &h.scanSize},  {"X Offset", &h.xOffset},
+                {"Y Offset", &h.yOffset}, {"Aspect Ratio", &h.aspect},
+            };
+            for (const auto& [k, to] : keys)
+                if (kl->key == k && !to->Has()) *to = v;
+        } else if (section == Section::Channel || section == Section::Image) {
             const std::string_view k = kl->key;
             if (k == "Data offset")
                 c.offset = v;
@@ -295,6 +317,8 @@ Header ScanHeader(std::string_view bytes, LineReader& lines, bool keep, std::str
                 c.samps = v;
             else if (k == "Spring Constant")
                 c.spring = v;
+            else if (k == "Number of lines")
+                c.lines = v;
             else if (param == "Image Data")
                 c.imageName = QuotedName(kl->value);
             else if (param == "Z scale" && !c.zScale.Has())
@@ -304,6 +328,7 @@ Header ScanHeader(std::string_view bytes, LineReader& lines, bool keep, std::str
         }
     }
     if (!h.ended && section == Section::Channel) h.Close(c);
+    if (!h.ended && section == Section::Image && !h.height && c.imageName == "Height") h.height = c;
     h.lines = bytes.substr(start, lines.Pos() - start);
     return h;
 }
@@ -439,9 +464,42 @@ void PlacePositions(ForceCurve& curve, int n, double step, const ReadOptions& op
     for (float& x : curve.positions) x -= shift;
 }
 
-ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std::string& name,
-                            const ReadOptions& options) {
-    ForceCurve curve;
+namespace {
+
+// A length such as "2000 nm" or "2 ~m" in nm; a bare number is in nm.
+std::optional<double> LengthNm(std::string_view text) {
+    std::string_view s = Trim(text), bad;
+    const auto v = TakeNumber(s, bad);
+    if (!v || !FiniteSingle(*v)) return std::nullopt;
+    s = Trim(s);
+    if (s.empty() || s == "nm") return *v;
+    if (s == "~m" || s == "um" || s == "\xb5m" || s == "\xc2\xb5m") return *v * 1000;
+    return std::nullopt;
+}
+
+// The y extent of a scan of width w and aspect ratio "a:b" (b lines' worth for a columns').
+std::optional<double> ScanHeightNm(double w, const Value& aspect) {
+    if (!aspect.Has()) return w;
+    const std::string_view text = Trim(aspect.value);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto a = StrictNumber(text.substr(0, colon));
+    const auto b = StrictNumber(text.substr(colon + 1));
+    if (!a || !b || !(*a > 0) || !(*b > 0) || !FiniteSingle(w * *b / *a)) return std::nullopt;
+    return w * *b / *a;
+}
+
+// Samples of a force volume stored in 4 bytes carry eight bits below the hard scale's step:
+// a curve's deepest deflection then lies its trigger threshold above its baseline.
+constexpr double kVolumeFineBits = 256.0;
+
+}  // namespace
+
+std::optional<ReadResult> PlanNewerLayout(std::string_view bytes, LineReader lines,
+                                          const std::string& name, const ReadOptions& options,
+                                          std::int64_t fileSize, NewerPlan& plan) {
+    plan = NewerPlan{};
+    ForceCurve& curve = plan.curve;
     curve.layout = FileLayout::Newer;
     const Header h = ScanHeader(bytes, lines, options.keepHeader, curve.header);
     if (!h.ended) return Fail(ReadErrorCode::HeaderTruncated, name, kHeaderEndLine);
@@ -494,6 +552,32 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
         const auto listed = ParseCounts(Trim(h.forceSamps.value));
         if (!listed || FilledWidth(length, listed->slots) != width) width = 0;
     }
+    // A block of more than one curve is a force volume: curves per line times the scan's
+    // lines, each curve's two traces in turn.
+    if (width == 0 && h.forceLine.Has() && h.scanLines.Has()) {
+        std::int64_t columns = 0, rows = 0;
+        if (auto e = whole(h.forceLine, kForceLineKey, columns)) return *e;
+        if (auto e = whole(h.scanLines, "\\Lines:", rows)) return *e;
+        const std::string grid = std::to_string(rows) + " x " + std::to_string(columns);
+        // What the grid needs, 0 when that is more than any file holds.
+        const auto needed = [&](std::int64_t w) -> std::int64_t {
+            const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+            if (rows < 1 || columns < 1) return 0;
+            if (columns > most / rows) return 0;
+            const std::int64_t curves = rows * columns;
+            if (curves > most / (2 * w) / slots) return 0;
+            return curves * 2 * w * slots;
+        };
+        for (const std::int64_t w : {std::int64_t{2}, std::int64_t{4}})
+            if (needed(w) != 0 && needed(w) == length) width = w;
+        if (width == 0 && slots < length / 8)
+            return Fail(ReadErrorCode::GridMismatch, name, kForceLineKey, grid, needed(*stated),
+                        length);
+        if (width != 0) {
+            plan.rows = rows;
+            plan.columns = columns;
+        }
+    }
     if (width == 0)
         return Fail(ReadErrorCode::SampleCountMismatch, name, kSampsKey, counts,
                     2 * *stated * std::min(slots, std::int64_t{1} << 56), length);
@@ -503,9 +587,11 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
     if (offset < static_cast<std::int64_t>(h.end))
         return Fail(ReadErrorCode::HeaderPastData, name, {}, {}, offset,
                     static_cast<std::int64_t>(h.end));
-    const auto size = static_cast<std::int64_t>(bytes.size());
-    if (offset > size || length > size - offset)
-        return Fail(ReadErrorCode::FileTooShort, name, {}, {}, offset + length, size);
+    // A force volume cut short keeps its whole curves; a single curve must be whole.
+    const bool volume = plan.Curves() > 1;
+    const std::int64_t mustHave = volume ? 0 : length;
+    if (offset > fileSize || mustHave > fileSize - offset)
+        return Fail(ReadErrorCode::FileTooShort, name, {}, {}, offset + mustHave, fileSize);
 
     // Scales: nm per raw sample, and the ramp in nm.
     if (!c.zScale.Has()) return Fail(ReadErrorCode::MissingKey, name, kZScaleKey);
@@ -523,23 +609,6 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
         return Fail(ReadErrorCode::ScaleOutOfRange, name,
                     "\"" + Written(rampValue.key) + "\" and its soft scale", "piezo travel");
 
-    const int n = static_cast<int>(valid);
-    const auto nSlots = static_cast<std::size_t>(slots);
-    const auto readTrace = [&](std::size_t at, std::vector<float>& out) {
-        out.resize(n);
-        for (int k = 0; k < n; ++k)
-            out[k] = static_cast<float>(
-                SampleAt(bytes, at + static_cast<std::size_t>(width) * k, static_cast<int>(width)) *
-                defl.value);
-    };
-    const auto extendAt = static_cast<std::size_t>(offset);
-    const std::size_t retractAt = extendAt + static_cast<std::size_t>(width) * nSlots;
-    if (options.traces != TraceChoice::Extend) readTrace(retractAt, curve.retract);
-    if (options.traces != TraceChoice::Retract) readTrace(extendAt, curve.extend);
-
-    const double step = ramp.value / static_cast<double>(slots);
-    PlacePositions(curve, n, step, options);
-
     Calibration& cal = curve.calibration;
     const Value& spring = c.spring.Has() ? c.spring : h.firstSpring;
     if (spring.Has()) {
@@ -551,14 +620,112 @@ ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std:
     Record(cal.rampSizeNm, ramp.value);
     RecordRamp(h, name, ramp, cal);
 
-    curve.pointCount = n;
+    const double fine = volume && width == 4 ? kVolumeFineBits : 1.0;
+    plan.offset = offset;
+    plan.length = length;
+    plan.width = width;
+    plan.slots = slots;
+    plan.nmPerCount = defl.value / fine;
+    curve.pointCount = static_cast<int>(valid);
     curve.travel = ramp.value;
-    curve.step = step;
+    curve.step = ramp.value / static_cast<double>(slots);
     curve.headerEnd = h.end;
-    curve.dataOffset = extendAt;
+    curve.dataOffset = static_cast<std::size_t>(offset);
+    if (!volume) return std::nullopt;
+
+    // The scan's size and place; positions are pixel centres from its first corner.
+    const Value* lengths[] = {&h.scanSize, &h.xOffset, &h.yOffset};
+    double nm[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        if (!lengths[i]->Has()) continue;
+        const auto v = LengthNm(lengths[i]->value);
+        if (!v)
+            return Fail(ReadErrorCode::BadNumber, name, Written(lengths[i]->key),
+                        Trim(lengths[i]->value));
+        nm[i] = *v;
+    }
+    const auto tall = ScanHeightNm(nm[0], h.aspect);
+    if (!tall) return Fail(ReadErrorCode::BadNumber, name, "\\Aspect Ratio:", Trim(h.aspect.value));
+    plan.scanWidthNm = nm[0];
+    plan.scanHeightNm = *tall;
+    plan.xOffsetNm = nm[1];
+    plan.yOffsetNm = nm[2];
+
+    // The height image, when it is the grid's and lies within the file; else why not.
+    if (!h.height) {
+        plan.heightNote = "the file has no height image";
+        return std::nullopt;
+    }
+    const Channel& im = *h.height;
+    // -1 for a value that is absent or no whole number.
+    const auto count = [](const Value& v) -> std::int64_t {
+        const auto n = v.Has() ? WholeNumber(v.value) : std::nullopt;
+        return n.value_or(-1);
+    };
+    const std::int64_t imOffset = count(im.offset), imLength = count(im.length);
+    const std::int64_t pixels = plan.Curves();
+    if (imOffset < 0 || imLength < 0 || count(im.samps) != plan.columns ||
+        count(im.lines) != plan.rows) {
+        plan.heightNote = "the height image's size is not the grid's";
+        return std::nullopt;
+    }
+    const std::int64_t imWidth = imLength == 2 * pixels ? 2 : imLength == 4 * pixels ? 4 : 0;
+    if (imWidth == 0) {
+        plan.heightNote = "the height image's data length does not fit the grid";
+        return std::nullopt;
+    }
+    if (imOffset < static_cast<std::int64_t>(h.end) || imOffset > fileSize ||
+        imLength > fileSize - imOffset) {
+        plan.heightNote = "the height image lies past the end of the file";
+        return std::nullopt;
+    }
+    if (!im.zScale.Has()) {
+        plan.heightNote = "the height image has no Z scale";
+        return std::nullopt;
+    }
+    const Scaled z = SoftScaled(h, name, im.zScale, true, kZSens);
+    if (z.error || !FiniteSingle(2147483648.0 * z.value)) {
+        plan.heightNote = "the height image's Z scale cannot be read";
+        return std::nullopt;
+    }
+    plan.heightOffset = imOffset;
+    plan.heightWidth = imWidth;
+    plan.heightNmPerCount = z.value / (imWidth == 4 ? kVolumeFineBits : 1.0);
+    return std::nullopt;
+}
+
+void ReadNewerTraces(std::string_view block, const NewerPlan& plan, const ReadOptions& options,
+                     ForceCurve& curve) {
+    const int n = curve.pointCount;
+    const int width = static_cast<int>(plan.width);
+    const auto readTrace = [&](std::size_t at, std::vector<float>& out) {
+        out.resize(n);
+        for (int k = 0; k < n; ++k)
+            out[k] = static_cast<float>(
+                SampleAt(block, at + static_cast<std::size_t>(width) * k, width) * plan.nmPerCount);
+    };
+    const std::size_t retractAt = static_cast<std::size_t>(plan.width * plan.slots);
+    if (options.traces != TraceChoice::Extend) readTrace(retractAt, curve.retract);
+    if (options.traces != TraceChoice::Retract) readTrace(0, curve.extend);
+    PlacePositions(curve, n, curve.step, options);
+}
+
+double NewerSample(std::string_view bytes, std::size_t at, int width) {
+    return SampleAt(bytes, at, width);
+}
+
+ReadResult ParseNewerLayout(std::string_view bytes, LineReader lines, const std::string& name,
+                            const ReadOptions& options) {
+    NewerPlan plan;
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    if (auto e = PlanNewerLayout(bytes, lines, name, options, size, plan)) return *e;
+    if (plan.Curves() > 1)
+        return Fail(ReadErrorCode::ForceVolume, name, kForceLineKey,
+                    std::to_string(plan.rows) + " x " + std::to_string(plan.columns));
     ReadResult r;
     r.status = ReadStatus::Read;
-    r.curve = std::move(curve);
+    r.curve = std::move(plan.curve);
+    ReadNewerTraces(bytes.substr(static_cast<std::size_t>(plan.offset)), plan, options, r.curve);
     return r;
 }
 

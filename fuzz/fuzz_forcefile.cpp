@@ -1,8 +1,9 @@
 // Fuzzes the force-file reader (both layouts) with the option sets of its callers, from memory
 // and from a file (chunked reading with small chunks and a small cap as well as the real ones),
-// the browse load's early callback, the store's point-count rule for what was read, and the
-// data-list reader. A read result must hold together: sizes within the caller's store, finite
-// values, a header that ends before the samples, samples inside the file.
+// the browse load's early callback, the store's point-count rule for what was read, force
+// volumes read a curve at a time, and the data-list reader. A read result must hold together: sizes
+// within the caller's store, finite values, a header that ends before the samples, samples inside
+// the file.
 #include <pthread.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "core/datalist.h"
 #include "core/forcefile.h"
 #include "core/forcefile_detail.h"
+#include "core/forcemap.h"
 #include "fuzz/readcheck.h"
 
 namespace {
@@ -155,6 +157,36 @@ void CheckFromFile(std::string_view bytes, const std::string& path) {
     }
 }
 
+// A force volume read a curve at a time: its counts within the file, a height image of the
+// grid's size, and its first and last whole curves and the first missing one as the reader's
+// other results must be.
+void CheckMap(std::string_view bytes, const std::string& path) {
+    const kaldex::MapOpenResult open = kaldex::OpenForceMap(path);
+    if (open.status == kaldex::MapStatus::Error)
+        Require(open.error.Describe().find(open.error.file) == 0);
+    if (open.status != kaldex::MapStatus::Map) return;
+    const kaldex::ForceMap& m = open.map;
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    Require(m.rows >= 1 && m.columns >= 1 && m.Curves() > 1);
+    Require(m.completeCurves >= 0 && m.completeCurves <= m.Curves());
+    Require(m.curveBytes > 0 && m.dataOffset + m.completeCurves * m.curveBytes <= size);
+    Require(m.heightNm.empty() || m.heightNm.size() == static_cast<std::size_t>(m.Curves()));
+    Require(kaldex::fuzz::AllFinite(m.heightNm));
+    Require(std::isfinite(m.scanWidthNm) && std::isfinite(m.scanHeightNm));
+    const kaldex::ReadOptions options = kaldex::BrowseReadOptions();
+    for (const std::int64_t i : {std::int64_t{0}, m.completeCurves - 1, m.completeCurves}) {
+        if (i < 0 || i >= m.Curves()) continue;
+        const kaldex::ReadResult r = kaldex::ReadMapCurve(m, i, options);
+        Require((r.status == kaldex::ReadStatus::Read) == (i < m.completeCurves));
+        Check(bytes, r, options);
+        if (r.status == kaldex::ReadStatus::Read) {
+            const kaldex::MapPlace p = r.curve.place;
+            Require(p.row >= 1 && p.row <= m.rows && p.column >= 1 && p.column <= m.columns);
+            Require((p.row - 1) * m.columns + p.column - 1 == i);
+        }
+    }
+}
+
 // The browse load learns of a force curve before the rest is read: once, and only for files
 // whose first line passes.
 void CheckEarlyCallback(std::string_view bytes) {
@@ -198,7 +230,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEarlyCallback(bytes);
     const std::string& curveFile = ScratchFile(0);
     const std::string& listFile = ScratchFile(1);
-    if (!curveFile.empty() && WriteAll(curveFile, bytes)) CheckFromFile(bytes, curveFile);
+    if (!curveFile.empty() && WriteAll(curveFile, bytes)) {
+        CheckFromFile(bytes, curveFile);
+        CheckMap(bytes, curveFile);
+    }
     if (!listFile.empty()) {
         // The data-list writer makes a temporary file in the folder; a stop waits until it is
         // gone, or the folder could not be removed.

@@ -15,6 +15,7 @@
 
 #include "core/atomicfile.h"
 #include "core/conversion.h"
+#include "core/forcemap.h"
 
 namespace {
 
@@ -205,6 +206,8 @@ int main(int argc, char** argv) {
     if (!dir.empty() && !each) return Usage("-d goes with --each");
     if (LineBreakRefused(output) || LineBreakRefused(dir)) return 2;
 
+    // A force volume stands for its curves, in grid order, each named FILE[row,column].
+    paths = kaldex::ExpandForceMaps(paths);
     kaldex::RemoveTemporaryFilesOnSignals();
     const bool progressShown = !quiet && ::isatty(STDERR_FILENO);
     if (each) return Each(std::move(paths), dir, tab, table, minima, progressShown);

@@ -21,6 +21,7 @@
 #include "core/contact_csv.h"
 #include "core/fitreport.h"
 #include "core/fitsettings.h"
+#include "core/forcemap.h"
 
 namespace {
 
@@ -36,7 +37,9 @@ constexpr const char* kSynopsis =
     "Fits a contact model to each force curve and writes CSV: a header row, then one row per\n"
     "FILE in the order given, with Young's modulus, the contact point, the indentation and\n"
     "force reached, the fit's residual, the pull-off force and work of adhesion of the\n"
-    "retraction, the calibration used and a status (ok, or why not).\n"
+    "retraction, the calibration used and a status (ok, or why not). A force volume gives\n"
+    "one row per curve in grid order, named FILE[row,column], with its map_row, map_column,\n"
+    "x_nm and y_nm (the last columns, empty for single curves).\n"
     "\n";
 
 constexpr const char* kOtherOptions =
@@ -254,6 +257,8 @@ int main(int argc, char** argv) {
     };
     write(kaldex::FitCsvHeader());
 
+    // A force volume stands for its curves, one row each in grid order, named FILE[row,column].
+    paths = kaldex::ExpandForceMaps(paths);
     const std::size_t count = paths.size();
     Progress progress(!quiet && ::isatty(STDERR_FILENO), count);
     bool anyUnread = false;

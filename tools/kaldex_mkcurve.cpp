@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/forcefile_writer.h"
+#include "core/forcemap_writer.h"
 
 namespace {
 
@@ -60,6 +61,14 @@ constexpr const char* kUsage =
     "                      (default 0)\n"
     "  --baseline-nm NM    free deflection at the contact point (default 0)\n"
     "  --pull-off NN       force at which the retraction lets go (default 0)\n"
+    "Force volume (with --model): a grid of model curves and a height image in one file of\n"
+    "the newer layout (version 9.2: \"Bytes/pixel: 2\" whatever --bytes says):\n"
+    "  --map RxC           R lines of C curves each, curve after curve row by row\n"
+    "  --modulus-step PA   the modulus rises by this much from each curve to the next\n"
+    "                      (default 0)\n"
+    "  --height-step NM    the height image's pixels rise by this much, from 0\n"
+    "                      (default 1)\n"
+    "  --scan-size NM      the scan's width and height (default 2000)\n"
     "Other:\n"
     "  --image             write a height image file instead, which is not a force curve\n"
     "  --help              show this text\n"
@@ -145,6 +154,8 @@ int main(int argc, char** argv) {
     long slots = 0, width = 2;
     std::string spring = "0.05", deflSens;
     std::vector<std::string> outputs;
+    long mapRows = 0, mapColumns = 0;
+    double modulusStep = 0, heightStep = 1, scanSize = 2000;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -195,6 +206,17 @@ int main(int argc, char** argv) {
                 ok = ParseDouble(value, **number) &&
                      (**number >= 0 || arg == "--tilt" || arg == "--baseline-nm");
                 contactGiven = contactGiven || arg == "--contact-point";
+            } else if (arg == "--map") {
+                const std::string_view v = value;
+                const std::size_t x = v.find('x');
+                ok = x != std::string_view::npos &&
+                     ParseInt(std::string(v.substr(0, x)).c_str(), 1, 1 << 20, mapRows) &&
+                     ParseInt(std::string(v.substr(x + 1)).c_str(), 1, 1 << 20, mapColumns);
+            } else if (arg == "--modulus-step" || arg == "--height-step" || arg == "--scan-size") {
+                double& to = arg == "--modulus-step"  ? modulusStep
+                             : arg == "--height-step" ? heightStep
+                                                      : scanSize;
+                ok = ParseDouble(value, to) && (arg == "--height-step" || to >= 0);
             } else if (arg == "--seed") {
                 ok = ParseInt(value, 0, 4294967295L, n);
                 curve.seed = static_cast<unsigned>(n);
@@ -244,6 +266,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (mapRows > 0 && !modelled) {
+        std::fputs("kaldex-mkcurve: --map goes with --model\n", stderr);
+        return 2;
+    }
     if (modelled) {
         if (zSensor || slots != 0 || image || !deflSens.empty()) {
             std::fputs(
@@ -264,6 +290,25 @@ int main(int argc, char** argv) {
     const unsigned firstSeed = curve.seed;
     for (std::size_t k = 0; k < outputs.size(); ++k) {
         curve.seed = firstSeed + static_cast<unsigned>(k);
+        if (modelled && mapRows > 0) {
+            model.seed = curve.seed;
+            const std::int64_t curves = std::int64_t{mapRows} * mapColumns;
+            std::vector<double> moduli, heights;
+            for (std::int64_t c = 0; c < curves; ++c) {
+                moduli.push_back(model.modulusPa + modulusStep * static_cast<double>(c));
+                heights.push_back(heightStep * static_cast<double>(c));
+            }
+            kaldex::ForceMapLayout l = kaldex::ModelForceMapLayout(
+                model, mapRows, mapColumns, static_cast<int>(width), moduli, heights);
+            char size[40];
+            std::snprintf(size, sizeof size, "%.10g nm", scanSize);
+            l.scanSize = size;
+            if (!kaldex::WriteForceMap(outputs[k], l)) {
+                std::fprintf(stderr, "kaldex-mkcurve: cannot write %s\n", outputs[k].c_str());
+                return 1;
+            }
+            continue;
+        }
         if (modelled) {
             model.seed = curve.seed;
             const bool written =

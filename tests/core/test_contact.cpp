@@ -633,7 +633,18 @@ TEST(ContactCsv, HeaderRowsAndQuoting) {
     EXPECT_NE(ok.find(",0.05,,ok,extension,fit,,35,0.5,"), std::string::npos);
     // What the fit used ends with the calibration's sources, an empty threshold_nm and tilt;
     // the standard errors, the RMS residual in nm and the flags follow, empty here.
-    EXPECT_NE(ok.find(",given,,,true,,,,\n"), std::string::npos) << ok;
+    EXPECT_NE(ok.find(",given,,,true,,,,,,,,\n"), std::string::npos) << ok;
+    // Then the force-volume columns, empty for a single curve.
+    fit.place = {3, 12, 62.5, -187.25};
+    const std::string inMap = FitCsvRow("m.spm[3,12]", s, fit);
+    EXPECT_EQ(fields(inMap) - 1, fields(header));
+    EXPECT_EQ(inMap.substr(inMap.size() - 36), ",given,,,true,,,,,3,12,62.5,-187.25\n");
+    notCurve.read = ReadStatus::Error;
+    notCurve.place = {2, 1, std::nan(""), std::nan("")};
+    const std::string unread = FitCsvRow("m.spm[2,1]", s, notCurve);
+    EXPECT_EQ(fields(unread) - 1, fields(header));
+    EXPECT_NE(unread.find(",read error,"), std::string::npos);
+    EXPECT_EQ(unread.substr(unread.size() - 8), ",,2,1,,\n");
     EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
     EXPECT_EQ(CsvField("plain"), "plain");
 }

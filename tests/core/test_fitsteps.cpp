@@ -422,9 +422,11 @@ TEST(FitSteps, NoDetachmentMeasuresFromTheFitsBaseline) {
     EXPECT_NEAR(*f.adhesionWorkAj, t.k * 0.5 * depth * depth, 0.01 * t.k * 0.5 * depth * depth);
 }
 
-TEST(FitSteps, CsvEndsWithTheStandardErrorsAndFlags) {
+TEST(FitSteps, CsvHasTheStandardErrorsAndFlagsBeforeTheMapPlace) {
     const std::string header = FitCsvHeader();
-    const std::string tail = ",youngs_modulus_se_pa,contact_point_se_nm,rms_residual_nm,flags\n";
+    const std::string tail =
+        ",youngs_modulus_se_pa,contact_point_se_nm,rms_residual_nm,flags,"
+        "map_row,map_column,x_nm,y_nm\n";
     EXPECT_EQ(header.substr(header.size() - tail.size()), tail);
     FileFit fit;
     fit.read = ReadStatus::Read;
@@ -436,7 +438,7 @@ TEST(FitSteps, CsvEndsWithTheStandardErrorsAndFlags) {
     fit.fit.Set(FitFlag::Reversed);
     fit.fit.Set(FitFlag::NoDetachment);
     const std::string row = FitCsvRow("a.000", FitSettings{}, fit);
-    const std::string end = ",123.25,0.5,0.25,reversed;no-detachment\n";
+    const std::string end = ",123.25,0.5,0.25,reversed;no-detachment,,,,\n";
     EXPECT_EQ(row.substr(row.size() - end.size()), end);
     EXPECT_EQ(std::count(row.begin(), row.end(), ','),
               std::count(header.begin(), header.end(), ','));

@@ -506,14 +506,16 @@ TEST(NewerLayout, RealVersion920CurveReachesItsTriggerThreshold) {
     EXPECT_NEAR(top - baseline, 1.2 * 27.39, 0.05 * 1.2 * 27.39);
 }
 
-// The force volume of version 9.20 holds a grid of curves in one block: not one curve.
+// The force volume of version 9.20 holds a grid of curves in one block: not one curve, but a
+// map whose curves are read one by one.
 TEST(NewerLayout, RealVersion920ForceVolumeIsRefused) {
     const std::filesystem::path dir = NewerFilesDir();
     const std::filesystem::path file = dir / "20200903_Egel2.0_00023.spm";
     if (dir.empty() || !std::filesystem::exists(file)) GTEST_SKIP() << "no version 9.20 file here";
     const ReadResult r = ReadForceFile(file.string(), BrowseReadOptions());
     ASSERT_EQ(r.status, ReadStatus::Error);
-    EXPECT_EQ(r.error.code, ReadErrorCode::SampleCountMismatch) << r.error.Describe();
+    EXPECT_EQ(r.error.code, ReadErrorCode::ForceVolume) << r.error.Describe();
+    EXPECT_NE(r.error.Describe().find("a force volume of 16 x 16 curves"), std::string::npos);
 }
 
 // A soft scale is found by its name among many others; the first line of a name counts.

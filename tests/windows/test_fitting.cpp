@@ -69,7 +69,7 @@ constexpr const char* kHeader =
     "sensitivity_nm_per_v,status,trace,contact_method,radius_nm,half_angle_deg,poisson,"
     "fit_end_nm,max_indentation_limit_nm,max_force_limit_nn,baseline_offset_nm,baseline_tilt,"
     "spring_constant_source,sensitivity_source,threshold_nm,tilt,youngs_modulus_se_pa,"
-    "contact_point_se_nm,rms_residual_nm,flags\n";
+    "contact_point_se_nm,rms_residual_nm,flags,map_row,map_column,x_nm,y_nm\n";
 
 QStringList Fields(const QString& line) {
     return line.split(QLatin1Char(','));
