@@ -169,8 +169,10 @@ TEST(GraphSheet, HeaderNamesTheTracesShownInBoldAtColumnFifteen) {
         ASSERT_TRUE(PrintGraphSheet(sheet, printer));
         // Below the three files (rows 1440 to 1824) and an empty line.
         ExpectAt(TextOf(printer, c.heading), 1344, 2208, 8, true);
-        for (const auto& other : cases)
-            if (other.heading != c.heading) EXPECT_FALSE(Printed(printer, other.heading));
+        for (const auto& other : cases) {
+            if (other.traces == c.traces) continue;
+            EXPECT_FALSE(Printed(printer, other.heading)) << other.heading;
+        }
     }
 }
 
