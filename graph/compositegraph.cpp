@@ -78,8 +78,8 @@ QImage MarkerImage() {
     return image;
 }
 
-// Why the curves have no average, and each one's range of piezo positions, one line a curve:
-// "a.001: 10.00 to 40.00 nm".
+// Why the curves have no average, and each one's range of piezo positions, one line a curve
+// ("a.001: 10.00 to 40.00 nm"), as many as a message box holds.
 QString NoAverageText(AverageStatus status) {
     return status == AverageStatus::NoSharedRange
                ? QStringLiteral(
@@ -90,10 +90,13 @@ QString NoAverageText(AverageStatus status) {
 }
 QString RangeLines(const std::vector<std::string>& names,
                    const std::vector<PositionRange>& ranges) {
+    constexpr std::size_t kMostLines = 10;
+    const std::size_t count = std::min(names.size(), ranges.size());
     QStringList lines;
-    for (std::size_t i = 0; i < names.size() && i < ranges.size(); ++i)
+    for (std::size_t i = 0; i < count && i < kMostLines; ++i)
         lines << QString::fromStdString(names[i] + ": " + FormatPicture(ranges[i].low, "0.00") +
                                         " to " + FormatPicture(ranges[i].high, "0.00") + " nm");
+    if (count > kMostLines) lines << QStringLiteral("and %1 more curves").arg(count - kMostLines);
     return lines.join(QLatin1Char('\n'));
 }
 

@@ -272,12 +272,24 @@ TEST_F(AverageTest, CurvesThatShareNoPiezoRangeSaySoAndLeaveTheGraphAsItWas) {
         const char* name;
         const char* zScan;
     } files[] = {{"a.001", "4096"}, {"b.001", "-4096"}, {"c.001", "2048"}};
-    for (const auto& f : files) {
+    auto write = [&](const QString& name, const char* zScan) {
         ForceFileLayout layout;
         MakeSyntheticSamples(SyntheticCurve{.points = 128}, layout.retract, layout.extend);
-        layout.forceCalValue = std::string("\\@Z scan start: ") + f.zScan;
-        WriteSpec(QString::fromLatin1(f.name), layout);
+        layout.forceCalValue = std::string("\\@Z scan start: ") + zScan;
+        WriteSpec(name, layout);
+    };
+    for (const auto& f : files) write(QString::fromLatin1(f.name), f.zScan);
+    // Twelve curves: the message lists ten and counts the others.
+    QStringList twelve = {"a.001", "b.001", "c.001"};
+    QString tenOfTwelve =
+        "a.001: 4.30 to 550.00 nm\nb.001: -550.00 to -4.30 nm\nc.001: 2.15 to 275.00 nm";
+    for (int i = 1; i <= 9; ++i) {
+        const QString name = QStringLiteral("e%1.001").arg(i);
+        write(name, "4096");
+        twelve << name;
+        if (i <= 7) tenOfTwelve += "\n" + name + ": 4.30 to 550.00 nm";
     }
+    tenOfTwelve += "\nand 2 more curves";
     const struct {
         QStringList names;
         QString ranges;
@@ -285,6 +297,7 @@ TEST_F(AverageTest, CurvesThatShareNoPiezoRangeSaySoAndLeaveTheGraphAsItWas) {
         {{"a.001", "b.001"}, "a.001: 4.30 to 550.00 nm\nb.001: -550.00 to -4.30 nm"},
         {{"a.001", "b.001", "c.001"},
          "a.001: 4.30 to 550.00 nm\nb.001: -550.00 to -4.30 nm\nc.001: 2.15 to 275.00 nm"},
+        {twelve, tenOfTwelve},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.names.join(' ').toStdString());
