@@ -47,11 +47,6 @@ void ForceConstantDialog::LayOut(int extraHeight) {
     ui::SetFixedClientTwipSize(this, 4335, 930 + extraHeight);
 }
 
-void ForceConstantDialog::Ask(double springConstant, std::function<void()> whenHidden) {
-    OfferSpringConstant(springConstant);
-    Ask(std::move(whenHidden));
-}
-
 void ForceConstantDialog::Ask(std::function<void()> whenHidden, std::vector<std::string> files) {
     QStringList names;
     for (const std::string& name : files)
@@ -69,14 +64,6 @@ void ForceConstantDialog::Ask(std::function<void()> whenHidden, std::vector<std:
 void ForceConstantDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     txtForceConstant->setFocus(Qt::OtherFocusReason);
-    txtForceConstant->selectAll();
-}
-
-void ForceConstantDialog::OfferSpringConstant(double k) {
-    // Once offered, the text is the user's: a later ask shows what was typed.
-    if (k <= 0 || k == offered_) return;
-    offered_ = k;
-    txtForceConstant->setText(QString::fromStdString(GeneralText(static_cast<float>(k))));
     txtForceConstant->selectAll();
 }
 

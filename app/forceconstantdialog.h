@@ -26,8 +26,6 @@ class ForceConstantDialog : public QDialog {
     /// files, when given, are named as the ones the constant serves (the other files of the
     /// set record their own).
     void Ask(std::function<void()> whenHidden = {}, std::vector<std::string> files = {});
-    /// Same for a whole set, offering springConstant (none when 0).
-    void Ask(double springConstant, std::function<void()> whenHidden);
 
   public slots:
     /// Escape does nothing: the dialog is left by O.K. or Cancel only.
@@ -42,9 +40,6 @@ class ForceConstantDialog : public QDialog {
     void CreateControls();
     /// The buttons and the dialog's size, extraHeight twips (a line of file names) lower.
     void LayOut(int extraHeight);
-    /// Puts the spring constant k (one a file records) into the text box, once per constant,
-    /// for the user to confirm or change.
-    void OfferSpringConstant(double k);
     void OnOK();
     void OnCancel();
 
@@ -53,7 +48,6 @@ class ForceConstantDialog : public QDialog {
     ui::ElidedLabel* lblFiles = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
-    double offered_ = 0;
 };
 
 }  // namespace kaldex

@@ -128,10 +128,6 @@ void WindowHub::AskForceConstant(std::vector<std::string> files, std::function<v
     if (forceConstant_) forceConstant_->Ask(std::move(then), std::move(files));
 }
 
-void WindowHub::AskForceConstantFor(const CurveSet& set, std::function<void()> then) {
-    if (forceConstant_) forceConstant_->Ask(set.OfferedSpringConstant(), std::move(then));
-}
-
 void WindowHub::AskComment(std::function<void()> then) {
     if (comment_) comment_->Ask(std::move(then));
 }

@@ -71,7 +71,6 @@ class WindowHub : public WindowServices {
     std::vector<std::string> MeasurementFileHeading() const override;
     std::optional<std::string> MeasurementLogHeading() const override;
     void AskForceConstant(std::vector<std::string> files, std::function<void()> then) override;
-    void AskForceConstantFor(const CurveSet& set, std::function<void()> then) override;
     void AskComment(std::function<void()> then) override;
     void ShowParameterListing(const QString& fileLabel, const QString& headerText) override;
     void ShowSelectedFiles() override;

@@ -338,7 +338,7 @@ void BrowseWindow::ShowRangeLabels(int p) {
         lblMinY[p]->clear();
         return;
     }
-    const float k = ctx_.data.store.ForceConstant;
+    const float k = PanelForceConstant(p);
     auto text = [&](double nm) {
         switch (rangeUnits_[p]) {
             case RangeUnits::Force:
@@ -474,6 +474,8 @@ void BrowseWindow::LoadPage(const std::string& folder, const std::vector<std::st
     show();
     raise();
     activateWindow();
+    if (forceUnits_ && LacksForceConstant())
+        AskForceConstantAndShowForces(RangeUnits::ForceAfterLoad);
 }
 
 void BrowseWindow::ShowSelectedPanels() {
@@ -489,12 +491,9 @@ void BrowseWindow::AfterPageLoad() {
         ClearPanel(p);
         ShowTitleText(p, QString());
     }
-    if (!forceUnits_) return;
-    for (int p = 0; p < kPanels; ++p) {
-        lblScale[p]->setText(kNanonewtons);
-        rangeUnits_[p] = RangeUnits::ForceAfterLoad;
-        ShowRangeLabels(p);
-    }
+    // Without a constant for a file that records none, the labels stay in nm until the
+    // question, asked once the page shows, is answered.
+    if (forceUnits_ && !LacksForceConstant()) ShowForces(RangeUnits::ForceAfterLoad);
 }
 
 // ---- Paging ----
@@ -590,23 +589,53 @@ void BrowseWindow::ShowUnitChecks() {
     mnuForce->setChecked(forceUnits_);
 }
 
+float BrowseWindow::PanelForceConstant(int p) const {
+    const double own =
+        p >= 0 && p < page_.Count()
+            ? page_.curves[static_cast<std::size_t>(p)].curve.calibration.springConstant.value
+            : 0;
+    return own > 0 ? static_cast<float>(own) : ctx_.data.store.ForceConstant;
+}
+
+bool BrowseWindow::LacksForceConstant() const {
+    for (int p = 0; p < kPanels; ++p)
+        if (PanelHoldsCurve(p) && PanelForceConstant(p) == 0) return true;
+    return false;
+}
+
+void BrowseWindow::ShowForces(RangeUnits units) {
+    for (int p = 0; p < kPanels; ++p) {
+        lblScale[p]->setText(kNanonewtons);
+        rangeUnits_[p] = units;
+        ShowRangeLabels(p);
+    }
+    forceUnits_ = true;
+    ShowUnitChecks();
+}
+
+void BrowseWindow::AskForceConstantAndShowForces(RangeUnits units) {
+    const std::vector<std::string> without = page_.NamesWithoutSpringConstant();
+    const int curves = page_.ForceCurveCount();
+    if (without.empty() && curves > 0) {
+        ShowForces(units);
+        return;
+    }
+    // The question names the files only when others record their own.
+    ctx_.windows.AskForceConstant(
+        static_cast<int>(without.size()) < curves ? without : std::vector<std::string>{},
+        [this, units] { ShowForces(units); });
+}
+
 void BrowseWindow::OnForce() {
     ShowUnitChecks();
-    // Always asks: in force units already, a new constant converts the ranges again.
-    ctx_.windows.AskForceConstantFor(page_, [this] {
-        for (int p = 0; p < kPanels; ++p) {
-            lblScale[p]->setText(kNanonewtons);
-            rangeUnits_[p] = RangeUnits::Force;
-            ShowRangeLabels(p);
-        }
-        forceUnits_ = true;
-        ShowUnitChecks();
-    });
+    // Asks every time a file of the page records no constant: in force units already, a new
+    // constant converts the ranges again.
+    AskForceConstantAndShowForces(RangeUnits::Force);
 }
 
 void BrowseWindow::OnDeflection() {
     ShowUnitChecks();
-    if (!forceUnits_ || ctx_.data.store.ForceConstant == 0) return;
+    if (!forceUnits_ || LacksForceConstant()) return;
     // The ranges are kept in nm: the labels show their first text again.
     for (int p = 0; p < kPanels; ++p) {
         lblScale[p]->setText(kNanometres);

@@ -127,6 +127,17 @@ class BrowseWindow : public QMainWindow {
     void OnCreateReport();
 
     void ShowUnitChecks();
+    /// The force constant panel p's forces are shown with: the spring constant its file
+    /// records, else the one entered for the files that record none.
+    float PanelForceConstant(int p) const;
+    /// A panel's file records no spring constant and none has been entered for such files.
+    bool LacksForceConstant() const;
+    /// Shows every panel's y range in force units, the labels written as units say.
+    void ShowForces(RangeUnits units);
+    /// Asks for the force constant of the page's files that record none, naming them when
+    /// others record their own; then shows the forces. Nothing is asked when every file
+    /// records its own.
+    void AskForceConstantAndShowForces(RangeUnits units);
     void SetFullCurveMenuEnabled(bool on);
     /// Clears and disables the boxes of panels that hold no curve.
     void DisableEmptyBoxes();

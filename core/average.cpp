@@ -23,9 +23,15 @@ namespace {
 
 // Every curve taken at the first one's positions: the mean of their deflections there, and no
 // spread of positions.
-std::optional<AverageCurve> AlignedAverage(const std::vector<CurvePoints>& curves) {
+AverageResult AlignedAverage(const std::vector<CurvePoints>& curves) {
     const AlignedCurves aligned = AlignToFirst(curves);
-    if (aligned.x.empty()) return {};
+    AverageResult result;
+    result.ranges = aligned.ranges;
+    if (aligned.x.empty()) {
+        result.status = aligned.shared.Empty() ? AverageStatus::NoSharedRange
+                                               : AverageStatus::NoPositionInSharedRange;
+        return result;
+    }
     AverageCurve avg;
     avg.interpolated = aligned.interpolated;
     avg.pointsLeftOut = aligned.pointsOutside;
@@ -36,12 +42,14 @@ std::optional<AverageCurve> AlignedAverage(const std::vector<CurvePoints>& curve
         for (const std::vector<double>& y : aligned.y) sum += y[k];
         avg.meanY.push_back(static_cast<float>(sum / static_cast<double>(aligned.y.size())));
     }
-    return avg;
+    result.status = AverageStatus::Ok;
+    result.curve = std::move(avg);
+    return result;
 }
 
 }  // namespace
 
-std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<int>& columns) {
+AverageResult AverageOf(const PlotState& plot, const std::vector<int>& columns) {
     if (columns.empty()) return {};
     std::vector<std::vector<float>> xs, ys;
     for (int c : columns) {
@@ -77,7 +85,7 @@ std::optional<AverageCurve> AverageOf(const PlotState& plot, const std::vector<i
         avg.meanY[k - 1] = sy / n;
         avg.deviation[k - 1] = std::sqrt(static_cast<double>(q) / static_cast<double>(n));
     }
-    return avg;
+    return {AverageStatus::Ok, std::move(avg), {}};
 }
 
 std::string AverageNote(const AverageCurve& avg) {

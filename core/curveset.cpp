@@ -9,11 +9,12 @@ int CurveSet::ForceCurveCount() const {
                                           [](const LoadedCurve& c) { return c.isForceCurve; }));
 }
 
-double CurveSet::OfferedSpringConstant() const {
+std::vector<std::string> CurveSet::NamesWithoutSpringConstant() const {
+    std::vector<std::string> names;
     for (const LoadedCurve& c : curves)
-        if (c.isForceCurve && c.curve.calibration.springConstant.value > 0)
-            return c.curve.calibration.springConstant.value;
-    return 0;
+        if (c.isForceCurve && !(c.curve.calibration.springConstant.value > 0))
+            names.push_back(c.name);
+    return names;
 }
 
 std::vector<std::string> CurveSet::Names() const {

@@ -34,8 +34,8 @@ struct CurveSet {
 
     int Count() const { return static_cast<int>(curves.size()); }
     int ForceCurveCount() const;
-    /// The first spring constant a file of the set records; 0 when none does.
-    double OfferedSpringConstant() const;
+    /// Names as shown of the force curves whose files record no spring constant, in order.
+    std::vector<std::string> NamesWithoutSpringConstant() const;
     /// Names as shown, in order.
     std::vector<std::string> Names() const;
     /// Points per trace of the set's last force curve; 0 when it holds none.

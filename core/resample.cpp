@@ -77,10 +77,12 @@ AlignedCurves AlignToFirst(const std::vector<CurvePoints>& curves) {
     for (const CurvePoints& c : curves) {
         lines.emplace_back(c.x, c.y);
         const CurveInterpolation& line = lines.back();
+        out.ranges.push_back({line.Low(), line.High()});
         // A curve without a finite position covers nothing (max and min would pass its NaN).
         low = line.Empty() ? std::numeric_limits<double>::infinity() : std::max(low, line.Low());
         high = std::min(high, line.Empty() ? high : line.High());
     }
+    out.shared = {low, high};
     const CurvePoints& first = curves.front();
     out.y.resize(curves.size());
     // Positions that are NaN fail both comparisons: outside, like those beyond the range.

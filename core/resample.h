@@ -27,6 +27,14 @@ class CurveInterpolation {
     std::vector<std::pair<float, float>> points_;  // by position
 };
 
+/// Lowest and highest piezo position of a curve, or the range several curves all cover; empty
+/// when low > high (or either is NaN).
+struct PositionRange {
+    double low = 0, high = 0;
+    bool Empty() const { return !(low <= high); }
+    bool operator==(const PositionRange&) const = default;
+};
+
 /// One curve's points; x and y of equal length (the longer is cut to the shorter).
 struct CurvePoints {
     const std::vector<float>& x;
@@ -46,6 +54,9 @@ struct AlignedCurves {
     int pointsOutside = 0;
     /// Some deflection lies between two points of its curve (at none of its positions).
     bool interpolated = false;
+    /// Each curve's own range of finite positions, in order, and the range all of them cover.
+    std::vector<PositionRange> ranges;
+    PositionRange shared;
 };
 /// Takes every curve at the first curve's positions within the range all of them cover.
 AlignedCurves AlignToFirst(const std::vector<CurvePoints>& curves);

@@ -13,12 +13,14 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "core/average.h"
 #include "core/measure.h"
+#include "core/numtext.h"
 #include "core/plotting.h"
 #include "graph/graphdrawing.h"
 #include "graph/graphprintout.h"
@@ -74,6 +76,28 @@ QImage MarkerImage() {
     const double w = size.width(), h = size.height();
     p.drawPolygon(QPolygonF({QPointF(w * 0.2, 0), QPointF(w * 0.8, 0), QPointF(w * 0.5, h)}));
     return image;
+}
+
+// Why the curves have no average, and each one's range of piezo positions, one line a curve
+// ("a.001: 10.00 to 40.00 nm"), as many as a message box holds.
+QString NoAverageText(AverageStatus status) {
+    return status == AverageStatus::NoSharedRange
+               ? QStringLiteral(
+                     "The curves share no range of piezo positions, so they have no average.")
+               : QStringLiteral(
+                     "No piezo position of the first curve lies in the range the "
+                     "curves share, so they have no average.");
+}
+QString RangeLines(const std::vector<std::string>& names,
+                   const std::vector<PositionRange>& ranges) {
+    constexpr std::size_t kMostLines = 10;
+    const std::size_t count = std::min(names.size(), ranges.size());
+    QStringList lines;
+    for (std::size_t i = 0; i < count && i < kMostLines; ++i)
+        lines << QString::fromStdString(names[i] + ": " + FormatPicture(ranges[i].low, "0.00") +
+                                        " to " + FormatPicture(ranges[i].high, "0.00") + " nm");
+    if (count > kMostLines) lines << QStringLiteral("and %1 more curves").arg(count - kMostLines);
+    return lines.join(QLatin1Char('\n'));
 }
 
 // A menu caption shows '&' only when doubled.
@@ -581,9 +605,19 @@ void CompositeGraph::OnAverage() {
     // Files that are not force curves hold no points: they are left out of the mean.
     const std::vector<int> columns = ForceCurveColumns(d.store.CurveTable, d.store.CurveCount);
     if (!AverageApplies(static_cast<int>(columns.size()))) return;
-    const std::optional<AverageCurve> avg = AverageOf(state_.plot, columns);
-    if (!avg) return;
-    state_.average = *avg;
+    const AverageResult avg = AverageOf(state_.plot, columns);
+    if (!avg.curve) {
+        // Nothing is drawn: the user hears why, with each curve's range.
+        if (avg.status == AverageStatus::NoCurves) return;
+        std::vector<std::string> names;
+        for (int col : columns)
+            names.push_back(col < static_cast<int>(d.set.names.size())
+                                ? d.set.names[static_cast<std::size_t>(col)]
+                                : std::string());
+        ctx_.dialogs.Message(this, NoAverageText(avg.status), RangeLines(names, avg.ranges));
+        return;
+    }
+    state_.average = *avg.curve;
     StoreAverage(state_.plot, d.store.CurveCount, state_.average);
     PlotAverageCurve(*plot_, state_, d.store);
     files_.emplace_back("Average");

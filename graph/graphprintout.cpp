@@ -37,10 +37,10 @@ GraphSheet MakeGraphSheet(const ProgramData& data, const GraphState& graph,
     GraphSheet sheet;
     sheet.header = SheetHeaderFrom(data);
     sheet.header.files = std::move(listedFiles);
-    // The kind of traces the graph shows, which for a browse overlay is retraction whatever
-    // the main window's trace option says.
-    const bool retractionOverlay = flags.RetractionSet && !fullCurve;
-    sheet.retraction = retractionOverlay;
+    // The traces the graph shows, as its caption names them: a browse overlay is retraction
+    // whatever the main window's trace option says.
+    sheet.traces = TracesShown(fullCurve, flags.RetractionSet);
+    const bool retractionOverlay = sheet.traces == GraphTraces::Retraction;
     sheet.offsetDisplay = graph.mode.offsetDisplay;
     sheet.xMin = plot.PlotXMin;
     sheet.xMax = plot.PlotXMax;

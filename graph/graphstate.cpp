@@ -42,11 +42,14 @@ GraphModeView ViewOf(const GraphMode& m) {
     return v;
 }
 
+GraphTraces TracesShown(bool fullCurve, bool retractionSet) {
+    return fullCurve       ? GraphTraces::FullCurve
+           : retractionSet ? GraphTraces::Retraction
+                           : GraphTraces::Extension;
+}
+
 std::string GraphCaption(bool fullCurve, bool retractionSet) {
-    const char* traces = fullCurve       ? "Full Curve"
-                         : retractionSet ? "Retraction Curves"
-                                         : "Extension Curves";
-    return std::string("Composite Graph - ") + traces;
+    return std::string("Composite Graph - ") + TracesHeading(TracesShown(fullCurve, retractionSet));
 }
 
 }  // namespace kaldex

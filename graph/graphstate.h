@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/programdata.h"
+#include "printing/graphsheet.h"
 
 namespace kaldex {
 
@@ -66,8 +67,11 @@ struct GraphModeView {
 };
 GraphModeView ViewOf(const GraphMode& mode);
 
-/// The window's caption, which says the traces shown: "Composite Graph - Retraction Curves",
-/// "- Extension Curves" or, for one file's both traces, "- Full Curve".
+/// The traces the graph shows: one file's both traces, or an overlay of retraction or
+/// extension traces.
+GraphTraces TracesShown(bool fullCurve, bool retractionSet);
+/// The window's caption, which says the traces shown as the printout's header does:
+/// "Composite Graph - Retraction Curves", "- Extension Curves" or "- Full Curve".
 std::string GraphCaption(bool fullCurve, bool retractionSet);
 
 /// The graph's flags and measurement values beside its modes.

@@ -91,7 +91,7 @@ void PrintHeader(const GraphSheet& sheet, const FileListLayout& files, Printer& 
     }
     p.NewLine();
     p.SetFontBold(true);
-    p.PrintAtColumn(15, sheet.retraction ? "Retraction Curves" : "Extension Curves");
+    p.PrintAtColumn(15, TracesHeading(sheet.traces));
     if (sheet.offsetDisplay) p.PrintAtColumn(15, "Offset");
     p.NewLine();
     PrintSheetComment(p, sheet.header.comment);
@@ -205,6 +205,18 @@ void PrintLegend(const GraphSheet& s, double x0, double bottom, Printer& p) {
 }
 
 }  // namespace
+
+const char* TracesHeading(GraphTraces traces) {
+    switch (traces) {
+        case GraphTraces::Retraction:
+            return "Retraction Curves";
+        case GraphTraces::FullCurve:
+            return "Full Curve";
+        case GraphTraces::Extension:
+            break;
+    }
+    return "Extension Curves";
+}
 
 std::vector<std::string> AxisValueLabels(double low, double high) {
     const float step = AxisStep(low, high);

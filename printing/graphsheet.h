@@ -11,6 +11,11 @@
 
 namespace kaldex {
 
+/// The traces a graph shows.
+enum class GraphTraces { Retraction, Extension, FullCurve };
+/// How the traces are named: "Retraction Curves", "Extension Curves" or "Full Curve".
+const char* TracesHeading(GraphTraces traces);
+
 struct GraphSheetCurve {
     /// Points in order; lines join neighbours.
     std::vector<float> x, y;
@@ -23,8 +28,8 @@ struct GraphSheetCurve {
 /// The graph as the composite graph shows it when the print is asked for.
 struct GraphSheet {
     SheetHeader header;
-    /// "Retraction Curves", otherwise "Extension Curves".
-    bool retraction = false;
+    /// The traces shown, named in the header.
+    GraphTraces traces = GraphTraces::Extension;
     /// The offset display: "Offset" in the header, no setpoint or zero tip deflection line.
     bool offsetDisplay = false;
     /// The graph picture's size, twips.

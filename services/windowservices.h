@@ -48,9 +48,6 @@ class WindowServices {
     /// Asks for the force constant of the curves whose files record none, naming files (none:
     /// it serves the whole set); then runs once the dialog is left (O.K. or Cancel).
     virtual void AskForceConstant(std::vector<std::string> files, std::function<void()> then) = 0;
-    /// Asks for the force constant, offering the spring constant the set's files record (the
-    /// first one).
-    virtual void AskForceConstantFor(const CurveSet& set, std::function<void()> then) = 0;
     /// Asks for the comment line; then runs once the dialog is left.
     virtual void AskComment(std::function<void()> then = {}) = 0;
     /// Shows one file's header lines (ended by CR LF) modally.

@@ -1,6 +1,7 @@
 // Average curve arithmetic: means, deviation with divisor n, skipped files, statistics texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -55,7 +56,7 @@ TEST(Average, CurvesOnOneGridAveragedPointByPoint) {
         SCOPED_TRACE(c.name);
         const Overlay o = OverlayOf(c.xs, c.ys, 128, c.skipped);
         const int count = static_cast<int>(c.xs.size());
-        const auto avg = AverageOf(o.plot, ForceCurveColumns(o.table, count));
+        const auto avg = AverageOf(o.plot, ForceCurveColumns(o.table, count)).curve;
         ASSERT_TRUE(avg);
         ASSERT_EQ(avg->meanX.size(), 128u);
         EXPECT_EQ(avg->pointsLeftOut, 0);
@@ -86,7 +87,7 @@ TEST(Average, CurvesWithDifferentPositionsAreTakenAtTheFirstCurvesPositions) {
             p.PlotX[c][k] = x[c][k - 1];
             p.PlotY[c][k] = y[c][k - 1];
         }
-    const auto avg = AverageOf(p, {0, 1, 2});
+    const auto avg = AverageOf(p, {0, 1, 2}).curve;
     ASSERT_TRUE(avg);
     EXPECT_EQ(avg->meanX, (std::vector<float>{20, 30, 40}));
     // At 20: 30, halfway from 8 to 4, and 10; at 30: 20, halfway from 4 to 6, and halfway from
@@ -101,17 +102,51 @@ TEST(Average, CurvesWithDifferentPositionsAreTakenAtTheFirstCurvesPositions) {
               "Piezo positions differ: the curves are taken at the first curve's positions. 1 "
               "point of the first curve lies outside the others' range and is left out.");
 
-    // Curves that share no positions have no average.
-    for (int k = 1; k <= 4; ++k) p.PlotX[2][k] = 100.0f + static_cast<float>(k);
-    EXPECT_FALSE(AverageOf(p, {0, 1, 2}));
+    EXPECT_EQ(AverageOf(p, {0, 1, 2}).status, AverageStatus::Ok);
+}
+
+TEST(Average, CurvesThatShareNoPositionsSayWhy) {
+    // The first curve at 10, 20, 30, 40; the second 5 nm further on, the third as given.
+    const struct {
+        const char* name;
+        std::vector<float> third;
+        AverageStatus status;
+    } cases[] = {
+        // 101 to 104 lie beyond the others' 10 to 45.
+        {"no overlap", {101, 102, 103, 104}, AverageStatus::NoSharedRange},
+        {"no overlap, in any order", {-4, -1, -3, -2}, AverageStatus::NoSharedRange},
+        // All cover 21 to 24, where the first curve has no point.
+        {"no position of the first inside",
+         {21, 22, 23, 24},
+         AverageStatus::NoPositionInSharedRange},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlotState p;
+        p.SizeTables(4, 4);
+        const std::vector<float> x[3] = {{10, 20, 30, 40}, {15, 25, 35, 45}, c.third};
+        for (int col = 0; col < 3; ++col)
+            for (int k = 1; k <= 4; ++k) {
+                p.PlotX[col][k] = x[col][k - 1];
+                p.PlotY[col][k] = static_cast<float>(k);
+            }
+        const AverageResult result = AverageOf(p, {0, 1, 2});
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_FALSE(result.curve);
+        const auto [low, high] = std::minmax_element(c.third.begin(), c.third.end());
+        EXPECT_EQ(result.ranges, (std::vector<PositionRange>{{10, 40}, {15, 45}, {*low, *high}}));
+    }
 }
 
 TEST(Average, WhenThereIsNothingToAverage) {
     EXPECT_FALSE(AverageApplies(1));
     EXPECT_TRUE(AverageApplies(2));
     const Overlay o = OverlayOf({1, 2}, {1, 2}, 128);
-    EXPECT_FALSE(AverageOf(o.plot, {}));
-    EXPECT_FALSE(AverageOf(o.plot, {0, 7})) << "column beyond the tables";
+    for (const std::vector<int>& columns : {std::vector<int>{}, std::vector<int>{0, 7}}) {
+        const AverageResult result = AverageOf(o.plot, columns);
+        EXPECT_FALSE(result.curve) << columns.size();
+        EXPECT_EQ(result.status, AverageStatus::NoCurves) << "none, or beyond the tables";
+    }
 }
 
 TEST(Average, CurvesOfDifferentLengthsAverageOverTheRangeAllCover) {
@@ -119,7 +154,7 @@ TEST(Average, CurvesOfDifferentLengthsAverageOverTheRangeAllCover) {
     // curve's end. All cover 21 to 128: the first curve's points 1 to 20 are left out. Each
     // deflection is its position plus 0, 20 or 40: the mean is the position plus 20.
     const Overlay o = OverlayOf({0, 10, 20}, {0, 30, 60}, 0, {}, {128, 256, 512});
-    const auto avg = AverageOf(o.plot, {0, 1, 2});
+    const auto avg = AverageOf(o.plot, {0, 1, 2}).curve;
     ASSERT_TRUE(avg);
     ASSERT_EQ(avg->meanX.size(), 108u);
     ASSERT_EQ(avg->meanY.size(), 108u);
@@ -166,7 +201,7 @@ TEST(Statistics, RowsRightAlignedInSevenCharacters) {
 
 TEST(Statistics, ExportOfA256PointAverageOfThreeCurves) {
     const Overlay o = OverlayOf({0, 0, 0}, {5, 6, 7}, 256);
-    const auto avg = AverageOf(o.plot, ForceCurveColumns(o.table, 3));
+    const auto avg = AverageOf(o.plot, ForceCurveColumns(o.table, 3)).curve;
     ASSERT_TRUE(avg);
     const DataList file = StatisticsFile(Date{}, {"a", "b", "c", "Average"}, *avg);
     EXPECT_EQ(file.header.size(), 7u);

@@ -172,5 +172,14 @@ TEST(CurveSet, NamesTheFilesThatAreNotForceCurves) {
     EXPECT_TRUE(set.NotForceCurveNames().empty());
 }
 
+TEST(CurveSet, NamesTheForceCurvesWhoseFilesRecordNoSpringConstant) {
+    CurveSet set = ReadWithoutCallbacks().set;  // a.001, img.002 (no force curve), c.001
+    EXPECT_EQ(set.NamesWithoutSpringConstant(), (std::vector<std::string>{"a.001", "c.001"}));
+    set.curves[0].curve.calibration.springConstant = Calibrated::FromFile(0.06);
+    EXPECT_EQ(set.NamesWithoutSpringConstant(), std::vector<std::string>{"c.001"});
+    set.curves[2].curve.calibration.springConstant = Calibrated::FromFile(0.2);
+    EXPECT_TRUE(set.NamesWithoutSpringConstant().empty()) << "the image file is no curve";
+}
+
 }  // namespace
 }  // namespace kaldex

@@ -53,12 +53,30 @@ TEST(Resample, CurvesAlignedToTheFirstOverTheRangeAllCover) {
     EXPECT_EQ(a.y[2], (std::vector<double>{1, 6, 11}));
     EXPECT_EQ(a.pointsOutside, 3);
     EXPECT_TRUE(a.interpolated);
+    EXPECT_EQ(a.ranges, (std::vector<PositionRange>{{-5, 15}, {0, 20}, {-1, 12}}));
+    EXPECT_EQ(a.shared, (PositionRange{0, 12}));
+    EXPECT_FALSE(a.shared.Empty());
+
+    // Ranges that do not overlap: the first ends at 20 where the second begins at 30.
+    const std::vector<float> far{40, 30}, farY{1, 2};
+    const AlignedCurves apart = AlignToFirst({{x1, y1}, {far, farY}});
+    EXPECT_TRUE(apart.x.empty());
+    EXPECT_EQ(apart.ranges, (std::vector<PositionRange>{{0, 20}, {30, 40}}));
+    EXPECT_TRUE(apart.shared.Empty());
+    // Ranges that only touch share their one position.
+    const std::vector<float> touching{20, 30};
+    const AlignedCurves touch = AlignToFirst({{x1, y1}, {touching, farY}});
+    EXPECT_EQ(touch.x, (std::vector<float>{20}));
+    EXPECT_EQ(touch.shared, (PositionRange{20, 20}));
 
     // A curve with no position that is a number covers nothing: every point is outside.
     const std::vector<float> lost{nan, nan, nan};
     const AlignedCurves none = AlignToFirst({{x1, y1}, {lost, y1}});
     EXPECT_TRUE(none.x.empty());
     EXPECT_EQ(none.pointsOutside, 3);
+    EXPECT_TRUE(none.shared.Empty());
+    ASSERT_EQ(none.ranges.size(), 2u);
+    EXPECT_TRUE(none.ranges[1].Empty()) << "no position: no range";
 
     EXPECT_TRUE(SamePositions({{x1, y1}, {x1, y0}}));
     EXPECT_FALSE(SamePositions({{x1, y1}, {x2, y2}}));

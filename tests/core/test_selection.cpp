@@ -99,7 +99,9 @@ TEST(SelectedSet, HandsOverAsACurveSetNamedInTheFolder) {
         EXPECT_EQ(handed.Names(), (std::vector<std::string>{"A.001", "b.001", "/e/c.001"}))
             << "a file outside the folder keeps its path";
         EXPECT_EQ(handed.LastPointCount(), 512);
-        EXPECT_EQ(handed.OfferedSpringConstant(), 0.3);
+        EXPECT_EQ(handed.curves[0].curve.calibration.springConstant.value, 0.3);
+        EXPECT_EQ(handed.NamesWithoutSpringConstant(),
+                  (std::vector<std::string>{"b.001", "/e/c.001"}));
 
         CurveGrid table;
         StoreCurveSet(handed, table);

@@ -22,7 +22,7 @@ GraphSheet Sheet() {
     s.header.folder = "/data/set";
     s.header.files = {"a.001", "b.001", "c.001"};
     s.header.comment = "three curves";
-    s.retraction = true;
+    s.traces = GraphTraces::Retraction;
     s.xMin = -100, s.xMax = 400, s.yMin = -50, s.yMax = 200;
     s.zeroLevel = 10;
     s.neutralLine = true;
@@ -145,13 +145,35 @@ TEST(GraphSheet, OffsetDisplayRaisesEachCurveAndHoldsItAtTheTop) {
 
 TEST(GraphSheet, ExtensionCurvesAndNoNeutralLineWhenTheGraphShowsNone) {
     GraphSheet sheet = Sheet();
-    sheet.retraction = false;
+    sheet.traces = GraphTraces::Extension;
     sheet.neutralLine = false;
     RecordingPrinter printer;
     ASSERT_TRUE(PrintGraphSheet(sheet, printer));
     EXPECT_TRUE(Printed(printer, "Extension Curves"));
     EXPECT_FALSE(Printed(printer, "Retraction Curves"));
     EXPECT_EQ(LinesOf(printer, 5, PenStyle::Solid).size(), 2u + 1u);  // average and legend
+}
+
+TEST(GraphSheet, HeaderNamesTheTracesShownInBoldAtColumnFifteen) {
+    const struct {
+        GraphTraces traces;
+        const char* heading;
+    } cases[] = {{GraphTraces::Retraction, "Retraction Curves"},
+                 {GraphTraces::Extension, "Extension Curves"},
+                 {GraphTraces::FullCurve, "Full Curve"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        GraphSheet sheet = Sheet();
+        sheet.traces = c.traces;
+        RecordingPrinter printer;
+        ASSERT_TRUE(PrintGraphSheet(sheet, printer));
+        // Below the three files (rows 1440 to 1824) and an empty line.
+        ExpectAt(TextOf(printer, c.heading), 1344, 2208, 8, true);
+        for (const auto& other : cases) {
+            if (other.traces == c.traces) continue;
+            EXPECT_FALSE(Printed(printer, other.heading)) << other.heading;
+        }
+    }
 }
 
 TEST(GraphSheet, ExtentsThatCannotBeScaledPrintTheEmptyFrame) {
@@ -243,7 +265,7 @@ TEST(GraphSheet, PdfHoldsTheTextsAndTheCurvesInTheFrame) {
     ASSERT_TRUE(dir.isValid());
     const QString pdf = dir.filePath("graph.pdf");
     GraphSheet sheet = Sheet();
-    sheet.retraction = false;
+    sheet.traces = GraphTraces::Extension;
     double pageWidth = 0;
     {
         auto printer = QtPrinter::ToPdf(pdf);

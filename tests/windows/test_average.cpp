@@ -264,6 +264,62 @@ TEST_F(AverageTest, CurvesOfDifferentLengthsAverageOverTheRangeAllCoverAndSaySo)
     Find<QAction>(Statistics(), "mnuExit")->trigger();
 }
 
+TEST_F(AverageTest, CurvesThatShareNoPiezoRangeSaySoAndLeaveTheGraphAsItWas) {
+    // 128 points over a travel of 4096 x 20 x 440 / 65536 = 550 nm: positions 550 / 128 =
+    // 4.296875 nm apart, from 4.30 to 550.00; a Z scan start of -4096 runs from -550.00 to
+    // -4.30, and the third file's positions lie within the first's.
+    const struct {
+        const char* name;
+        const char* zScan;
+    } files[] = {{"a.001", "4096"}, {"b.001", "-4096"}, {"c.001", "2048"}};
+    auto write = [&](const QString& name, const char* zScan) {
+        ForceFileLayout layout;
+        MakeSyntheticSamples(SyntheticCurve{.points = 128}, layout.retract, layout.extend);
+        layout.forceCalValue = std::string("\\@Z scan start: ") + zScan;
+        WriteSpec(name, layout);
+    };
+    for (const auto& f : files) write(QString::fromLatin1(f.name), f.zScan);
+    // Twelve curves: the message lists ten and counts the others.
+    QStringList twelve = {"a.001", "b.001", "c.001"};
+    QString tenOfTwelve =
+        "a.001: 4.30 to 550.00 nm\nb.001: -550.00 to -4.30 nm\nc.001: 2.15 to 275.00 nm";
+    for (int i = 1; i <= 9; ++i) {
+        const QString name = QStringLiteral("e%1.001").arg(i);
+        write(name, "4096");
+        twelve << name;
+        if (i <= 7) tenOfTwelve += "\n" + name + ": 4.30 to 550.00 nm";
+    }
+    tenOfTwelve += "\nand 2 more curves";
+    const struct {
+        QStringList names;
+        QString ranges;
+    } cases[] = {
+        {{"a.001", "b.001"}, "a.001: 4.30 to 550.00 nm\nb.001: -550.00 to -4.30 nm"},
+        {{"a.001", "b.001", "c.001"},
+         "a.001: 4.30 to 550.00 nm\nb.001: -550.00 to -4.30 nm\nc.001: 2.15 to 275.00 nm"},
+        {twelve, tenOfTwelve},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.names.join(' ').toStdString());
+        // Minima not registered: each curve keeps its file's positions.
+        Find<QRadioButton>(mainWindow, "CurveMinimaOff")->setChecked(true);
+        Overlay(c.names);
+        const QStringList files = Rows(GraphFiles());
+        const QImage before = Picture();
+        const std::size_t shown = dialogs.shown.size();
+
+        Action("mnuAverage")->trigger();
+        ASSERT_EQ(dialogs.shown.size(), shown + 1);
+        EXPECT_EQ(dialogs.shown.back().text,
+                  "The curves share no range of piezo positions, so they have no average.");
+        EXPECT_EQ(dialogs.shown.back().detail, c.ranges);
+        EXPECT_FALSE(graphWindow->State().flags.AverageShown);
+        EXPECT_EQ(Rows(GraphFiles()), files);
+        EXPECT_FALSE(Action("mnuStatistics")->isEnabled());
+        EXPECT_EQ(Picture(), before);
+    }
+}
+
 TEST_F(AverageTest, CopyAndReportTakeTheNumbersAndAnExportThatFailsSaysWhy) {
     KnownStatistics();
     // The rows the known points give, formatted here: position, mean deflection 15, no spread.

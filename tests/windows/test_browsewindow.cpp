@@ -55,6 +55,23 @@ ForceFileLayout LevelSpec(int n, double first, double minimum, double zero,
     return layout;
 }
 
+// The same curve in the newer layout, 1 nm a sample (0.5 V/LSB x 2 nm/V), the file recording
+// the spring constant given (empty: none).
+NewerForceFileLayout NewerLevelSpec(int n, double first, double minimum, double zero,
+                                    const std::string& spring) {
+    const ForceFileLayout samples = LevelSpec(n, first, minimum, zero, 1);
+    NewerForceFileLayout layout;
+    layout.slotCount = layout.validCount = n;
+    layout.deflSens = "V 2.000000 nm/V";
+    NewerChannel deflection;
+    deflection.zScale = "V [Sens. DeflSens] (0.5 V/LSB) 2.500000 V";
+    deflection.springConstant = spring;
+    deflection.retract.assign(samples.retract.begin(), samples.retract.end());
+    deflection.extend.assign(samples.extend.begin(), samples.extend.end());
+    layout.channels = {deflection};
+    return layout;
+}
+
 class BrowseWindowTest : public AppFixture {
   protected:
     void SetUp() override {
@@ -626,6 +643,73 @@ TEST_F(BrowseWindowTest, TheFullCurvesNewCommentShowsInTheLabel) {
     EXPECT_EQ(data.store.CurveComments, "2024-03-07");
     EXPECT_EQ(Find<QLabel>(hub->Graph(), "lblComments")->text(), "24/3/7");
     EXPECT_EQ(Find<QLabel>(browseWindow, "lblBrowseComments")->text(), "24/3/7");
+}
+
+TEST_F(BrowseWindowTest, ForceUnitsTakeEachPanelsOwnSpringConstant) {
+    // Top and bottom edges: 1.2 x the first deflection and 1.2 x the (negative) minimum.
+    // a.001: 12 and -6 nm at 0.05 N/m; b.001: 24 and -12 nm at 0.2 N/m; c.001: 36 and -24 nm,
+    // no constant recorded; d.001 (old layout, none either): 12.5 nm at the top.
+    const struct {
+        const char* name;
+        double first, minimum;
+        const char* spring;
+    } files[] = {{"a.001", 10, -5, "0.05"}, {"b.001", 20, -10, "0.2"}, {"c.001", 30, -20, ""}};
+    for (const auto& f : files)
+        ASSERT_TRUE(WriteNewerForceFile(SourcePath(f.name),
+                                        NewerLevelSpec(128, f.first, f.minimum, 1, f.spring)));
+    WriteSpec("d.001", LevelSpec(128, 10.417, 2, 3));
+    OpenFolders();
+    auto* dialog = hub->ForceConstant();
+    auto* named = Find<ui::ElidedLabel>(dialog, "lblFiles");
+    auto labels = [&](int panels) {
+        QStringList texts;
+        for (int p = 0; p < panels; ++p)
+            for (const char* name : {"lblMaxY", "lblMinY", "lblScale"})
+                texts << Find<QLabel>(browseWindow, name, p)->text();
+        return texts;
+    };
+
+    // Every file records its constant: nothing is asked, each panel shows its own forces.
+    Show({"a.001", "b.001"});
+    ASSERT_EQ(labels(2), (QStringList{"12.", "-6.", "nm", "24.", "-12.", "nm"}));
+    Find<QAction>(browseWindow, "mnuForce")->trigger();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(labels(2), (QStringList{"0.60", "-0.30", "nN", "4.80", "-2.40", "nN"}));
+    EXPECT_TRUE(Find<QAction>(browseWindow, "mnuForce")->isChecked());
+    Find<QAction>(browseWindow, "mnuDeflection")->trigger();
+    EXPECT_EQ(labels(2), (QStringList{"12.", "-6.", "nm", "24.", "-12.", "nm"}));
+    Find<QAction>(browseWindow, "mnuForce")->trigger();
+    EXPECT_FALSE(dialog->isVisible());
+
+    // A page read in force units with a file that records none, no constant entered yet: the
+    // question names that file, and its answer serves that panel only.
+    Show({"a.001", "b.001", "c.001"});
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(named->isVisible());
+    EXPECT_EQ(named->text(), "Files without a recorded constant: c.001");
+    EXPECT_EQ(labels(3).mid(6), (QStringList{"36.", "-24.", "nm"})) << "nm until answered";
+    EnterForceConstant("0.1");
+    EXPECT_EQ(labels(3),
+              (QStringList{"0.6", "-0.3", "nN", "4.8", "-2.4", "nN", "3.6", "-2.4", "nN"}));
+
+    // Force Units asks again for c.001 alone.
+    Find<QAction>(browseWindow, "mnuForce")->trigger();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_EQ(named->text(), "Files without a recorded constant: c.001");
+    EnterForceConstant("0.5");
+    EXPECT_EQ(labels(3),
+              (QStringList{"0.60", "-0.30", "nN", "4.80", "-2.40", "nN", "18.00", "-12.00", "nN"}));
+
+    // A page of files that record none takes the constant entered, and its question names
+    // nobody: it serves every file.
+    Show({"c.001", "d.001"});
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(labels(2), (QStringList{"18", "-12", "nN", "6.25", "0.5", "nN"}));
+    Find<QAction>(browseWindow, "mnuForce")->trigger();
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(named->isVisible());
+    EnterForceConstant("0.2");
+    EXPECT_EQ(labels(2), (QStringList{"7.20", "-4.80", "nN", "2.50", "0.20", "nN"}));
 }
 
 TEST_F(BrowseWindowTest, DeflectionUnitsNeedAForceConstant) {

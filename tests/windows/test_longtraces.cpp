@@ -1,5 +1,5 @@
 // Files of the newer layout (traces of 948 to 4096 samples) and flat curves through the windows:
-// browse panels, the selected set, overlays, the full curve and the force constant offered.
+// browse panels, the selected set, overlays, the full curve and the files' spring constants.
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -199,32 +199,17 @@ TEST_F(LongTraceTest, MainWindowOverlayAndFullCurveOfLongFiles) {
     }
 }
 
-TEST_F(LongTraceTest, TheFilesSpringConstantIsOfferedAsTheForceConstant) {
+TEST_F(LongTraceTest, TheFilesSpringConstantsAreTakenWithoutAsking) {
     WriteLong("a.001", 948, 1024, 2, 1, "0.12");
     WriteLong("b.001", 948, 1024, 2, 2, "0.3");
     Browse({"a.001", "b.001"});
     auto* dialog = hub->ForceConstant();
-    auto* text = Find<QLineEdit>(dialog, "txtForceConstant");
 
+    // Each browse panel's forces use its own file's constant: nothing is asked or entered.
     Find<QAction>(hub->Browse(), "mnuForce")->trigger();
-    ASSERT_TRUE(dialog->isVisible());
-    EXPECT_EQ(text->text(), "0.12") << "the page's first file's constant";
-    EXPECT_FALSE(data.store.ForceConstantEntered) << "offered, not yet confirmed";
-    Find<QPushButton>(dialog, "Command1")->click();
-    EXPECT_FLOAT_EQ(data.store.ForceConstant, 0.12f);
-    EXPECT_EQ(Find<QLabel>(hub->Browse(), "lblScale", 0)->text(), "nN");
-
-    // What the user types is kept: the same set does not offer its constant again.
-    Find<QAction>(hub->Browse(), "mnuDeflection")->trigger();
-    Find<QAction>(hub->Browse(), "mnuForce")->trigger();
-    ASSERT_TRUE(dialog->isVisible());
-    EXPECT_EQ(text->text(), "0.12");
-    text->setText("0.2");
-    Find<QPushButton>(dialog, "Command1")->click();
-    Find<QAction>(hub->Browse(), "mnuDeflection")->trigger();
-    Find<QAction>(hub->Browse(), "mnuForce")->trigger();
-    EXPECT_EQ(text->text(), "0.2");
-    Find<QPushButton>(dialog, "Command2")->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(data.store.ForceConstantEntered);
+    for (int p : {0, 1}) EXPECT_EQ(Find<QLabel>(hub->Browse(), "lblScale", p)->text(), "nN");
 
     // The graph's force units take the constant its set's file records, without asking.
     hub->Browse()->hide();

@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "analysis/analysiswindow.h"
 #include "browse/browsewindow.h"
@@ -22,6 +24,7 @@
 #include "graph/graphprintout.h"
 #include "help/helptext.h"
 #include "printing/imageprinter.h"
+#include "printing/recordingprinter.h"
 #include "statistics/statisticswindow.h"
 #include "subtraction/subtractionwindow.h"
 #include "tests/windows/appfixture.h"
@@ -181,7 +184,7 @@ TEST_F(PrintReportsTest, GraphSheetHoldsTheOverlaidCurvesAndTheAverage) {
     GraphSheet sheet = MakeGraphSheet(data, hub->Graph()->State(), listed);
     EXPECT_EQ(sheet.header.files,
               (std::vector<std::string>{"a.001", "b.001 (not a force curve)", "c.001"}));
-    EXPECT_TRUE(sheet.retraction);
+    EXPECT_EQ(sheet.traces, GraphTraces::Retraction);
     EXPECT_TRUE(sheet.neutralLine);
     EXPECT_EQ(sheet.xMin, hub->Graph()->State().plot.PlotXMin);
     EXPECT_EQ(sheet.yMax, hub->Graph()->State().plot.PlotYMax);
@@ -212,13 +215,77 @@ TEST_F(PrintReportsTest, AFullCurvePrintsBothTraces) {
     ASSERT_TRUE(hub->Graph()->isVisible());
     const GraphSheet sheet =
         MakeGraphSheet(data, hub->Graph()->State(), {"a.001-Ret", "a.001-Ext"});
-    EXPECT_FALSE(sheet.retraction);
+    EXPECT_EQ(sheet.traces, GraphTraces::FullCurve);
     EXPECT_FALSE(sheet.neutralLine);
     ASSERT_EQ(sheet.curves.size(), 2u);
     for (int trace = 0; trace < 2; ++trace) {
         EXPECT_FALSE(sheet.curves[trace].thick);
         ASSERT_EQ(sheet.curves[trace].y.size(), 128u);
         EXPECT_EQ(sheet.curves[trace].y[9], hub->Graph()->State().plot.PlotY[trace + 1][10]);
+    }
+}
+
+TEST_F(PrintReportsTest, GraphSheetNamesTheTracesAsTheCaptionDoesWhateverTheMainOptionSays) {
+    WriteCurve("a.001", 128, 1);
+    WriteCurve("c.001", 128, 2);
+    OpenFolders();
+    const std::vector<std::string> headings = {"Retraction Curves", "Extension Curves",
+                                               "Full Curve"};
+    const struct {
+        const char* what;
+        std::function<void()> show;
+        const char* mainOption;  // checked once the graph shows
+        std::string heading;
+    } cases[] = {
+        {"full curve",
+         [&] {
+             SelectNames({"a.001"});
+             ShowChosen();
+         },
+         "optRetract", "Full Curve"},
+        {"full curve, extension chosen",
+         [&] {
+             SelectNames({"a.001"});
+             ShowChosen();
+         },
+         "optExtend", "Full Curve"},
+        {"retraction overlay",
+         [&] {
+             OverlayNames({"a.001", "c.001"}, true);
+         },
+         "optExtend", "Retraction Curves"},
+        {"extension overlay",
+         [&] {
+             OverlayNames({"a.001", "c.001"}, false);
+         },
+         "optRetract", "Extension Curves"},
+        {"browse overlay",
+         [&] {
+             SelectNames({"a.001", "c.001"});
+             ShowChosen();
+             Find<QRadioButton>(mainWindow, "optExtend")->setChecked(true);
+             Find<QAction>(hub->Browse(), "mnuOverlayAll")->trigger();
+         },
+         "optExtend", "Retraction Curves"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.show();
+        ASSERT_TRUE(hub->Graph()->isVisible());
+        Find<QRadioButton>(mainWindow, c.mainOption)->setChecked(true);
+        EXPECT_EQ(hub->Graph()->windowTitle().toStdString(), "Composite Graph - " + c.heading);
+
+        RecordingPrinter printer;
+        ASSERT_TRUE(
+            PrintGraphSheet(MakeGraphSheet(data, hub->Graph()->State(), {"a.001"}), printer));
+        std::vector<std::string> printed;
+        for (const PrintedText& t : printer.Texts())
+            if (std::find(headings.begin(), headings.end(), t.text) != headings.end()) {
+                printed.push_back(t.text);
+                EXPECT_TRUE(t.bold) << t.text;
+            }
+        EXPECT_EQ(printed, std::vector<std::string>{c.heading});
+        Find<QAction>(hub->Graph(), "mnuExit")->trigger();
     }
 }
 
