@@ -113,6 +113,77 @@ std::string SignificantText(std::optional<double> v, int digits) {
     return std::string(text, end.ptr);
 }
 
+namespace {
+
+std::string Chars(double v, std::chars_format format, int precision) {
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, v, format, precision);
+    return std::string(text, end.ptr);
+}
+
+bool Usable(std::optional<double> se) {
+    return se && std::isfinite(*se) && *se >= 0;
+}
+
+}  // namespace
+
+std::string MetricErrorText(std::optional<double> v, std::optional<double> se,
+                            const std::string& unit) {
+    if (!v || !std::isfinite(*v) || !Usable(se)) return MetricText(v, unit);
+    const MetricScale scale = MetricScaleFor(*v);
+    return Chars(*v / scale.factor, std::chars_format::general, 4) + " \u00b1 " +
+           SignificantText(*se / scale.factor, 2) + " " + scale.prefix + unit;
+}
+
+std::string FixedErrorText(std::optional<double> v, std::optional<double> se,
+                           const std::string& unit) {
+    if (!v || !std::isfinite(*v)) return {};
+    std::string text = Chars(*v, std::chars_format::fixed, 2);
+    if (Usable(se)) text += " \u00b1 " + Chars(*se, std::chars_format::fixed, 2);
+    return text + " " + unit;
+}
+
+std::string FlagSentence(FitFlag flag) {
+    const char* meaning = "";
+    switch (flag) {
+        case FitFlag::Saturated:
+            meaning = "samples sit at the data range's limit; they were left out of the fit";
+            break;
+        case FitFlag::ContactAtStart:
+            meaning = "the contact lies at the trace's first samples; no free baseline precedes it";
+            break;
+        case FitFlag::Reversed:
+            meaning = "the traces were stored far end first; fitted turned round";
+            break;
+        case FitFlag::BeyondModel:
+            meaning = "the indentation passes the tip's radius, past where the model holds";
+            break;
+        case FitFlag::PoorFit:
+            meaning = "the RMS residual is large against the largest deflection fitted";
+            break;
+        case FitFlag::LowSignal:
+            meaning = "the deflection stays within a few times the baseline's noise";
+            break;
+        case FitFlag::NoDetachment:
+            meaning =
+                "the retraction never returns to its baseline; the pull-off force and the "
+                "work of adhesion are lower bounds";
+            break;
+        case FitFlag::ContactAtLimit:
+            meaning = "the contact point lies on the edge of the range it was searched in";
+            break;
+    }
+    return FlagsText(static_cast<unsigned>(flag)) + ": " + meaning;
+}
+
+std::vector<std::string> FlagSentences(unsigned flags) {
+    std::vector<std::string> out;
+    for (unsigned bit = 1; bit != 0 && bit <= static_cast<unsigned>(FitFlag::ContactAtLimit);
+         bit <<= 1)
+        if (flags & bit) out.push_back(FlagSentence(static_cast<FitFlag>(bit)));
+    return out;
+}
+
 void StatusTally::Add(const FileFit& fit) {
     ++files_;
     if (fit.read == ReadStatus::Read && fit.fit.status == FitStatus::Ok) return;
