@@ -28,6 +28,7 @@ class FitView : public QWidget {
                  const FitResult& result, bool withCurve = false);
     ChartPanel* Residuals() const { return chtResiduals; }
     ChartPanel* Curve() const { return chtCurve; }
+    ChartPanel* DepthProfile() const { return chtDepth; }
 
   private:
     AppContext& ctx_;
@@ -43,8 +44,10 @@ class FitView : public QWidget {
     QLabel* lblAdhesion = nullptr;
     QLabel* lblSpring = nullptr;
     QLabel* lblFitStatus = nullptr;
+    QLabel* lblFlags = nullptr;
     ChartPanel* chtCurve = nullptr;
     ChartPanel* chtResiduals = nullptr;
+    ChartPanel* chtDepth = nullptr;
     QPushButton* cmdExport = nullptr;
 };
 
