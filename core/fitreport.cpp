@@ -1,8 +1,10 @@
 #include "core/fitreport.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace kaldex {
 
@@ -144,36 +146,22 @@ std::string FixedErrorText(std::optional<double> v, std::optional<double> se,
 }
 
 std::string FlagSentence(FitFlag flag) {
-    const char* meaning = "";
-    switch (flag) {
-        case FitFlag::Saturated:
-            meaning = "samples sit at the data range's limit; they were left out of the fit";
-            break;
-        case FitFlag::ContactAtStart:
-            meaning = "the contact lies at the trace's first samples; no free baseline precedes it";
-            break;
-        case FitFlag::Reversed:
-            meaning = "the traces were stored far end first; fitted turned round";
-            break;
-        case FitFlag::BeyondModel:
-            meaning = "the indentation passes the tip's radius, past where the model holds";
-            break;
-        case FitFlag::PoorFit:
-            meaning = "the RMS residual is large against the largest deflection fitted";
-            break;
-        case FitFlag::LowSignal:
-            meaning = "the deflection stays within a few times the baseline's noise";
-            break;
-        case FitFlag::NoDetachment:
-            meaning =
-                "the retraction never returns to its baseline; the pull-off force and the "
-                "work of adhesion are lower bounds";
-            break;
-        case FitFlag::ContactAtLimit:
-            meaning = "the contact point lies on the edge of the range it was searched in";
-            break;
-    }
-    return FlagsText(static_cast<unsigned>(flag)) + ": " + meaning;
+    // In the flags' bit order.
+    static constexpr const char* kMeanings[] = {
+        "samples sit at the data range's limit; they were left out of the fit",
+        "the contact lies at the trace's first samples; no free baseline precedes it",
+        "the traces were stored far end first; fitted turned round",
+        "the indentation passes the tip's radius, past where the model holds",
+        "the RMS residual is large against the largest deflection fitted",
+        "the deflection stays within a few times the baseline's noise",
+        "the retraction never returns to its baseline; the pull-off force and the work of "
+        "adhesion are lower bounds",
+        "the contact point lies on the edge of the range it was searched in",
+    };
+    const auto bits = static_cast<unsigned>(flag);
+    const int bit = std::countr_zero(bits);
+    if (bits == 0 || bit >= static_cast<int>(std::size(kMeanings))) return {};
+    return FlagsText(bits) + ": " + kMeanings[bit];
 }
 
 std::vector<std::string> FlagSentences(unsigned flags) {

@@ -236,15 +236,16 @@ void ShowDepthProfile(QChart* chart, const std::vector<DepthPoint>& profile) {
     points->setColor(Qt::darkBlue);
     QValueAxis* x = NewAxis(chart, QStringLiteral("Indentation (nm)"), Qt::AlignBottom);
     QValueAxis* y = NewAxis(
-        chart, QStringLiteral("Young's modulus (%1Pa)").arg(QString::fromStdString(scale.prefix)),
-        Qt::AlignLeft);
+        chart, QStringLiteral("E (%1Pa)").arg(QString::fromStdString(scale.prefix)), Qt::AlignLeft);
     for (QAbstractSeries* series : chart->series()) {
         series->attachAxis(x);
         series->attachAxis(y);
     }
     // From zero depth and zero modulus: a flat profile reads flat.
-    Fit(x, 0, xhi);
-    Fit(y, 0, yhi);
+    for (const auto& [axis, hi] : {std::pair{x, xhi}, std::pair{y, yhi}}) {
+        axis->setRange(0, hi > 0 ? 1.1 * hi : 1);
+        axis->applyNiceNumbers();
+    }
 }
 
 void ShowHistogram(QChart* chart, const std::vector<double>& values, const QString& quantity,

@@ -81,7 +81,9 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
     readout(lblSpring, "lblSpring", QStringLiteral("Spring constant:"));
     readout(lblFitStatus, "lblFitStatus", QStringLiteral("Status:"));
     readout(lblFlags, "lblFlags", QStringLiteral("Flags:"));
+    // The long readouts wrap rather than widen the window.
     lblFlags->setWordWrap(true);
+    lblRms->setWordWrap(true);
 
     chtCurve = ui::Named(new ChartPanel(this), "chtCurve");
     chtCurve->chart()->setTitle(QStringLiteral("Curve and fit"));
@@ -91,16 +93,19 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
     chtResiduals->chart()->setTitle(QStringLiteral("Residuals of the fit"));
     chtResiduals->setMinimumSize(420, 220);
     chtDepth = ui::Named(new ChartPanel(this), "chtDepth");
-    chtDepth->setMinimumSize(420, 180);
+    chtDepth->setMinimumSize(260, 200);
     cmdExport = ui::Named(new QPushButton(QStringLiteral("Export Plot..."), this), "cmdExport");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdExport);
+    // E(delta) beside the readouts, where the form leaves room.
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(chtDepth, 1);
     auto* all = new QVBoxLayout(this);
-    all->addLayout(form);
+    all->addLayout(top);
     all->addWidget(chtCurve, 2);
     all->addWidget(chtResiduals, 1);
-    all->addWidget(chtDepth, 1);
     all->addLayout(buttons);
     connect(cmdExport, &QPushButton::clicked, this, [this] {
         chtResiduals->ExportAsked(ctx_.dialogs, name_ + QStringLiteral(" residuals.png"));
@@ -152,6 +157,12 @@ void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const Fi
     if (withCurve) ShowCurveAndFit(chtCurve->chart(), curve, s, r);
     ShowResiduals(chtResiduals->chart(), FitResiduals(curve, s, r));
     ShowDepthProfile(chtDepth->chart(), ModulusAgainstDepth(curve, s, r));
+    // Wrapped readouts (a flag's sentence) may need more height than the last fit's.
+    layout()->activate();
+    if (layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height()) resize(width(), needed);
+    }
 }
 
 }  // namespace kaldex

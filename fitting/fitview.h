@@ -1,5 +1,6 @@
-// A fit's readouts and residuals, shown beside the window whose curve was fitted; opened from the
-// results of many files, the curve with its fit as well.
+// A fit's readouts (its flags in sentences, the modulus and contact point with their standard
+// errors), its residuals and its modulus against depth, shown beside the window whose curve was
+// fitted; opened from the results of many files, the curve with its fit as well.
 #pragma once
 
 #include <QPoint>

@@ -323,27 +323,22 @@ int main(int argc, char** argv) {
     for (auto& t : threads) t.join();
     progress.End();
 
-    if (file) {
-        // A failed Write keeps its reason for Commit, which then replaces nothing.
-        const kaldex::WriteStatus done = file->Commit();
-        if (!done) {
-            std::fprintf(stderr, "kaldex-fit: %s: cannot be written (%s)\n", output.c_str(),
+    // A failed Write keeps its reason for Commit, which then replaces nothing.
+    const auto committed = [](kaldex::AtomicFileWriter& writer, const std::string& name) {
+        const kaldex::WriteStatus done = writer.Commit();
+        if (!done)
+            std::fprintf(stderr, "kaldex-fit: %s: cannot be written (%s)\n", name.c_str(),
                          done.reason.c_str());
-            return 2;
-        }
+        return static_cast<bool>(done);
+    };
+    if (file) {
+        if (!committed(*file, output)) return 2;
     } else if (writeFailed || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "kaldex-fit: cannot write to standard output\n");
         return 2;
     }
     // The rows first: a profile is only replaced beside them.
-    if (profileFile) {
-        const kaldex::WriteStatus done = profileFile->Commit();
-        if (!done) {
-            std::fprintf(stderr, "kaldex-fit: %s: cannot be written (%s)\n", profilePath.c_str(),
-                         done.reason.c_str());
-            return 2;
-        }
-    }
+    if (profileFile && !committed(*profileFile, profilePath)) return 2;
     if (const std::string summary = tally.Summary(Hint); !summary.empty())
         std::fprintf(stderr, "kaldex-fit: %s\n", summary.c_str());
     if (anyUnread) return 2;

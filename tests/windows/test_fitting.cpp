@@ -1312,7 +1312,7 @@ TEST_F(FittingTest, FitViewNamesFlagsErrorsRmsAndDrawsModulusAgainstDepth) {
         ASSERT_EQ(points->count(), 10);
         const QString yTitle =
             view->DepthProfile()->chart()->axes(Qt::Vertical).front()->titleText();
-        EXPECT_EQ(yTitle, "Young's modulus (kPa)");
+        EXPECT_EQ(yTitle, "E (kPa)");
         double last = 0;
         for (const QPointF& p : points->points()) {
             EXPECT_GT(p.x(), last);
