@@ -446,6 +446,70 @@ SensitivityReference SensitivityFromHardSurface(const ForceCurve& curve, FitTrac
     return out;
 }
 
+std::vector<DepthPoint> ModulusAgainstDepth(const ForceCurve& curve, const FitSettings& s,
+                                            const FitResult& r, int windows) {
+    std::vector<DepthPoint> out;
+    if (!r.youngsModulusPa || !r.contactPointNm || !r.springConstant || !r.baseline ||
+        !r.maxIndentationNm || !(*r.maxIndentationNm > 0) || windows < 1)
+        return out;
+    const std::vector<float>& trace =
+        r.trace == FitTrace::Retraction ? curve.retract : curve.extend;
+    const int n = static_cast<int>(std::min(trace.size(), curve.positions.size()));
+    if (n < kMinTracePoints || !AllFinite(trace, n) || !AllFinite(curve.positions, n)) return out;
+
+    // The fit's own frame: z towards the surface, far end first, at the fit's sensitivity.
+    Scratch& w = ThreadScratch();
+    Order(curve.positions, trace, n, DeflectionScale(curve, r), w.z, w.d, r.Has(FitFlag::Reversed));
+    const Line fitted{r.baseline->offsetNm, -r.baseline->tilt, 0};
+    const double z0 = -*r.contactPointNm, k = *r.springConstant;
+    const ContactGeometry& g = s.geometry;
+    const double toModulus = (1 - g.poisson * g.poisson) * 1e9 / fitsteps::GeometryConstant(g);
+
+    // As the fit: clipped samples out, and before the contact those the robust baseline leaves
+    // out (a snap-in, an adhesion dip); the baseline is fitted again with each window's model.
+    std::vector<char> used(n, 1);
+    fitsteps::LeaveOutClipped(w.d, 0, used);
+    const int before = fitsteps::IndexAbove(w.z, z0);
+    Line start = fitted;
+    if (before >= kMinBaselinePoints) {
+        start = FitLine(w.z, w.d, 0, before, s.tilt, w.residual);
+        // A noiseless baseline still has its samples' rounding.
+        const auto [lo, hi] = std::minmax_element(w.d.begin(), w.d.end());
+        const double off = std::max(4 * start.sigma, 1e-6 * (*hi - *lo));
+        for (int j = 0; j < before; ++j)
+            if (std::fabs(w.d[j] - start.At(w.z[j])) > off) used[j] = 0;
+    }
+    std::vector<double> indentation(n, 0.0);
+    for (int j = before; j < n; ++j) {
+        const double d = w.d[j] - fitted.At(w.z[j]);
+        indentation[j] = w.z[j] - z0 - d;
+        if (s.maxForceNn > 0 && k * d > s.maxForceNn) used[j] = 0;
+    }
+
+    const double factor = *r.youngsModulusPa / toModulus;
+    std::vector<char> window(n, 0);
+    for (int i = 1; i <= windows; ++i) {
+        DepthPoint point;
+        point.depthNm = *r.maxIndentationNm * i / windows;
+        for (int j = 0; j < n; ++j) {
+            const bool in = j < before || indentation[j] <= point.depthNm * (1 + 1e-9);
+            window[j] = used[j] && in;
+            if (window[j] && j >= before) ++point.points;
+        }
+        if (point.points >= kMinContactPoints) {
+            const fitsteps::DeflectionFit f =
+                fitsteps::FitDeflection(w.z, w.d, window, k, fitsteps::ShapeOf(g), start, s.tilt,
+                                        factor, z0, true, w.z.front(), w.z.back());
+            if (f.ok && !f.rigid) {
+                point.youngsModulusPa = f.factor * toModulus;
+                point.youngsModulusSePa = f.factorSe * toModulus;
+            }
+        }
+        out.push_back(point);
+    }
+    return out;
+}
+
 FileSensitivityReference SensitivityFromHardSurfaceFile(const std::string& path) {
     FileSensitivityReference out;
     ReadResult r = ReadForceFile(path, FitReadOptions());

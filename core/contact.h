@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/forcefile.h"
 
@@ -158,6 +159,21 @@ std::optional<double> FittedDeflectionNm(const FitResult& result, const ContactG
 /// of each trace is its surface end, as both layouts store it; the reader gives the extension
 /// (approach) and the retraction whichever the file stores first.
 FitResult FitCurve(const ForceCurve& curve, const FitSettings& settings);
+
+/// The modulus over one indentation window of a depth profile.
+struct DepthPoint {
+    double depthNm = 0;                     // the window: indentations from 0 up to this
+    int points = 0;                         // data points in contact within it
+    std::optional<double> youngsModulusPa;  // when the window holds enough points
+    std::optional<double> youngsModulusSePa;
+};
+inline constexpr int kDepthWindows = 10;
+/// E(delta): the modulus fitted again over growing indentation windows, windows equal steps up
+/// to the fit's deepest indentation, the contact point and the baseline held at the result's.
+/// Each window fits the model's deflection against piezo travel, as the fit does, with the
+/// model's factor the only unknown. Empty when the result has no modulus.
+std::vector<DepthPoint> ModulusAgainstDepth(const ForceCurve& curve, const FitSettings& settings,
+                                            const FitResult& result, int windows = kDepthWindows);
 
 /// A file's fit: whether it was read, and if so its result.
 struct FileFit {

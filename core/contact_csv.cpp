@@ -169,6 +169,26 @@ std::string FitCsvRow(std::string_view file, const FitSettings& s, const FileFit
     return row + "\n";
 }
 
+std::string DepthProfileCsvHeader() {
+    return "file,window,depth_nm,points,youngs_modulus_pa,youngs_modulus_se_pa\n";
+}
+
+std::string DepthProfileCsvRows(std::string_view file, const std::vector<DepthPoint>& profile) {
+    std::string rows;
+    const std::string name = CsvField(file);
+    for (std::size_t i = 0; i < profile.size(); ++i) {
+        const DepthPoint& p = profile[i];
+        rows += name;
+        Number(rows, static_cast<double>(i + 1));
+        Number(rows, p.depthNm);
+        Number(rows, static_cast<double>(p.points));
+        Number(rows, p.youngsModulusPa);
+        Number(rows, p.youngsModulusSePa);
+        rows += '\n';
+    }
+    return rows;
+}
+
 std::string FitCaptureLine(const FitSettings& settings, const FitResult& result) {
     std::string line = "Fit";
     Text(line, ModelName(settings.geometry.model));

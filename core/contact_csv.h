@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/contact.h"
 
@@ -28,6 +29,13 @@ std::string FitCsvRow(std::string_view file, const FitSettings& settings, const 
 /// The analysis window's capture line of a fit: "Fit,<model>,<modulus Pa>,<contact point
 /// nm>,<status>", the numbers as in a row, empty where the fit has none; no line feed.
 std::string FitCaptureLine(const FitSettings& settings, const FitResult& result);
+
+/// The depth profile's header row, line feed included: file, window, depth_nm, points,
+/// youngs_modulus_pa, youngs_modulus_se_pa.
+std::string DepthProfileCsvHeader();
+/// A file's depth profile, a row per window (numbered from 1, shallowest first), line feeds
+/// included; nothing for an empty profile. A window with too few points has no modulus.
+std::string DepthProfileCsvRows(std::string_view file, const std::vector<DepthPoint>& profile);
 
 /// A CSV field: as it is, or quoted (quotes doubled) when it holds a comma, a quote or a line
 /// break.

@@ -1,8 +1,10 @@
 #include "core/fitreport.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace kaldex {
 
@@ -111,6 +113,63 @@ std::string SignificantText(std::optional<double> v, int digits) {
     const int decimals = std::clamp(digits - 1 - magnitude, 0, 300);
     end = std::to_chars(text, text + sizeof text, rounded, std::chars_format::fixed, decimals);
     return std::string(text, end.ptr);
+}
+
+namespace {
+
+std::string Chars(double v, std::chars_format format, int precision) {
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, v, format, precision);
+    return std::string(text, end.ptr);
+}
+
+bool Usable(std::optional<double> se) {
+    return se && std::isfinite(*se) && *se >= 0;
+}
+
+}  // namespace
+
+std::string MetricErrorText(std::optional<double> v, std::optional<double> se,
+                            const std::string& unit) {
+    if (!v || !std::isfinite(*v) || !Usable(se)) return MetricText(v, unit);
+    const MetricScale scale = MetricScaleFor(*v);
+    return Chars(*v / scale.factor, std::chars_format::general, 4) + " \u00b1 " +
+           SignificantText(*se / scale.factor, 2) + " " + scale.prefix + unit;
+}
+
+std::string FixedErrorText(std::optional<double> v, std::optional<double> se,
+                           const std::string& unit) {
+    if (!v || !std::isfinite(*v)) return {};
+    std::string text = Chars(*v, std::chars_format::fixed, 2);
+    if (Usable(se)) text += " \u00b1 " + Chars(*se, std::chars_format::fixed, 2);
+    return text + " " + unit;
+}
+
+std::string FlagSentence(FitFlag flag) {
+    // In the flags' bit order.
+    static constexpr const char* kMeanings[] = {
+        "samples sit at the data range's limit; they were left out of the fit",
+        "the contact lies at the trace's first samples; no free baseline precedes it",
+        "the traces were stored far end first; fitted turned round",
+        "the indentation passes the tip's radius, past where the model holds",
+        "the RMS residual is large against the largest deflection fitted",
+        "the deflection stays within a few times the baseline's noise",
+        "the retraction never returns to its baseline; the pull-off force and the work of "
+        "adhesion are lower bounds",
+        "the contact point lies on the edge of the range it was searched in",
+    };
+    const auto bits = static_cast<unsigned>(flag);
+    const int bit = std::countr_zero(bits);
+    if (bits == 0 || bit >= static_cast<int>(std::size(kMeanings))) return {};
+    return FlagsText(bits) + ": " + kMeanings[bit];
+}
+
+std::vector<std::string> FlagSentences(unsigned flags) {
+    std::vector<std::string> out;
+    for (unsigned bit = 1; bit != 0 && bit <= static_cast<unsigned>(FitFlag::ContactAtLimit);
+         bit <<= 1)
+        if (flags & bit) out.push_back(FlagSentence(static_cast<FitFlag>(bit)));
+    return out;
 }
 
 void StatusTally::Add(const FileFit& fit) {

@@ -52,6 +52,20 @@ std::string MetricText(std::optional<double> v, const std::string& unit);
 /// "1.23", "123", "12346"; the empty text for nothing.
 std::string SignificantText(std::optional<double> v, int digits = 3);
 
+/// v and its standard error in the scale v's own size gives, v with four significant digits
+/// and the error with two: "20.03 \u00b1 0.41 kPa"; v alone (as MetricText) without an error.
+std::string MetricErrorText(std::optional<double> v, std::optional<double> se,
+                            const std::string& unit);
+/// v and its standard error with two decimals: "-650.12 \u00b1 0.35 nm".
+std::string FixedErrorText(std::optional<double> v, std::optional<double> se,
+                           const std::string& unit);
+
+/// What one quality flag means, a sentence naming it first: "reversed: the traces were stored
+/// far end first; fitted turned round".
+std::string FlagSentence(FitFlag flag);
+/// The sentences of the flags set, in FlagsText's order.
+std::vector<std::string> FlagSentences(unsigned flags);
+
 /// The rows of a run that are not ok, counted by status, for the one line that says so.
 class StatusTally {
   public:

@@ -211,6 +211,43 @@ void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& 
     Fit(y, ylo, yhi);
 }
 
+void ShowDepthProfile(QChart* chart, const std::vector<DepthPoint>& profile) {
+    ResetAxes(chart);
+    chart->setTitle(QStringLiteral("Modulus against depth"));
+    double most = 0;
+    for (const DepthPoint& p : profile)
+        if (p.youngsModulusPa) most = std::max(most, *p.youngsModulusPa);
+    const MetricScale scale = MetricScaleFor(most > 0 ? most : 1);
+    auto* line = new QLineSeries;
+    auto* points = new QScatterSeries;
+    points->setMarkerSize(7);
+    double xhi = 0, yhi = 0;
+    for (const DepthPoint& p : profile) {
+        if (!p.youngsModulusPa) continue;
+        const double y = *p.youngsModulusPa / scale.factor;
+        line->append(p.depthNm, y);
+        points->append(p.depthNm, y);
+        xhi = std::max(xhi, p.depthNm);
+        yhi = std::max(yhi, y);
+    }
+    chart->addSeries(line);
+    chart->addSeries(points);
+    line->setColor(Qt::darkBlue);
+    points->setColor(Qt::darkBlue);
+    QValueAxis* x = NewAxis(chart, QStringLiteral("Indentation (nm)"), Qt::AlignBottom);
+    QValueAxis* y = NewAxis(
+        chart, QStringLiteral("E (%1Pa)").arg(QString::fromStdString(scale.prefix)), Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    // From zero depth and zero modulus: a flat profile reads flat.
+    for (const auto& [axis, hi] : {std::pair{x, xhi}, std::pair{y, yhi}}) {
+        axis->setRange(0, hi > 0 ? 1.1 * hi : 1);
+        axis->applyNiceNumbers();
+    }
+}
+
 void ShowHistogram(QChart* chart, const std::vector<double>& values, const QString& quantity,
                    const QString& unit, HistogramAxis axis) {
     ResetAxes(chart);
@@ -301,7 +338,10 @@ void ShowHistogram(QChart* chart, const std::vector<double>& values, const QStri
     y->setTickAnchor(0);
     y->setTickInterval(step);
     y->setRange(0, step * (most / step + 1));
-    chart->setTitle(QStringLiteral("%1 (%2 files)").arg(quantity).arg(h.Total()));
+    QString count = QStringLiteral("%1 files").arg(h.Total());
+    if (axis.flaggedApart > 0)
+        count += QStringLiteral(", %1 flagged left out").arg(axis.flaggedApart);
+    chart->setTitle(QStringLiteral("%1 (%2)").arg(quantity, count));
 }
 
 }  // namespace kaldex

@@ -32,7 +32,7 @@ class ChartPanel : public QChartView {
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-/// Plots residuals (nN) over piezo positions (nm).
+/// Plots residuals (nN of force) over piezo positions (nm).
 void ShowResiduals(QChart* chart, const std::vector<ResidualPoint>& residuals);
 
 /// Plots the fitted trace's deflection (nm) over piezo position (nm), the fitted curve in red
@@ -41,16 +41,24 @@ void ShowResiduals(QChart* chart, const std::vector<ResidualPoint>& residuals);
 void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& settings,
                      const FitResult& result);
 
+/// Plots E(delta): each window's modulus (a metric prefix that suits them) over its depth (nm),
+/// points joined by a line; the windows without a modulus left out.
+void ShowDepthProfile(QChart* chart, const std::vector<DepthPoint>& profile);
+
 /// How a histogram's value axis counts.
 struct HistogramAxis {
     /// Bins and ticks on powers of ten; values that are not positive are left out.
     bool logarithmic = false;
     /// The unit takes a metric prefix that suits the values; else the values stay in it.
     bool prefixed = true;
+    /// Flagged files left out of the bars, counted in the title.
+    int flaggedApart = 0;
 };
 
 /// Plots a histogram of values (in unit) as bars; the x axis is titled "quantity (unit)" with
-/// the unit's prefix, its ticks round values of that one unit; the y axis counts files.
+/// the unit's prefix, its ticks round values of that one unit; the y axis counts files. The
+/// title counts them: "Young's modulus (40 files)", with flagged ones left out "Young's modulus
+/// (40 files, 3 flagged left out)".
 void ShowHistogram(QChart* chart, const std::vector<double>& values, const QString& quantity,
                    const QString& unit, HistogramAxis axis = {});
 

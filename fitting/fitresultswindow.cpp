@@ -100,6 +100,7 @@ FitResultsWindow::FitResultsWindow(AppContext& ctx, QWidget* parent)
     });
     connect(mnuClose, &QAction::triggered, this, &QWidget::close);
     connect(mnuLogModulus, &QAction::toggled, this, [this] { ShowHistograms(); });
+    connect(mnuHideFlagged, &QAction::toggled, this, &FitResultsWindow::ApplyFlagFilter);
 }
 
 FitResultsWindow::~FitResultsWindow() = default;
@@ -116,13 +117,13 @@ void FitResultsWindow::CreateControls() {
     lblSummary = ui::NewLabel(client, QStringLiteral("lblSummary"));
     lblSummary->setWordWrap(true);
     lblSummary->hide();
-    tblResults = ui::Named(new QTableWidget(0, kStatus + 1, client), "tblResults");
+    tblResults = ui::Named(new QTableWidget(0, kFlags + 1, client), "tblResults");
     tblResults->setHorizontalHeaderLabels(
         {QStringLiteral("File"), QStringLiteral("Young's modulus"),
          QStringLiteral("Contact point (nm)"), QStringLiteral("Max indentation (nm)"),
          QStringLiteral("Pull-off force (nN)"), QStringLiteral("Work of adhesion (aJ)"),
          QStringLiteral("Spring constant (N/m)"), QStringLiteral("Spring constant from"),
-         QStringLiteral("Status")});
+         QStringLiteral("Status"), QStringLiteral("Flags")});
     tblResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblResults->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblResults->setSortingEnabled(true);
@@ -180,6 +181,9 @@ void FitResultsWindow::CreateMenus() {
         ui::NamedAction(mnuView, QStringLiteral("&Logarithmic Modulus Axis"), "mnuLogModulus");
     mnuLogModulus->setCheckable(true);
     mnuLogModulus->setChecked(true);
+    mnuHideFlagged =
+        ui::NamedAction(mnuView, QStringLiteral("&Hide Flagged Rows"), "mnuHideFlagged");
+    mnuHideFlagged->setCheckable(true);
 }
 
 void FitResultsWindow::Run(std::vector<std::string> paths, const FitSettings& settings) {
@@ -297,13 +301,23 @@ void FitResultsWindow::InsertPendingRows() {
         tblResults->setItem(row, kFile, file);
         tblResults->setItem(
             row, kModulus,
-            new NumberItem(QString::fromStdString(MetricText(value(r.youngsModulusPa), "Pa")),
+            new NumberItem(QString::fromStdString(MetricErrorText(
+                               value(r.youngsModulusPa), value(r.youngsModulusSePa), "Pa")),
                            value(r.youngsModulusPa)));
         const auto fixed = [&](int column, std::optional<double> v) {
             tblResults->setItem(row, column,
                                 new NumberItem(v ? QString::number(*v, 'f', 2) : QString(), v));
         };
-        fixed(kContact, value(r.contactPointNm));
+        const std::optional<double> contact = value(r.contactPointNm);
+        const std::optional<double> contactSe = value(r.contactPointSeNm);
+        tblResults->setItem(
+            row, kContact,
+            new NumberItem(
+                contact ? QString::number(*contact, 'f', 2) +
+                              (contactSe ? QStringLiteral(" \u00b1 %1").arg(*contactSe, 0, 'f', 2)
+                                         : QString())
+                        : QString(),
+                contact));
         fixed(kIndentation, value(r.maxIndentationNm));
         // Cell-scale adhesion reads in hundredths: three significant digits.
         const auto significant = [&](int column, std::optional<double> v) {
@@ -320,9 +334,20 @@ void FitResultsWindow::InsertPendingRows() {
             new QTableWidgetItem(read ? SpringSourceText(r.springSource) : QString()));
         tblResults->setItem(row, kStatus,
                             new QTableWidgetItem(QString::fromLatin1(FileFitStatusText(fit))));
+        auto* flags =
+            new QTableWidgetItem(read ? QString::fromStdString(FlagsText(r.flags))
+                                            .replace(QLatin1Char(';'), QStringLiteral(", "))
+                                      : QString());
+        QStringList meaning;
+        if (read)
+            for (const std::string& sentence : FlagSentences(r.flags))
+                meaning << QString::fromStdString(sentence);
+        flags->setToolTip(meaning.join(QLatin1Char('\n')));
+        tblResults->setItem(row, kFlags, flags);
     }
     pendingRows_.clear();
     tblResults->setSortingEnabled(true);
+    ApplyFlagFilter();
 
     ShowSummary();
     ShowProgress();
@@ -362,18 +387,53 @@ void FitResultsWindow::ShowSummary() {
 }
 
 void FitResultsWindow::ShowHistograms() {
+    // Flagged fits are doubtful: the bars count the others, the title the flagged apart.
     std::vector<double> moduli, adhesion;
+    int flaggedModuli = 0, flaggedAdhesion = 0;
     for (const auto& fit : fits_) {
         if (!fit || fit->read != ReadStatus::Read) continue;
-        if (fit->fit.youngsModulusPa) moduli.push_back(*fit->fit.youngsModulusPa);
-        if (fit->fit.adhesionWorkAj) adhesion.push_back(*fit->fit.adhesionWorkAj);
+        const FitResult& r = fit->fit;
+        const bool flagged = r.flags != 0;
+        if (r.youngsModulusPa) {
+            if (flagged)
+                ++flaggedModuli;
+            else
+                moduli.push_back(*r.youngsModulusPa);
+        }
+        if (r.adhesionWorkAj) {
+            if (flagged)
+                ++flaggedAdhesion;
+            else
+                adhesion.push_back(*r.adhesionWorkAj);
+        }
     }
     // Moduli span decades (a cell and a polymer): logarithmic unless chosen otherwise.
     ShowHistogram(chtModulus->chart(), moduli, QStringLiteral("Young's modulus"),
-                  QStringLiteral("Pa"), {.logarithmic = mnuLogModulus->isChecked()});
+                  QStringLiteral("Pa"),
+                  {.logarithmic = mnuLogModulus->isChecked(), .flaggedApart = flaggedModuli});
     // In the table's unit.
     ShowHistogram(chtAdhesion->chart(), adhesion, QStringLiteral("Work of adhesion"),
-                  QStringLiteral("aJ"), {.prefixed = false});
+                  QStringLiteral("aJ"), {.prefixed = false, .flaggedApart = flaggedAdhesion});
+}
+
+void FitResultsWindow::ApplyFlagFilter() {
+    const bool hide = mnuHideFlagged->isChecked();
+    for (int row = 0; row < tblResults->rowCount(); ++row) {
+        const QTableWidgetItem* file = tblResults->item(row, kFile);
+        const int index = file ? file->data(kIndexRole).toInt() : -1;
+        bool flagged = false;
+        if (index >= 0 && index < static_cast<int>(fits_.size())) {
+            const auto& fit = fits_[static_cast<std::size_t>(index)];
+            flagged = fit && fit->read == ReadStatus::Read && fit->fit.flags != 0;
+        }
+        tblResults->setRowHidden(row, hide && flagged);
+    }
+}
+
+int FitResultsWindow::HiddenRows() const {
+    int hidden = 0;
+    for (int row = 0; row < tblResults->rowCount(); ++row) hidden += tblResults->isRowHidden(row);
+    return hidden;
 }
 
 std::string FitResultsWindow::CsvText() const {

@@ -1,7 +1,7 @@
-// The fits of many files: one sortable row per file in the order given, a line counting the rows
-// that are not ok, histograms of the modulus and of the work of adhesion, CSV export and copy,
-// progress and Cancel while the files are fitted; a row opens its curve and fit in a view
-// beside the window.
+// The fits of many files: one sortable row per file in the order given with its flags, flagged
+// rows hidden on request, a line counting the rows that are not ok, histograms of the unflagged
+// fits' modulus and work of adhesion, CSV export and copy, progress and Cancel while the files
+// are fitted; a row opens its curve and fit in a view beside the window.
 #pragma once
 
 #include <QMainWindow>
@@ -37,7 +37,8 @@ class FitResultsWindow : public QMainWindow {
         kAdhesion,
         kSpring,
         kSpringSource,
-        kStatus
+        kStatus,
+        kFlags
     };
 
     explicit FitResultsWindow(AppContext& ctx, QWidget* parent = nullptr);
@@ -54,6 +55,8 @@ class FitResultsWindow : public QMainWindow {
 
     ChartPanel* ModulusChart() const { return chtModulus; }
     ChartPanel* AdhesionChart() const { return chtAdhesion; }
+    /// Rows hidden by View > Hide Flagged Rows.
+    int HiddenRows() const;
     /// The view of the row opened last; null before one was.
     FitView* RowView() const { return rowView_; }
 
@@ -87,6 +90,8 @@ class FitResultsWindow : public QMainWindow {
     void OnOpenRow(int row);
     void ShowOpened(int index, const FileFit& fit, const ForceCurve& curve);
     void ShowSummary();
+    /// Hides the flagged rows while View > Hide Flagged Rows is checked, shows them all else.
+    void ApplyFlagFilter();
 
     AppContext& ctx_;
     std::vector<std::string> paths_;
@@ -127,6 +132,7 @@ class FitResultsWindow : public QMainWindow {
     QAction* mnuCopy = nullptr;
     QAction* mnuRefit = nullptr;
     QAction* mnuLogModulus = nullptr;
+    QAction* mnuHideFlagged = nullptr;
 };
 
 }  // namespace kaldex

@@ -80,6 +80,10 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
     readout(lblAdhesion, "lblAdhesion", QStringLiteral("Work of adhesion:"));
     readout(lblSpring, "lblSpring", QStringLiteral("Spring constant:"));
     readout(lblFitStatus, "lblFitStatus", QStringLiteral("Status:"));
+    readout(lblFlags, "lblFlags", QStringLiteral("Flags:"));
+    // The long readouts wrap rather than widen the window.
+    lblFlags->setWordWrap(true);
+    lblRms->setWordWrap(true);
 
     chtCurve = ui::Named(new ChartPanel(this), "chtCurve");
     chtCurve->chart()->setTitle(QStringLiteral("Curve and fit"));
@@ -88,12 +92,18 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
     chtResiduals = ui::Named(new ChartPanel(this), "chtResiduals");
     chtResiduals->chart()->setTitle(QStringLiteral("Residuals of the fit"));
     chtResiduals->setMinimumSize(420, 220);
+    chtDepth = ui::Named(new ChartPanel(this), "chtDepth");
+    chtDepth->setMinimumSize(260, 200);
     cmdExport = ui::Named(new QPushButton(QStringLiteral("Export Plot..."), this), "cmdExport");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdExport);
+    // E(delta) beside the readouts, where the form leaves room.
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 1);
+    top->addWidget(chtDepth, 1);
     auto* all = new QVBoxLayout(this);
-    all->addLayout(form);
+    all->addLayout(top);
     all->addWidget(chtCurve, 2);
     all->addWidget(chtResiduals, 1);
     all->addLayout(buttons);
@@ -108,11 +118,22 @@ void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const Fi
     lblCurve->setText(QFileInfo(name_).fileName());
     lblCurve->setToolTip(name_);
     lblModel->setText(ModelText(s));
-    lblModulus->setText(QString::fromStdString(MetricText(r.youngsModulusPa, "Pa")));
-    lblContactPoint->setText(FixedText(r.contactPointNm, "nm"));
+    lblModulus->setText(
+        QString::fromStdString(MetricErrorText(r.youngsModulusPa, r.youngsModulusSePa, "Pa")));
+    lblContactPoint->setText(
+        QString::fromStdString(FixedErrorText(r.contactPointNm, r.contactPointSeNm, "nm")));
     lblIndentation->setText(FixedText(r.maxIndentationNm, "nm"));
     lblMaxForce->setText(FixedText(r.maxForceNn, "nN"));
-    lblRms->setText(FixedText(r.rmsResidualNn, "nN"));
+    // In nN of force, as the residual plot; the deflection's nm beside it.
+    QString rms;
+    if (r.rmsResidualNn && r.rmsResidualNm)
+        rms = QStringLiteral("%1 nN (%2 nm of deflection), over the points in contact")
+                  .arg(QString::fromStdString(SignificantText(r.rmsResidualNn)),
+                       QString::fromStdString(SignificantText(r.rmsResidualNm)));
+    else if (r.rmsResidualNm)
+        rms = QStringLiteral("%1 nm of deflection")
+                  .arg(QString::fromStdString(SignificantText(r.rmsResidualNm)));
+    lblRms->setText(rms);
     // Cell-scale adhesion reads in hundredths: three significant digits.
     const auto significant = [](const std::optional<double>& v, const char* unit) {
         return v ? QString::fromStdString(SignificantText(v)) + QLatin1Char(' ') +
@@ -128,9 +149,20 @@ void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const Fi
                      .arg(SpringSourceText(r.springSource));
     lblSpring->setText(spring);
     lblFitStatus->setText(QString::fromLatin1(StatusText(r.status)));
+    QStringList flags;
+    for (const std::string& sentence : FlagSentences(r.flags))
+        flags << QString::fromStdString(sentence);
+    lblFlags->setText(flags.isEmpty() ? QStringLiteral("none") : flags.join(QLatin1Char('\n')));
     chtCurve->setVisible(withCurve);
     if (withCurve) ShowCurveAndFit(chtCurve->chart(), curve, s, r);
     ShowResiduals(chtResiduals->chart(), FitResiduals(curve, s, r));
+    ShowDepthProfile(chtDepth->chart(), ModulusAgainstDepth(curve, s, r));
+    // Wrapped readouts (a flag's sentence) may need more height than the last fit's.
+    layout()->activate();
+    if (layout()->hasHeightForWidth()) {
+        const int needed = layout()->totalHeightForWidth(width());
+        if (needed > height()) resize(width(), needed);
+    }
 }
 
 }  // namespace kaldex

@@ -1,5 +1,6 @@
-// A fit's readouts and residuals, shown beside the window whose curve was fitted; opened from the
-// results of many files, the curve with its fit as well.
+// A fit's readouts (its flags in sentences, the modulus and contact point with their standard
+// errors), its residuals and its modulus against depth, shown beside the window whose curve was
+// fitted; opened from the results of many files, the curve with its fit as well.
 #pragma once
 
 #include <QPoint>
@@ -28,6 +29,7 @@ class FitView : public QWidget {
                  const FitResult& result, bool withCurve = false);
     ChartPanel* Residuals() const { return chtResiduals; }
     ChartPanel* Curve() const { return chtCurve; }
+    ChartPanel* DepthProfile() const { return chtDepth; }
 
   private:
     AppContext& ctx_;
@@ -43,8 +45,10 @@ class FitView : public QWidget {
     QLabel* lblAdhesion = nullptr;
     QLabel* lblSpring = nullptr;
     QLabel* lblFitStatus = nullptr;
+    QLabel* lblFlags = nullptr;
     ChartPanel* chtCurve = nullptr;
     ChartPanel* chtResiduals = nullptr;
+    ChartPanel* chtDepth = nullptr;
     QPushButton* cmdExport = nullptr;
 };
 

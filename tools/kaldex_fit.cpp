@@ -32,7 +32,7 @@ constexpr const char* kSynopsis =
     "                  [--trace extension|retraction] [--contact fit|threshold]\n"
     "                  [--threshold NM] [--no-tilt] [--max-indentation NM] [--max-force NN]\n"
     "                  [--sensitivity NM_PER_V | --sensitivity-reference FILE] [--quiet]\n"
-    "                  [-o OUTPUT] FILE...\n"
+    "                  [--depth-profile PROFILE] [-o OUTPUT] FILE...\n"
     "\n"
     "Fits a contact model to each force curve and writes CSV: a header row, then one row per\n"
     "FILE in the order given, with Young's modulus, the contact point, the indentation and\n"
@@ -45,6 +45,12 @@ constexpr const char* kSynopsis =
 constexpr const char* kOtherOptions =
     "  -o OUTPUT          write to OUTPUT, replaced only once every row is written\n"
     "                     (default: standard output)\n"
+    "  --depth-profile PROFILE\n"
+    "                     also write the modulus against depth to PROFILE, a second CSV:\n"
+    "                     file, window, depth_nm, points, youngs_modulus_pa,\n"
+    "                     youngs_modulus_se_pa; for each fitted FILE 10 windows of\n"
+    "                     indentation from 0 up to 1/10, 2/10 ... of the deepest fitted,\n"
+    "                     the contact point held; replaced only once complete\n"
     "  --quiet            no progress line (it is shown on a terminal after a second)\n"
     "  --help             this text\n"
     "  --version          the program's version\n"
@@ -147,7 +153,7 @@ class Progress {
 int main(int argc, char** argv) {
     kaldex::FitSettings settings;
     bool quiet = false, toFile = false, optionsDone = false;
-    std::string output, reference;
+    std::string output, reference, profilePath;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -182,6 +188,10 @@ int main(int argc, char** argv) {
                 reference = value;
             else
                 def->set(settings, *parsed.value);
+        } else if (arg == "--depth-profile") {
+            if (i + 1 >= argc) return Usage(arg + " needs a value");
+            profilePath = argv[++i];
+            if (profilePath.empty()) return Usage("bad value for --depth-profile: \"\"");
         } else if (arg == "-o") {
             if (i + 1 >= argc) return Usage(arg + " needs a value");
             output = argv[++i];
@@ -197,11 +207,16 @@ int main(int argc, char** argv) {
     if (settings.springConstant > 0 && settings.defaultSpringConstant > 0)
         return Usage("--spring-constant and --default-spring-constant do not go together");
     // As kaldex-convert: no file gets a name with a line break.
-    if (output.find_first_of("\r\n") != std::string::npos) {
-        std::fprintf(stderr, "kaldex-fit: %s: cannot be written (a line break in the name)\n",
-                     Shown(output).c_str());
-        return 2;
-    }
+    for (const std::string* name : {&output, &profilePath})
+        if (name->find_first_of("\r\n") != std::string::npos) {
+            std::fprintf(stderr, "kaldex-fit: %s: cannot be written (a line break in the name)\n",
+                         Shown(*name).c_str());
+            return 2;
+        }
+    if (toFile && !profilePath.empty() &&
+        (output == profilePath ||
+         (kaldex::IdOf(output) && kaldex::IdOf(output) == kaldex::IdOf(profilePath))))
+        return Usage("-o and --depth-profile name the same file");
 
     if (!reference.empty()) {
         const kaldex::FileSensitivityReference ref =
@@ -237,18 +252,27 @@ int main(int argc, char** argv) {
     }
 
     kaldex::RemoveTemporaryFilesOnSignals();
-    std::optional<kaldex::AtomicFileWriter> file;
-    if (toFile) {
-        file.emplace(output);
-        // Replacing an input would lose it.
-        if (const auto out = file->TargetId()) {
+    std::optional<kaldex::AtomicFileWriter> file, profileFile;
+    // Replacing an input would lose it.
+    const auto isInput = [&](const kaldex::AtomicFileWriter& writer, const std::string& name) {
+        if (const auto out = writer.TargetId())
             for (const std::string& p : paths)
                 if (kaldex::IdOf(p) == out) {
-                    std::fprintf(stderr, "kaldex-fit: %s: is one of the inputs\n", output.c_str());
-                    return 2;
+                    std::fprintf(stderr, "kaldex-fit: %s: is one of the inputs\n", name.c_str());
+                    return true;
                 }
-        }
+        return false;
+    };
+    if (toFile) {
+        file.emplace(output);
+        if (isInput(*file, output)) return 2;
     }
+    if (!profilePath.empty()) {
+        profileFile.emplace(profilePath);
+        if (isInput(*profileFile, profilePath)) return 2;
+    }
+    bool profileFailed = false;
+    if (profileFile) profileFailed = !profileFile->Write(kaldex::DepthProfileCsvHeader());
     bool writeFailed = false;
     const auto write = [&](const std::string& text) {
         if (writeFailed) return;
@@ -267,12 +291,18 @@ int main(int argc, char** argv) {
         write(row);
         progress.Done(index + 1);
     });
+    // Each file's profile goes out before its row, so it never falls a window behind.
+    OrderedRows profileRows([&](std::size_t, const std::string& text) {
+        if (!profileFailed && !text.empty()) profileFailed = !profileFile->Write(text);
+    });
     std::atomic<std::size_t> next{0};
     std::mutex messages;
     const auto work = [&] {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) {
             rows.WaitForRoom(i);
-            const kaldex::FileFit fit = kaldex::FitForceFile(paths[i], settings);
+            kaldex::ForceCurve curve;
+            const kaldex::FileFit fit =
+                kaldex::FitForceFile(paths[i], settings, profileFile ? &curve : nullptr);
             {
                 std::lock_guard lock(messages);
                 if (fit.read == kaldex::ReadStatus::Error) {
@@ -281,6 +311,12 @@ int main(int argc, char** argv) {
                 }
                 tally.Add(fit);
             }
+            if (profileFile)
+                profileRows.Put(
+                    i, fit.read == kaldex::ReadStatus::Read
+                           ? kaldex::DepthProfileCsvRows(
+                                 paths[i], kaldex::ModulusAgainstDepth(curve, settings, fit.fit))
+                           : std::string());
             rows.Put(i, kaldex::FitCsvRow(paths[i], settings, fit));
         }
     };
@@ -292,18 +328,22 @@ int main(int argc, char** argv) {
     for (auto& t : threads) t.join();
     progress.End();
 
-    if (file) {
-        // A failed Write keeps its reason for Commit, which then replaces nothing.
-        const kaldex::WriteStatus done = file->Commit();
-        if (!done) {
-            std::fprintf(stderr, "kaldex-fit: %s: cannot be written (%s)\n", output.c_str(),
+    // A failed Write keeps its reason for Commit, which then replaces nothing.
+    const auto committed = [](kaldex::AtomicFileWriter& writer, const std::string& name) {
+        const kaldex::WriteStatus done = writer.Commit();
+        if (!done)
+            std::fprintf(stderr, "kaldex-fit: %s: cannot be written (%s)\n", name.c_str(),
                          done.reason.c_str());
-            return 2;
-        }
+        return static_cast<bool>(done);
+    };
+    if (file) {
+        if (!committed(*file, output)) return 2;
     } else if (writeFailed || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "kaldex-fit: cannot write to standard output\n");
         return 2;
     }
+    // The rows first: a profile is only replaced beside them.
+    if (profileFile && !committed(*profileFile, profilePath)) return 2;
     if (const std::string summary = tally.Summary(Hint); !summary.empty())
         std::fprintf(stderr, "kaldex-fit: %s\n", summary.c_str());
     if (anyUnread) return 2;

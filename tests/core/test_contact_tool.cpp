@@ -325,3 +325,60 @@ TEST_F(FitToolTest, RefusedValuesNamesAndHeaders) {
     EXPECT_NE(err.find("16777216"), std::string::npos) << err;
     EXPECT_EQ(firstLine(err), firstLine(convertErr));
 }
+
+// --depth-profile: a second CSV of ten windows per fitted file, each near the modulus the curve
+// was written with, the deepest at the row's deepest indentation; nothing for a file that is
+// not a force curve; written only with the rows, never over an input or the rows' own file.
+TEST_F(FitToolTest, DepthProfileWritesTenWindowsPerFile) {
+    Make("--model paraboloid --radius 5000 --modulus 5000 --travel 1500 --noise-nm 0.2 --seed 3 " +
+         P("gel.001"));
+    Make("--image " + P("image.001"));
+    const std::string fit = "--model paraboloid --radius 5000 --spring-constant 0.05 ";
+    ASSERT_EQ(Fit(fit + "--depth-profile " + P("depth.csv") + " -o " + P("out.csv") + " " +
+                  P("gel.001") + " " + P("image.001")),
+              1);  // the image's row is not ok
+    std::string text, profile;
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("out.csv"), text));
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("depth.csv"), profile));
+    const auto rows = Rows(text);
+    ASSERT_EQ(rows.size(), 3u);
+    const double deepest = std::stod(rows[1][Column(rows[0], "max_indentation_nm")]);
+    const auto windows = Rows(profile);
+    ASSERT_EQ(windows.size(), 11u) << profile;
+    EXPECT_EQ(profile.substr(0, profile.find('\n')),
+              "file,window,depth_nm,points,youngs_modulus_pa,youngs_modulus_se_pa");
+    const auto& h = windows[0];
+    for (std::size_t i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        const auto& w = windows[i];
+        ASSERT_EQ(w.size(), 6u);
+        EXPECT_EQ(w[Column(h, "file")], P("gel.001"));
+        EXPECT_EQ(w[Column(h, "window")], std::to_string(i));
+        EXPECT_NEAR(std::stod(w[Column(h, "depth_nm")]), deepest * static_cast<double>(i) / 10,
+                    1e-5 * deepest);
+        EXPECT_GE(std::stoi(w[Column(h, "points")]), 8);
+        EXPECT_NEAR(std::stod(w[Column(h, "youngs_modulus_pa")]), 5000, 250);
+        EXPECT_GT(std::stod(w[Column(h, "youngs_modulus_se_pa")]), 0);
+    }
+
+    // Refused, the profile left as it was: the rows' own file, or an input.
+    kaldex::WriteFileAtomically(P("depth.csv"), "before\n");
+    std::string err;
+    EXPECT_EQ(Fit(fit + "--depth-profile " + P("depth.csv") + " -o " + P("depth.csv") + " " +
+                      P("gel.001"),
+                  &err),
+              2);
+    EXPECT_NE(err.find("-o and --depth-profile name the same file"), std::string::npos) << err;
+    EXPECT_EQ(Fit(fit + "--depth-profile " + P("gel.001") + " " + P("gel.001"), &err), 2);
+    EXPECT_NE(err.find("is one of the inputs"), std::string::npos) << err;
+    EXPECT_EQ(Fit(fit + "--depth-profile", &err), 2);
+    EXPECT_NE(err.find("--depth-profile needs a value"), std::string::npos) << err;
+    ASSERT_TRUE(kaldex::ReadWholeFile(P("depth.csv"), profile));
+    EXPECT_EQ(profile, "before\n");
+    // A folder that is not there: exit status 2, the rows still on standard output.
+    EXPECT_EQ(Fit(fit + "--depth-profile " + P("no/depth.csv") + " " + P("gel.001") + " > " +
+                      P("rows.csv"),
+                  &err),
+              2);
+    EXPECT_NE(err.find("no/depth.csv: cannot be written"), std::string::npos) << err;
+}

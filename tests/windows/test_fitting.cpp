@@ -302,15 +302,18 @@ TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(Find<QLabel>(view, "lblFitStatus")->text(), "ok");
-    // Four digits with the prefix of the value: "1.003 MPa" or "999.2 kPa".
+    // Four digits with the prefix of the value and its standard error: "1.003 ± 0.0042 MPa"
+    // or "999.2 ± 4.2 kPa".
     const QStringList modulus = Find<QLabel>(view, "lblModulus")->text().split(QLatin1Char(' '));
-    ASSERT_EQ(modulus.size(), 2);
-    const double factor = modulus[1] == "MPa" ? 1e6 : modulus[1] == "kPa" ? 1e3 : 0;
+    ASSERT_EQ(modulus.size(), 4);
+    EXPECT_EQ(modulus[1], QStringLiteral("\u00b1"));
+    const double factor = modulus[3] == "MPa" ? 1e6 : modulus[3] == "kPa" ? 1e3 : 0;
     EXPECT_NEAR(modulus[0].toDouble() * factor / 1e6, 1, 0.03) << modulus.join(' ').toStdString();
     EXPECT_LE(modulus[0].size(), 5);
-    const QString contact = Find<QLabel>(view, "lblContactPoint")->text();
-    ASSERT_TRUE(contact.endsWith(" nm"));
-    EXPECT_NEAR(contact.chopped(3).toDouble(), x0, 3);
+    const QStringList contact = Find<QLabel>(view, "lblContactPoint")->text().split(' ');
+    ASSERT_EQ(contact.size(), 4);
+    EXPECT_EQ(contact[3], "nm");
+    EXPECT_NEAR(contact[0].toDouble(), x0, 3);
     EXPECT_EQ(Find<QLabel>(view, "lblSpring")->text(), "0.1 N/m (the file's)");
     const auto series = view->Residuals()->chart()->series();
     int residuals = 0;
@@ -527,9 +530,16 @@ TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
     Find<QAction>(results, "mnuCopy")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), written);
 
-    // The histograms count the files with a value.
-    EXPECT_EQ(results->ModulusChart()->chart()->title(), "Young's modulus (3 files)");
-    EXPECT_EQ(results->AdhesionChart()->chart()->title(), "Work of adhesion (3 files)");
+    // The histograms count the unflagged files with a value: these sharp tips (20 nm) go
+    // some hundred nm deep, past where the paraboloid holds, so all three are counted apart.
+    EXPECT_EQ(results->ModulusChart()->chart()->title(),
+              "Young's modulus (0 files, 3 flagged left out)");
+    EXPECT_EQ(results->AdhesionChart()->chart()->title(),
+              "Work of adhesion (0 files, 3 flagged left out)");
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(table->item(row, FitResultsWindow::kFlags)->text(),
+                  row == 0 ? "" : "beyond-model")
+            << row;  // row 0: the image, sorted first
     ASSERT_EQ(results->ModulusChart()->chart()->series().size(), 1);
     EXPECT_TRUE(qobject_cast<QAreaSeries*>(results->ModulusChart()->chart()->series()[0]));
     // The modulus on a logarithmic axis unless chosen otherwise; the work in the table's unit.
@@ -1133,6 +1143,184 @@ TEST_F(FittingTest, CancelStopsALongRun) {
     const QStringList lines =
         QString::fromStdString(results->CsvText()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(lines.size(), table->rowCount() + 1);
+}
+
+// A colloid on a soft gel (the paraboloid of radius 5 um, 5 kPa, 0.05 N/m): no flag, unless its
+// retraction is held: 60 nN of pull-off keeps the tip down past the trace's far end.
+ModelCurve Gel(unsigned seed, bool held = false) {
+    ModelCurve m;
+    m.geometry.model = ContactModel::Paraboloid;
+    m.geometry.radiusNm = 5000;
+    m.geometry.poisson = 0.5;
+    m.modulusPa = 5e3;
+    m.springConstant = 0.05;
+    m.travelNm = 1500;
+    m.contactNm = 650;
+    m.noiseNm = 0.2;
+    m.pullOffNn = held ? 60 : 1;
+    m.seed = seed;
+    return m;
+}
+
+// "20.03 ± 0.41 kPa": the value and its error in Pa.
+std::pair<double, double> ValueAndError(const QString& text) {
+    const QStringList parts = text.split(QLatin1Char(' '));
+    if (parts.size() != 4 || parts[1] != QStringLiteral("\u00b1")) return {NAN, NAN};
+    const QString unit = parts[3];
+    double scale = 1;
+    if (unit.size() > 2) scale = unit.startsWith('k') ? 1e3 : unit.startsWith('M') ? 1e6 : NAN;
+    return {parts[0].toDouble() * scale, parts[1 + 1].toDouble() * scale};
+}
+
+// The bars' heights of a histogram: each bar's outline goes up at its second point.
+int BarsTotal(ChartPanel* panel) {
+    const auto series = panel->chart()->series();
+    if (series.size() != 1) return -1;
+    const auto* bars = qobject_cast<QAreaSeries*>(series[0]);
+    if (!bars) return -1;
+    const QList<QPointF> outline = bars->upperSeries()->points();
+    int total = 0;
+    for (qsizetype i = 1; i < outline.size(); i += 4) total += static_cast<int>(outline[i].y());
+    return total;
+}
+
+TEST_F(FittingTest, ResultsShowFlagsAndErrorsCountUnflaggedAndHideFlaggedRows) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 3; ++i)
+        paths.push_back(WriteModel(QStringLiteral("gel%1.000").arg(i), Gel(i + 1, i == 1)));
+    FitResultsWindow* results = hub->Fits()->Results();
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    FitSettings settings;
+    settings.geometry.radiusNm = 5000;
+    results->Run(paths, settings);
+    ASSERT_TRUE(finished.wait(30000));
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    ASSERT_EQ(table->rowCount(), 3);
+    EXPECT_EQ(table->horizontalHeaderItem(FitResultsWindow::kFlags)->text(), "Flags");
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const QTableWidgetItem* flags = table->item(row, FitResultsWindow::kFlags);
+        EXPECT_EQ(flags->text(), row == 1 ? "no-detachment" : "");
+        EXPECT_EQ(flags->toolTip(),
+                  row == 1 ? "no-detachment: the retraction never returns to its baseline; the "
+                             "pull-off force and the work of adhesion are lower bounds"
+                           : "");
+        // The modulus with its standard error: near the 5 kPa written, the error small but
+        // not nothing (0.2 nm of noise).
+        const auto [e, se] = ValueAndError(table->item(row, FitResultsWindow::kModulus)->text());
+        EXPECT_NEAR(e / 5e3, 1, 0.03)
+            << table->item(row, FitResultsWindow::kModulus)->text().toStdString();
+        EXPECT_GT(se, 0);
+        EXPECT_LT(se, 0.02 * e);
+        const QStringList contact =
+            table->item(row, FitResultsWindow::kContact)->text().split(QLatin1Char(' '));
+        ASSERT_EQ(contact.size(), 3);
+        EXPECT_NEAR(contact[0].toDouble(), 650, 3);
+        EXPECT_EQ(contact[1], QStringLiteral("\u00b1"));
+        EXPECT_GT(contact[2].toDouble(), 0);
+        EXPECT_LT(contact[2].toDouble(), 3);
+    }
+    // The histograms count the two unflagged files; the flagged one is counted apart.
+    EXPECT_EQ(results->ModulusChart()->chart()->title(),
+              "Young's modulus (2 files, 1 flagged left out)");
+    EXPECT_EQ(results->AdhesionChart()->chart()->title(),
+              "Work of adhesion (2 files, 1 flagged left out)");
+    EXPECT_EQ(BarsTotal(results->ModulusChart()), 2);
+    EXPECT_EQ(BarsTotal(results->AdhesionChart()), 2);
+
+    // View > Hide Flagged Rows hides the flagged row, sorted or not, and shows it again.
+    auto* hide = Find<QAction>(results, "mnuHideFlagged");
+    ASSERT_TRUE(hide->isCheckable());
+    EXPECT_FALSE(hide->isChecked());
+    EXPECT_EQ(results->HiddenRows(), 0);
+    hide->setChecked(true);
+    EXPECT_EQ(results->HiddenRows(), 1);
+    table->sortItems(FitResultsWindow::kFile, Qt::DescendingOrder);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(table->isRowHidden(row),
+                  table->item(row, FitResultsWindow::kFile)->text() == "gel1.000")
+            << row;
+    // A refit keeps them hidden as its rows arrive.
+    results->Run(paths, settings);
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(results->HiddenRows(), 1);
+    hide->setChecked(false);
+    EXPECT_EQ(results->HiddenRows(), 0);
+}
+
+// The analysis window's fit readouts: each flag in a sentence, the modulus and contact point
+// with their errors, the RMS residual in the residual plot's nN, and the modulus against depth.
+TEST_F(FittingTest, FitViewNamesFlagsErrorsRmsAndDrawsModulusAgainstDepth) {
+    struct Case {
+        bool held;
+        const char* flags;
+    };
+    const Case cases[] = {
+        {false, "none"},
+        {true,
+         "no-detachment: the retraction never returns to its baseline; the pull-off force and "
+         "the work of adhesion are lower bounds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        const std::string path = WriteModel(
+            c.held ? QStringLiteral("held.000") : QStringLiteral("free.000"), Gel(4, c.held));
+        AnalyseAndAskFit(path);
+        ASSERT_TRUE(Dialog()->isVisible());
+        Find<QDoubleSpinBox>(Dialog(), "txtRadius")->setValue(5000);
+        PressOK();
+        const std::optional<FitResult>& fit = hub->Analysis()->ShownFit();
+        ASSERT_TRUE(fit && fit->status == FitStatus::Ok);
+        FitView* view = hub->Fits()->View();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(Find<QLabel>(view, "lblFlags")->text(), c.flags);
+        const auto [e, se] = ValueAndError(Find<QLabel>(view, "lblModulus")->text());
+        EXPECT_NEAR(e / 5e3, 1, 0.03);
+        EXPECT_GT(se, 0);
+
+        // The RMS readout in nN, as the residual plot, over the plot's points in contact.
+        const auto* axis =
+            qobject_cast<QValueAxis*>(view->Residuals()->chart()->axes(Qt::Vertical).front());
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->titleText(), "Residual (nN)");
+        double sum = 0;
+        int n = 0;
+        for (QAbstractSeries* s : view->Residuals()->chart()->series())
+            if (auto* scatter = qobject_cast<QScatterSeries*>(s))
+                for (const QPointF& p : scatter->points())
+                    if (p.x() < *fit->contactPointNm) {
+                        sum += p.y() * p.y();
+                        ++n;
+                    }
+        ASSERT_GT(n, 100);
+        const QString rms = Find<QLabel>(view, "lblRms")->text();
+        const QStringList words = rms.split(QLatin1Char(' '));
+        ASSERT_GE(words.size(), 4) << rms.toStdString();
+        EXPECT_EQ(words[1], "nN") << rms.toStdString();
+        EXPECT_NEAR(words[0].toDouble(), std::sqrt(sum / n), 0.006 * std::sqrt(sum / n))
+            << rms.toStdString();
+        // The deflection's nm beside it: k = 0.05 N/m.
+        EXPECT_EQ(words[3], "nm") << rms.toStdString();
+        EXPECT_NEAR(words[2].mid(1).toDouble() * 0.05, words[0].toDouble(),
+                    0.01 * words[0].toDouble());
+
+        // E(delta): ten windows, each near the 5 kPa the curve was written with.
+        const auto series = view->DepthProfile()->chart()->series();
+        ASSERT_EQ(series.size(), 2);
+        const auto* points = qobject_cast<QScatterSeries*>(series[1]);
+        ASSERT_TRUE(points);
+        ASSERT_EQ(points->count(), 10);
+        const QString yTitle =
+            view->DepthProfile()->chart()->axes(Qt::Vertical).front()->titleText();
+        EXPECT_EQ(yTitle, "E (kPa)");
+        double last = 0;
+        for (const QPointF& p : points->points()) {
+            EXPECT_GT(p.x(), last);
+            last = p.x();
+            EXPECT_NEAR(p.y(), 5, 0.5) << p.x();
+        }
+        EXPECT_NEAR(last, *fit->maxIndentationNm, 1e-6);
+    }
 }
 
 }  // namespace
