@@ -53,7 +53,8 @@ constexpr std::array<FitSettingDef, kFitSettingCount> kSettings = {{
      .valueName = "M",
      .key = "model",
      .column = "model",
-     // The choices, their range and the help come from the models' registry (Table()).
+     // The choices, their range and the help come from the models' registry (Table()), as do
+     // the radius's and the half angle's help.
      .control = "cboModel",
      .caption = "&Model:",
      .get = [](const FitSettings& s) { return double(s.geometry.model); },
@@ -72,7 +73,6 @@ constexpr std::array<FitSettingDef, kFitSettingCount> kSettings = {{
      .decimals = 1,
      .control = "txtRadius",
      .caption = "Tip &radius:",
-     .help = "tip radius for paraboloid and sphere",
      .get = [](const FitSettings& s) { return s.geometry.radiusNm; },
      .set = [](FitSettings& s, double v) { s.geometry.radiusNm = v; },
      .applies = UsesRadius},
@@ -90,7 +90,6 @@ constexpr std::array<FitSettingDef, kFitSettingCount> kSettings = {{
      .decimals = 1,
      .control = "txtHalfAngle",
      .caption = "&Half angle:",
-     .help = "half angle for cone and pyramid",
      .get = [](const FitSettings& s) { return s.geometry.halfAngleDeg; },
      .set = [](FitSettings& s, double v) { s.geometry.halfAngleDeg = v; },
      .applies = [](const FitSettings& s) { return !UsesRadius(s); }},
@@ -264,12 +263,29 @@ const std::array<FitSettingDef, kFitSettingCount>& Table() {
         return list;
     }();
     static const std::string help = "the tip's model: " + ModelsDescription();
+    // "tip radius for paraboloid and sphere": the models that take the size.
+    const auto sizeHelp = [](const char* size, TipSize taken) {
+        std::vector<const char*> names;
+        for (const ContactModelDef* m : ContactModels())
+            if (m->Size() == taken) names.push_back(m->Name());
+        std::string text = size;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            text += std::string(i == 0                  ? " for "
+                                : i + 1 == names.size() ? " and "
+                                                        : ", ") +
+                    names[i];
+        return text;
+    };
+    static const std::string radiusHelp = sizeHelp("tip radius", TipSize::Radius);
+    static const std::string angleHelp = sizeHelp("half angle", TipSize::HalfAngle);
     static const std::array<FitSettingDef, kFitSettingCount> table = [] {
         std::array<FitSettingDef, kFitSettingCount> t = kSettings;
         FitSettingDef& model = t[static_cast<std::size_t>(FitSettingId::Model)];
         model.choices = choices;
         model.range = {0, static_cast<double>(choices.size() - 1)};
         model.help = help;
+        t[static_cast<std::size_t>(FitSettingId::Radius)].help = radiusHelp;
+        t[static_cast<std::size_t>(FitSettingId::HalfAngle)].help = angleHelp;
         return t;
     }();
     return table;

@@ -197,6 +197,16 @@ TEST(ContactModels, OptionHelpAndCsvListTheRegistry) {
         EXPECT_EQ(cells[at], all[i]->Name());
         names += (i ? "|" : "") + std::string(all[i]->Name());
     }
+    // The tip sizes' help names the models that take each.
+    for (const ContactModelDef* m : all) {
+        const bool radius = m->Size() == TipSize::Radius;
+        const std::string words = " " + std::string(m->Name());
+        for (const auto& [id, takes] :
+             {std::pair{FitSettingId::Radius, radius}, std::pair{FitSettingId::HalfAngle, !radius}})
+            EXPECT_EQ(Setting(id).help.find(words) != std::string::npos, takes)
+                << Setting(id).help << " /" << words;
+    }
+    EXPECT_EQ(Setting(FitSettingId::Radius).help, "tip radius for paraboloid and sphere");
     EXPECT_TRUE(def.Takes(double(all.size() - 1)));
     EXPECT_FALSE(def.Takes(double(all.size())));
     EXPECT_FALSE(ParseSetting(def, "hyperboloid", false).value.has_value());
