@@ -65,7 +65,7 @@ double TextbookForce(const std::string& name, const ContactGeometry& g, double e
 
 // Every model's name reads back as the model, and the built-in four keep their names, places
 // (the saved settings and older CSV files hold them) and formulas.
-TEST(ContactModels, EveryNameReadsBackAndTheBuiltInOnesKeepTheirFormulas) {
+TEST(ModelRegistry, EveryNameReadsBackAndTheBuiltInOnesKeepTheirFormulas) {
     const auto all = ContactModels();
     ASSERT_GE(all.size(), 4u);
     const char* builtIn[] = {"paraboloid", "sphere", "cone", "pyramid"};
@@ -94,7 +94,7 @@ TEST(ContactModels, EveryNameReadsBackAndTheBuiltInOnesKeepTheirFormulas) {
 
 // Each model's force is E* c g(delta), its slope that of g, and the fit's shape the same g:
 // checked on the model's force and by differences, not by the model's own inverse.
-TEST(ContactModels, ForceShapeAndSlopeAgree) {
+TEST(ModelRegistry, ForceShapeAndSlopeAgree) {
     for (const ContactModel m : Indices()) {
         const ContactModelDef& def = ModelOf(m);
         SCOPED_TRACE(def.Name());
@@ -119,7 +119,7 @@ TEST(ContactModels, ForceShapeAndSlopeAgree) {
 
 // The deflection d at a travel u solves k d = F(u - d): put back into the model's force, for
 // stiff and soft samples under stiff and soft levers, shallow and deep.
-TEST(ContactModels, DeflectionSolvesTheLeverBalance) {
+TEST(ModelRegistry, DeflectionSolvesTheLeverBalance) {
     for (const ContactModel m : Indices()) {
         const ContactModelDef& def = ModelOf(m);
         SCOPED_TRACE(def.Name());
@@ -145,9 +145,38 @@ TEST(ContactModels, DeflectionSolvesTheLeverBalance) {
     }
 }
 
+// A model fits through the generic shape as well as through its fast one: a model added
+// without a fast shape needs nothing of the fit's code. Clean curves of a known modulus and
+// contact point, the fit started off both.
+TEST(ModelRegistry, EachModelFitsThroughTheGenericShape) {
+    for (const ContactModel m : Indices()) {
+        const ContactModelDef& def = ModelOf(m);
+        SCOPED_TRACE(def.Name());
+        const ContactGeometry g = GeometryOf(m);
+        const double e = 5e5, k = 0.05, z0 = 400, level = -3;
+        const double factor = ReducedModulusNnPerNm2(g, e) * def.Constant(g);
+        std::vector<double> z, d;
+        for (int j = 0; j < 400; ++j) {
+            z.push_back(j * 2.0);
+            d.push_back(level + ModelDeflectionNm(g, e, k, z.back() - z0));
+        }
+        const std::vector<char> used(z.size(), 1);
+        fitsteps::Line baseline;
+        baseline.a = level;
+        for (const fitsteps::Shape& shape : {def.FitShape(g), def.ContactModelDef::FitShape(g)}) {
+            SCOPED_TRACE(shape.kind == fitsteps::Shape::Model ? "generic" : "fast");
+            const fitsteps::DeflectionFit fit = fitsteps::FitDeflection(
+                z, d, used, k, shape, baseline, false, 0.7 * factor, z0 + 4, false, 0, 780);
+            ASSERT_TRUE(fit.ok);
+            EXPECT_NEAR(fit.factor, factor, 2e-4 * factor);
+            EXPECT_NEAR(fit.z0, z0, 0.01);
+        }
+    }
+}
+
 // The exact sphere tends to the paraboloid for shallow indentation; against it the paraboloid
 // is 2.6% off at R/4 and 11% off at R, where both stop holding.
-TEST(ContactModels, SphereTendsToTheParaboloid) {
+TEST(ModelRegistry, SphereTendsToTheParaboloid) {
     const ContactGeometry sphere = GeometryOf(ContactModel::Sphere);
     const ContactGeometry paraboloid = GeometryOf(ContactModel::Paraboloid);
     const auto ratio = [&](double delta) {
@@ -165,7 +194,7 @@ TEST(ContactModels, SphereTendsToTheParaboloid) {
 
 // The model setting's choices, the option's help and its values, the CSV's model column and
 // kaldex-fit --help all list the registry's models, in its order.
-TEST(ContactModels, OptionHelpAndCsvListTheRegistry) {
+TEST(ModelRegistry, OptionHelpAndCsvListTheRegistry) {
     const FitSettingDef& def = Setting(FitSettingId::Model);
     const auto all = ContactModels();
     ASSERT_EQ(def.choices.size(), all.size());
