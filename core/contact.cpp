@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/contactmodel.h"
 #include "core/fitsteps.h"
 #include "core/forcemap.h"
 #include "core/numtext.h"
@@ -26,22 +27,17 @@ using fitsteps::Points;
 using fitsteps::Search;
 using fitsteps::Thin;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMinTracePoints = 16;
 constexpr double kFarShare = 0.3;  // of the trace, for the first baseline
-constexpr double kPyramidFactor = 0.7453;
-constexpr int kGrid = 40;  // contact points tried before the fine search
-
-double ReducedModulusNnPerNm2(const ContactGeometry& g, double modulusPa) {
-    return modulusPa / (1 - g.poisson * g.poisson) * 1e-9;
-}
-
-double TanHalfAngle(const ContactGeometry& g) {
-    return std::tan(g.halfAngleDeg * kPi / 180.0);
-}
+constexpr int kGrid = 40;          // contact points tried before the fine search
 
 double Threshold(const FitSettings& s, const Line& line, double range) {
     return fitsteps::Threshold(s.thresholdNm, line, range);
+}
+
+// The baseline against the file's piezo position, minus z; a level one's tilt is 0, not -0.
+Baseline BaselineOf(const Line& line) {
+    return Baseline{line.a, line.b == 0 ? 0.0 : -line.b};
 }
 
 // The hinge of the hard surface: zero before contact, a line after it.
@@ -95,24 +91,18 @@ void ReportAdhesion(const ForceCurve& curve, const Line& line, double threshold,
 }  // namespace
 
 const char* ModelName(ContactModel model) {
-    switch (model) {
-        case ContactModel::Paraboloid:
-            return "paraboloid";
-        case ContactModel::Sphere:
-            return "sphere";
-        case ContactModel::Cone:
-            return "cone";
-        case ContactModel::Pyramid:
-            return "pyramid";
-    }
-    return "";
+    return ModelOf(model).Name();
 }
 
 std::optional<ContactModel> ModelNamed(std::string_view name) {
-    for (ContactModel m : {ContactModel::Paraboloid, ContactModel::Sphere, ContactModel::Cone,
-                           ContactModel::Pyramid})
-        if (name == ModelName(m)) return m;
+    const auto all = ContactModels();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (name == all[i]->Name()) return static_cast<ContactModel>(i);
     return std::nullopt;
+}
+
+bool ContactGeometry::UsesRadius() const {
+    return ModelOf(model).Size() == TipSize::Radius;
 }
 
 const char* StatusText(FitStatus status) {
@@ -163,45 +153,12 @@ std::string FlagsText(unsigned flags) {
 }
 
 double ModelForceNn(const ContactGeometry& g, double modulusPa, double indentationNm) {
-    if (!(indentationNm > 0)) return 0;
-    const double e = ReducedModulusNnPerNm2(g, modulusPa);
-    const double delta = indentationNm;
-    switch (g.model) {
-        case ContactModel::Paraboloid:
-            return 4.0 / 3.0 * e * std::sqrt(g.radiusNm) * delta * std::sqrt(delta);
-        case ContactModel::Sphere: {
-            const double r = g.radiusNm;
-            return e * r * r * fitsteps::SphereForceAt(delta / r);
-        }
-        case ContactModel::Cone:
-            return 2.0 / kPi * e * TanHalfAngle(g) * delta * delta;
-        case ContactModel::Pyramid:
-            return kPyramidFactor * e * TanHalfAngle(g) * delta * delta;
-    }
-    return 0;
+    return ModelOf(g.model).ForceNn(g, modulusPa, indentationNm);
 }
 
 double ModelDeflectionNm(const ContactGeometry& g, double modulusPa, double springConstant,
                          double travelNm) {
-    if (!(travelNm > 0) || !(springConstant > 0)) return 0;
-    // delta + F(delta) / k grows with delta (with the contact radius for the sphere): bisection.
-    double lo = 0, hi = g.model == ContactModel::Sphere ? 1 : travelNm;
-    const double e = ReducedModulusNnPerNm2(g, modulusPa), r = g.radiusNm;
-    const auto travelAt = [&](double x, double& force) {
-        if (g.model != ContactModel::Sphere) {
-            force = ModelForceNn(g, modulusPa, x);
-            return x + force / springConstant;
-        }
-        force = e * r * r * fitsteps::SphereForce(x);
-        return r * fitsteps::SphereIndentation(x) + force / springConstant;
-    };
-    double force = 0;
-    for (int i = 0; i < 200 && hi - lo > 1e-15 * std::max(1.0, hi); ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (travelAt(mid, force) < travelNm ? lo : hi) = mid;
-    }
-    travelAt(0.5 * (lo + hi), force);
-    return force / springConstant;
+    return ModelOf(g.model).DeflectionNm(g, modulusPa, springConstant, travelNm);
 }
 
 double DeflectionScale(const ForceCurve& curve, const FitResult& result) {
@@ -215,6 +172,7 @@ std::optional<double> FittedDeflectionNm(const FitResult& r, const ContactGeomet
                                          double positionNm) {
     if (!r.youngsModulusPa || !r.contactPointNm || !r.springConstant || !r.baseline)
         return std::nullopt;
+    if (r.turnedAboutNm) positionNm = *r.turnedAboutNm - positionNm;
     return r.baseline->offsetNm + r.baseline->tilt * positionNm +
            ModelDeflectionNm(g, *r.youngsModulusPa, *r.springConstant,
                              *r.contactPointNm - positionNm);
@@ -290,7 +248,10 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s) {
     // fitted turned round, and says so.
     const bool reversed = fitsteps::StoredFarEndFirst(
         static_cast<int>(curve.extend.size()) >= n ? curve.extend : trace, n);
-    if (reversed) out.Set(FitFlag::Reversed);
+    if (reversed) {
+        out.Set(FitFlag::Reversed);
+        out.turnedAboutNm = static_cast<double>(curve.positions[0]) + curve.positions[n - 1];
+    }
 
     Scratch& w = ThreadScratch();
     constexpr double sign = -1;  // z, towards the surface, is minus the piezo position
@@ -312,7 +273,7 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s) {
     }
     const Departure& dep = base.departure;
     const double threshold = Threshold(s, base.line, range);
-    out.baseline = Baseline{base.line.a, base.line.b * sign};
+    out.baseline = BaselineOf(base.line);
     if (!dep.found || n - dep.above < kMinContactPoints) {
         out.status = dep.found ? FitStatus::TooFewPoints : FitStatus::NoContactFound;
         // Found, the contact lies past the last place the search could put it.
@@ -325,7 +286,7 @@ FitResult FitCurve(const ForceCurve& curve, const FitSettings& s) {
     // the contact point and the indentation do not depend on it.
     const double kUsed = k > 0 ? k : 1;
     const fitsteps::ContactFit fit = fitsteps::FitContact(w.z, w.d, base, s, kUsed, k > 0, w);
-    out.baseline = Baseline{fit.line.a, fit.line.b * sign};
+    out.baseline = BaselineOf(fit.line);
     out.flags |= fitsteps::QualityFlags(s.geometry, fit);
     const fitsteps::RangeFigures& figures = fit.figures;
     if (!fit.model.ok || figures.points < kMinContactPoints) {

@@ -12,7 +12,10 @@
 
 namespace kaldex {
 
-enum class ContactModel { Paraboloid, Sphere, Cone, Pyramid };
+/// A contact model: its index in the registry of core/contactmodel.h, which holds its names,
+/// formulas and limits. The built-in ones are named here; a model added to the registry has
+/// the next index whether or not it gets a name.
+enum class ContactModel : int { Paraboloid, Sphere, Cone, Pyramid };
 enum class ContactPointMethod { Fit, Threshold };
 enum class FitTrace { Extension, Retraction };
 
@@ -41,7 +44,7 @@ inline constexpr PhysicalRange kSensitivityRange{0.01, 10000};     // nm/V
 /// "0.001 to 1000 N/m": the range as messages name it.
 std::string RangeText(const PhysicalRange& range, std::string_view unit);
 
-/// "paraboloid", "sphere", "cone", "pyramid".
+/// The registry's name of a model: "paraboloid", "sphere", "cone", "pyramid".
 const char* ModelName(ContactModel model);
 std::optional<ContactModel> ModelNamed(std::string_view name);
 /// "ok", "no contact found", "too few points", "flat curve", "non-finite data",
@@ -56,9 +59,7 @@ struct ContactGeometry {
     double halfAngleDeg = 20;  // cone (half opening angle), pyramid (half face-to-face angle)
     double poisson = 0.5;
     /// Whether the model uses the radius (else the half-angle).
-    bool UsesRadius() const {
-        return model == ContactModel::Paraboloid || model == ContactModel::Sphere;
-    }
+    bool UsesRadius() const;
 };
 
 /// The model's force (nN) at an indentation (nm) for a Young's modulus (Pa); 0 at or below
@@ -140,6 +141,9 @@ struct FitResult {
     std::optional<double> youngsModulusSePa;
     std::optional<double> contactPointSeNm;
     unsigned flags = 0;  // FitFlag bits
+    /// A file fitted turned round (reversed): its first plus its last piezo position. The
+    /// sample plotted at position p was fitted at turnedAboutNm - p.
+    std::optional<double> turnedAboutNm;
     bool Has(FitFlag f) const { return (flags & static_cast<unsigned>(f)) != 0; }
     void Set(FitFlag f) { flags |= static_cast<unsigned>(f); }
 };
@@ -148,9 +152,9 @@ struct FitResult {
 /// own, 1 when the fit kept the curve's own.
 double DeflectionScale(const ForceCurve& curve, const FitResult& result);
 
-/// The fitted curve at a piezo position, for drawing it over the data: the baseline plus the
-/// deflection the model gives there (nm, at the sensitivity the fit used). Nothing when the
-/// result has no modulus.
+/// The fitted curve at a piezo position of the plotted data, for drawing it over the data: the
+/// baseline plus the deflection the model gives there (nm, at the sensitivity the fit used),
+/// turned round as the data was for a reversed file. Nothing when the result has no modulus.
 std::optional<double> FittedDeflectionNm(const FitResult& result, const ContactGeometry& geometry,
                                          double positionNm);
 

@@ -3,19 +3,15 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <vector>
 
+#include "core/contactmodel.h"
 #include "core/numtext.h"
 
 namespace kaldex {
 
 namespace {
 
-constexpr SettingChoice kModelChoices[] = {
-    {"paraboloid", "Paraboloid (Hertz)"},
-    {"sphere", "Sphere (Sneddon)"},
-    {"cone", "Cone (Sneddon)"},
-    {"pyramid", "Four-sided pyramid"},
-};
 constexpr SettingChoice kTraceChoices[] = {
     {"extension", "Extension (approach)"},
     {"retraction", "Retraction"},
@@ -57,12 +53,10 @@ constexpr std::array<FitSettingDef, kFitSettingCount> kSettings = {{
      .valueName = "M",
      .key = "model",
      .column = "model",
-     .range = {0, 3},
-     .choices = kModelChoices,
+     // The choices, their range and the help come from the models' registry (Table()), as do
+     // the radius's and the half angle's help.
      .control = "cboModel",
      .caption = "&Model:",
-     .help = "the tip's model: paraboloid (Hertz), sphere (Sneddon, exact), cone (Sneddon) "
-             "or pyramid (four-sided)",
      .get = [](const FitSettings& s) { return double(s.geometry.model); },
      .set = [](FitSettings& s, double v) { s.geometry.model = Nth<ContactModel>(v); }},
     {.id = FitSettingId::Radius,
@@ -79,7 +73,6 @@ constexpr std::array<FitSettingDef, kFitSettingCount> kSettings = {{
      .decimals = 1,
      .control = "txtRadius",
      .caption = "Tip &radius:",
-     .help = "tip radius for paraboloid and sphere",
      .get = [](const FitSettings& s) { return s.geometry.radiusNm; },
      .set = [](FitSettings& s, double v) { s.geometry.radiusNm = v; },
      .applies = UsesRadius},
@@ -97,7 +90,6 @@ constexpr std::array<FitSettingDef, kFitSettingCount> kSettings = {{
      .decimals = 1,
      .control = "txtHalfAngle",
      .caption = "&Half angle:",
-     .help = "half angle for cone and pyramid",
      .get = [](const FitSettings& s) { return s.geometry.halfAngleDeg; },
      .set = [](FitSettings& s, double v) { s.geometry.halfAngleDeg = v; },
      .applies = [](const FitSettings& s) { return !UsesRadius(s); }},
@@ -263,6 +255,42 @@ constexpr bool InIdOrder() {
     return true;
 }
 
+// The table with the models' registry put into the model's entry.
+const std::array<FitSettingDef, kFitSettingCount>& Table() {
+    static const std::vector<SettingChoice> choices = [] {
+        std::vector<SettingChoice> list;
+        for (const ContactModelDef* m : ContactModels()) list.push_back({m->Name(), m->Caption()});
+        return list;
+    }();
+    static const std::string help = "the tip's model: " + ModelsDescription();
+    // "tip radius for paraboloid and sphere": the models that take the size.
+    const auto sizeHelp = [](const char* size, TipSize taken) {
+        std::vector<const char*> names;
+        for (const ContactModelDef* m : ContactModels())
+            if (m->Size() == taken) names.push_back(m->Name());
+        std::string text = size;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            text += std::string(i == 0                  ? " for "
+                                : i + 1 == names.size() ? " and "
+                                                        : ", ") +
+                    names[i];
+        return text;
+    };
+    static const std::string radiusHelp = sizeHelp("tip radius", TipSize::Radius);
+    static const std::string angleHelp = sizeHelp("half angle", TipSize::HalfAngle);
+    static const std::array<FitSettingDef, kFitSettingCount> table = [] {
+        std::array<FitSettingDef, kFitSettingCount> t = kSettings;
+        FitSettingDef& model = t[static_cast<std::size_t>(FitSettingId::Model)];
+        model.choices = choices;
+        model.range = {0, static_cast<double>(choices.size() - 1)};
+        model.help = help;
+        t[static_cast<std::size_t>(FitSettingId::Radius)].help = radiusHelp;
+        t[static_cast<std::size_t>(FitSettingId::HalfAngle)].help = angleHelp;
+        return t;
+    }();
+    return table;
+}
+
 std::optional<double> NumberIn(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     double v = 0;
@@ -304,15 +332,15 @@ bool FitSettingDef::IsOff(const FitSettings& s) const {
 
 std::span<const FitSettingDef> FitSettingDefs() {
     static_assert(InIdOrder(), "the table lists the settings in FitSettingId's order");
-    return kSettings;
+    return Table();
 }
 
 const FitSettingDef& Setting(FitSettingId id) {
-    return kSettings[static_cast<std::size_t>(id)];
+    return Table()[static_cast<std::size_t>(id)];
 }
 
 const FitSettingDef* SettingWithOption(std::string_view option) {
-    for (const FitSettingDef& def : kSettings)
+    for (const FitSettingDef& def : Table())
         if (def.option == option) return &def;
     return nullptr;
 }
@@ -402,7 +430,7 @@ std::string SettingHelp(const FitSettingDef& def) {
 std::string FitOptionsHelp() {
     constexpr std::size_t kIndent = 21, kWidth = 79;
     std::string out;
-    for (const FitSettingDef& def : kSettings) {
+    for (const FitSettingDef& def : Table()) {
         std::string line = "  " + std::string(def.option);
         if (!def.valueName.empty()) line += " " + std::string(def.valueName);
         line += line.size() + 1 < kIndent ? std::string(kIndent - line.size(), ' ') : "  ";

@@ -4,14 +4,14 @@
 #include <array>
 #include <cmath>
 
+#include "core/contactmodel.h"
+
 namespace kaldex::fitsteps {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFarShare = 0.3;  // of the trace, for the first baseline
 constexpr double kNoiseThreshold = 5.0;
-constexpr double kPyramidFactor = 0.7453;
 constexpr int kGrid = 40;                  // contact points tried before the fine search
 constexpr double kMostFactorGrowth = 100;  // of the deflection fit's factor over the search's
 // Doubtful fits: an RMS residual past this share of the largest deflection fitted and this
@@ -19,19 +19,6 @@ constexpr double kMostFactorGrowth = 100;  // of the deflection fit's factor ove
 constexpr double kPoorFitShare = 0.05;
 constexpr double kPoorFitNoise = 2;
 constexpr double kLowSignalDeviations = 10;
-
-// Sneddon's sphere in the contact radius ratio t = a / R. Near t = 0 the force's terms cancel
-// to 4/3 t^3, so a series serves there.
-double SphereRatio(double u) {
-    double lo = 0, hi = 1;
-    for (int i = 0; i < 64 && hi - lo > 1e-16; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        (SphereIndentation(mid) < u ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
-}
-
-constexpr double kDeepSphere = 7.8;
 
 // The sphere's force over the paraboloid's shape: F = E* sqrt(R) delta^(3/2) H(sqrt(delta/R)),
 // H(0) = 4/3. Tabulated once on s = sqrt(delta / R), where H is smooth.
@@ -84,16 +71,22 @@ const SphereTable& Table() {
     return table;
 }
 
-double TanHalfAngle(const ContactGeometry& g) {
-    return std::tan(g.halfAngleDeg * kPi / 180.0);
-}
-
 }  // namespace
+
+double SphereContactRatio(double u) {
+    double lo = 0, hi = 1;
+    for (int i = 0; i < 64 && hi - lo > 1e-16; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (SphereIndentation(mid) < u ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
 
 double SphereIndentation(double t) {
     return t * std::atanh(t);
 }
 
+// Near t = 0 the force's terms cancel to 4/3 t^3, so a series serves there.
 double SphereForce(double t) {
     if (t < 0.05) {
         // (t^2 + 1) atanh(t) - t = sum over m >= 1 of (1/(2m-1) + 1/(2m+1)) t^(2m+1)
@@ -108,7 +101,7 @@ double SphereForce(double t) {
 // Past about 8 radii the contact radius is R to within 1e-6 and the force that of a flat punch
 // of radius R less a constant: E* R (2 delta - R).
 double SphereForceAt(double u) {
-    return u < kDeepSphere ? SphereForce(SphereRatio(u)) : 2 * u - 1;
+    return u < kDeepSphere ? SphereForce(SphereContactRatio(u)) : 2 * u - 1;
 }
 
 double Shape::operator()(double delta) const {
@@ -119,6 +112,8 @@ double Shape::operator()(double delta) const {
             return delta * std::sqrt(delta) * Table().H(std::sqrt(delta / radius));
         case Square:
             return delta * delta;
+        case Model:
+            return model->Shape(geometry, delta);
         case Linear:
             break;
     }
@@ -138,6 +133,8 @@ double Shape::Slope(double delta) const {
         }
         case Square:
             return 2 * delta;
+        case Model:
+            return model->ShapeSlope(geometry, delta);
         case Linear:
             break;
     }
@@ -145,35 +142,11 @@ double Shape::Slope(double delta) const {
 }
 
 Shape ShapeOf(const ContactGeometry& g) {
-    Shape s;
-    switch (g.model) {
-        case ContactModel::Sphere:
-            s.kind = Shape::Sphere;
-            s.radius = g.radiusNm;
-            break;
-        case ContactModel::Cone:
-        case ContactModel::Pyramid:
-            s.kind = Shape::Square;
-            break;
-        case ContactModel::Paraboloid:
-            s.kind = Shape::ThreeHalves;
-            break;
-    }
-    return s;
+    return ModelOf(g.model).FitShape(g);
 }
 
 double GeometryConstant(const ContactGeometry& g) {
-    switch (g.model) {
-        case ContactModel::Paraboloid:
-            return 4.0 / 3.0 * std::sqrt(g.radiusNm);
-        case ContactModel::Sphere:
-            return std::sqrt(g.radiusNm);
-        case ContactModel::Cone:
-            return 2.0 / kPi * TanHalfAngle(g);
-        case ContactModel::Pyramid:
-            return kPyramidFactor * TanHalfAngle(g);
-    }
-    return 1;
+    return ModelOf(g.model).Constant(g);
 }
 
 // ---- Orientation ----------------------------------------------------------------------------
@@ -828,10 +801,14 @@ unsigned QualityFlags(const ContactGeometry& g, const ContactFit& fit) {
     if (fit.atLimit) set(FitFlag::ContactAtLimit);
     if (!fit.model.ok) return flags;
     const double most = fit.figures.maxDeflection, rms = fit.model.rmsContactNm;
-    if (g.UsesRadius() && fit.figures.maxIndentation > g.radiusNm) set(FitFlag::BeyondModel);
+    if (fit.figures.maxIndentation > ModelOf(g.model).ValidIndentationNm(g))
+        set(FitFlag::BeyondModel);
     // Noise alone is low signal, not a poor fit.
     if (rms > kPoorFitShare * most && rms > kPoorFitNoise * fit.line.sigma) set(FitFlag::PoorFit);
-    if (most < kLowSignalDeviations * fit.line.sigma) set(FitFlag::LowSignal);
+    // A sample too stiff for the lever (rigid) leaves the modulus the search's rough value.
+    if (most < kLowSignalDeviations * fit.line.sigma || fit.model.rigid ||
+        fit.figures.maxIndentation < kNoiseThreshold * fit.line.sigma)
+        set(FitFlag::LowSignal);
     return flags;
 }
 

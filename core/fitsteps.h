@@ -9,6 +9,10 @@
 
 #include "core/contact.h"
 
+namespace kaldex {
+class ContactModelDef;
+}
+
 namespace kaldex::fitsteps {
 
 inline constexpr int kMinContactPoints = 8;
@@ -17,23 +21,30 @@ inline constexpr int kMinBaselinePoints = 8;
 // ---- The model's shape ----------------------------------------------------------------------
 
 /// Sneddon's sphere: force / (E* R^2) at an indentation of u radii (exact, by bisection on the
-/// contact radius; past about 8 radii that of a flat punch of radius R).
+/// contact radius; from kDeepSphere radii on that of a flat punch of radius R, 2 u - 1).
 double SphereForceAt(double u);
+inline constexpr double kDeepSphere = 7.8;
 /// The same in the contact radius ratio t = a / R, with the indentation / R it gives.
 double SphereForce(double t);
 double SphereIndentation(double t);
+/// The contact radius ratio t at an indentation of u radii.
+double SphereContactRatio(double u);
 
-/// g of F = c g(delta): the model's force over its factor c = E* x GeometryConstant.
+/// g of F = c g(delta): the model's force over its factor c = E* x GeometryConstant. The
+/// registry's models use the fast kinds; Model is any other model's own g, through the model.
 struct Shape {
-    enum Kind { ThreeHalves, Sphere, Square, Linear } kind = ThreeHalves;
-    double radius = 1;  // sphere
+    enum Kind { ThreeHalves, Sphere, Square, Linear, Model } kind = ThreeHalves;
+    double radius = 1;                       // sphere
+    const ContactModelDef* model = nullptr;  // Model
+    ContactGeometry geometry{};              // Model
     double operator()(double delta) const;
     /// dg / d delta.
     double Slope(double delta) const;
 };
+/// The geometry's model's shape (ContactModelDef::FitShape).
 Shape ShapeOf(const ContactGeometry& geometry);
-/// c / E*: 4/3 sqrt(R) for the paraboloid, sqrt(R) for the sphere (its shape holds the rest),
-/// 2/pi tan(alpha) for the cone, 0.7453 tan(alpha) for the pyramid.
+/// c / E* (ContactModelDef::Constant): 4/3 sqrt(R) for the paraboloid, sqrt(R) for the sphere
+/// (its shape holds the rest), 2/pi tan(alpha) for the cone, 0.7453 tan(alpha) for the pyramid.
 double GeometryConstant(const ContactGeometry& geometry);
 
 // ---- Orientation ----------------------------------------------------------------------------
@@ -207,9 +218,10 @@ ContactFit FitContact(const std::vector<double>& z, const std::vector<double>& d
 bool LeaveOutClipped(const std::vector<double>& d, int from, std::vector<char>& used);
 
 /// The flags of the contact step: saturated, contact-at-start, contact-at-limit, and from the
-/// model fit beyond-model (paraboloid or sphere past its radius), poor-fit (RMS residual past
-/// 5% of the largest deflection and twice the baseline's noise), low-signal (largest
-/// deflection within ten baseline deviations).
+/// model fit beyond-model (indented past the model's ValidIndentationNm), poor-fit (RMS residual
+/// past 5% of the largest deflection and twice the baseline's noise), low-signal (largest
+/// deflection within ten baseline deviations, or the deepest indentation within five, or a
+/// sample too stiff for the lever: the modulus then only the search's rough value).
 unsigned QualityFlags(const ContactGeometry& geometry, const ContactFit& fit);
 
 }  // namespace kaldex::fitsteps

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/contactmodel.h"
 #include "core/distributor.h"
 
 // Resources of a static library are registered by name, from the global namespace.
@@ -15,6 +16,11 @@ namespace {
 
 constexpr int kMaxIncludeDepth = 4;
 const QString kIncludePrefix = QStringLiteral("@include ");
+const QString kModels = QStringLiteral("@models");
+
+QString ModelList() {
+    return QString::fromStdString(ModelsDescription());
+}
 
 QStringList Expand(const QString& name, int depth) {
     QFile file(QStringLiteral(":/help/texts/") + name);
@@ -33,7 +39,7 @@ QStringList Expand(const QString& name, int depth) {
         else if (line == QLatin1String("@legal"))
             lines << QString::fromUtf8(kLegalNotice);
         else
-            lines << line;
+            lines << QString(line).replace(kModels, ModelList());
     }
     return lines;
 }

@@ -19,14 +19,15 @@
 #include "core/atomicfile.h"
 #include "core/contact.h"
 #include "core/contact_csv.h"
+#include "core/contactmodel.h"
 #include "core/fitreport.h"
 #include "core/fitsettings.h"
 #include "core/forcemap.h"
 
 namespace {
 
-constexpr const char* kSynopsis =
-    "usage: kaldex-fit [--model paraboloid|sphere|cone|pyramid] [--radius NM]\n"
+// The models' names follow from their registry.
+constexpr const char* kSynopsisAfterModels =
     "                  [--half-angle DEG] [--poisson NU]\n"
     "                  [--spring-constant K | --default-spring-constant K]\n"
     "                  [--trace extension|retraction] [--contact fit|threshold]\n"
@@ -65,7 +66,8 @@ constexpr const char* kOtherOptions =
 
 // The options of the settings come from their table, with their ranges and defaults.
 std::string UsageText() {
-    return kSynopsis + kaldex::FitOptionsHelp() + kOtherOptions;
+    return "usage: kaldex-fit [--model " + kaldex::ModelNamesText() + "] [--radius NM]\n" +
+           kSynopsisAfterModels + kaldex::FitOptionsHelp() + kOtherOptions;
 }
 
 int Usage(const std::string& problem) {

@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/contactmodel.h"
 #include "core/forcefile_writer.h"
 #include "core/forcemap_writer.h"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageText =
     "usage: kaldex-mkcurve [options] OUTPUT...\n"
     "Writes a synthetic force-curve file: a text header, then from byte 8192 the retraction\n"
     "and the extension samples (16-bit little-endian). Several OUTPUTs get the seeds S, S+1,\n"
@@ -46,8 +47,8 @@ constexpr const char* kUsage =
     "  --deflsens X        deflection sensitivity in nm/V (default 50)\n"
     "  --compact           data right after the header instead of at byte 40960\n"
     "Contact model curve (with --model; the newer layout with --newer and --bytes):\n"
-    "  --model M           paraboloid, sphere, cone or pyramid: the approach presses a\n"
-    "                      sample of this model, the retraction follows it, then sticks\n"
+    "  --model M           the approach presses a sample of this model, the retraction\n"
+    "                      follows it, then sticks; M one of MODELS\n"
     "  --modulus PA        Young's modulus in Pa (default 20000)\n"
     "  --radius NM         tip radius, paraboloid and sphere (default 20)\n"
     "  --half-angle DEG    half angle, cone and pyramid (default 20)\n"
@@ -73,6 +74,13 @@ constexpr const char* kUsage =
     "  --image             write a height image file instead, which is not a force curve\n"
     "  --help              show this text\n"
     "  --version           show the program's version\n";
+
+// The model names from their registry.
+std::string Usage() {
+    std::string text = kUsageText;
+    text.replace(text.find("MODELS"), 6, kaldex::ModelNamesText());
+    return text;
+}
 
 bool ParseDouble(const char* text, double& out) {
     char* end = nullptr;
@@ -164,7 +172,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         }
         if (arg == "--image" || arg == "--newer" || arg == "--zsensor" || arg == "--compact") {
@@ -242,7 +250,8 @@ int main(int argc, char** argv) {
             } else if (arg == "--feedback") {
                 layout.feedbackValue = std::string("\\Feedback value: ") + value;
             } else {
-                std::fprintf(stderr, "kaldex-mkcurve: unknown option %s\n%s", argv[i - 1], kUsage);
+                std::fprintf(stderr, "kaldex-mkcurve: unknown option %s\n%s", argv[i - 1],
+                             Usage().c_str());
                 return 2;
             }
             if (!ok) {
@@ -254,7 +263,7 @@ int main(int argc, char** argv) {
         outputs.emplace_back(arg);
     }
     if (outputs.empty()) {
-        std::fputs(kUsage, stderr);
+        std::fputs(Usage().c_str(), stderr);
         return 2;
     }
     if (!newer && curve.points > 32767) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/contactmodel.h"
 #include "help/helptext.h"
 #include "help/helpwindow.h"
 #include "help/helpwindows.h"
@@ -205,6 +206,22 @@ TEST(HelpTextTest, LinesAreJoinedByCarriageReturnLineFeedWithoutAFinalOne) {
         EXPECT_FALSE(text.contains(QLatin1Char('@'))) << "every placeholder is filled";
     }
     EXPECT_TRUE(HelpLines(QStringLiteral("missing.txt")).isEmpty());
+}
+
+// The fitting help names every model of the registry, each as the option's help does.
+TEST(HelpTextTest, FittingHelpListsTheRegistrysModels) {
+    const QString text = HelpText(QStringLiteral("fitting.txt"));
+    QString models;
+    const auto all = ContactModels();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(all[i]->Description())))
+            << all[i]->Description();
+        if (i > 0) models += i + 1 == all.size() ? QStringLiteral(" or ") : QStringLiteral(", ");
+        models += QString::fromLatin1(all[i]->Description());
+    }
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("asks for the model (") + models + QStringLiteral("),")))
+        << text.toStdString();
 }
 
 TEST(HelpTextTest, LeadingAndTrailingSpacesAndRulesAreKept) {

@@ -34,6 +34,7 @@
 #include "appfixture.h"
 #include "browse/browsewindow.h"
 #include "core/contact_csv.h"
+#include "core/contactmodel.h"
 #include "fitting/fitcharts.h"
 #include "fitting/fitdialog.h"
 #include "fitting/fitresultswindow.h"
@@ -879,6 +880,28 @@ TEST_F(FittingTest, DialogHasARowPerSettingAndTakesWhatTheTableTakes) {
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, "A spring constant lies within 0.001 to 1000 N/m.");
     EXPECT_TRUE(Dialog()->isVisible());
+    Find<QPushButton>(Dialog(), "cmdCancel")->click();
+}
+
+// The model list is the registry's: every model by its caption, in its order, with the tip size
+// it takes made editable.
+TEST_F(FittingTest, DialogOffersEveryModelOfTheRegistryWithItsTipSize) {
+    Dialog()->Ask(0, [](const FitSettings&) {});
+    auto* models = Find<QComboBox>(Dialog(), "cboModel");
+    auto* radius = Find<QDoubleSpinBox>(Dialog(), "txtRadius");
+    auto* angle = Find<QDoubleSpinBox>(Dialog(), "txtHalfAngle");
+    const auto all = ContactModels();
+    ASSERT_EQ(static_cast<std::size_t>(models->count()), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(all[i]->Name());
+        EXPECT_EQ(models->itemText(static_cast<int>(i)), QString::fromLatin1(all[i]->Caption()));
+        models->setCurrentIndex(static_cast<int>(i));
+        EXPECT_EQ(radius->isEnabled(), all[i]->Size() == TipSize::Radius);
+        EXPECT_EQ(angle->isEnabled(), all[i]->Size() == TipSize::HalfAngle);
+    }
+    // The built-in ones as users have always seen them.
+    EXPECT_EQ(models->itemText(0), "Paraboloid (Hertz)");
+    EXPECT_EQ(models->itemText(3), "Four-sided pyramid");
     Find<QPushButton>(Dialog(), "cmdCancel")->click();
 }
 
