@@ -253,8 +253,14 @@ Line FitLine(const std::vector<double>& z, const std::vector<double>& d, int fro
         std::nth_element(scratch.begin(), mid, scratch.end());
         line.sigma = 1.4826 * *mid;
         if (pass == 2) break;
-        for (int j = from; j < to; ++j)
-            keep[j - from] = std::fabs(d[j] - line.At(z[j])) <= 4 * line.sigma + 1e-12;
+        // The same points kept give the same line again.
+        bool changed = false;
+        for (int j = from; j < to; ++j) {
+            const char k = std::fabs(d[j] - line.At(z[j])) <= 4 * line.sigma + 1e-12;
+            changed = changed || k != keep[j - from];
+            keep[j - from] = k;
+        }
+        if (!changed) break;
     }
     return line;
 }
@@ -346,20 +352,58 @@ void Thin(const Points& p, Points& out) {
     out.Sum();
 }
 
+namespace {
+
+// The sums of f g and g g over the used points past z0, the shape inlined.
+template <class G>
+void SumsPast(const Points& p, double z0, int from, G g, double& sfg, double& sgg) {
+    const int n = p.N();
+    const double* z = p.z.data();
+    const double* by = p.indentBy.data();
+    const double* f = p.f.data();
+    const char* used = p.used.data();
+    for (int j = from; j < n; ++j) {
+        const double delta = z[j] - z0 - by[j];
+        if (!used[j] || !(delta > 0)) continue;
+        const double gj = g(delta);
+        sfg += f[j] * gj;
+        sgg += gj * gj;
+    }
+}
+
+}  // namespace
+
 AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
     const int n = p.N();
     const int from = IndexAbove(p.z, z0);
-    double sff = p.beforeFf[from], sfg = 0, sgg = 0;
-    int count = p.beforeUsed[from];
-    for (int j = from; j < n; ++j) {
-        if (!p.used[j]) continue;
-        const double delta = p.z[j] - z0 - p.indentBy[j];
-        ++count;
-        sff += p.f[j] * p.f[j];
-        if (delta > 0) {
-            const double g = shape(delta);
-            sfg += p.f[j] * g;
-            sgg += g * g;
+    // Every used point's force counts, before contact and after it.
+    const double sff = p.beforeFf[n];
+    const int count = p.beforeUsed[n];
+    double sfg = 0, sgg = 0;
+    switch (shape.kind) {
+        case Shape::ThreeHalves:
+            SumsPast(
+                p, z0, from, [](double x) { return x * std::sqrt(x); }, sfg, sgg);
+            break;
+        case Shape::Square:
+            SumsPast(
+                p, z0, from, [](double x) { return x * x; }, sfg, sgg);
+            break;
+        case Shape::Linear:
+            SumsPast(
+                p, z0, from, [](double x) { return x; }, sfg, sgg);
+            break;
+        case Shape::Sphere: {
+            const SphereTable& table = Table();
+            const double r = shape.radius, r15 = r * std::sqrt(r);
+            SumsPast(
+                p, z0, from,
+                [&](double x) {
+                    const double t = std::sqrt(x / r);
+                    return r15 * t * t * t * table.H(t);
+                },
+                sfg, sgg);
+            break;
         }
     }
     AtContact at;
@@ -449,6 +493,10 @@ AtContact Search(const Points& coarse, const Points& p, double lo, double hi, in
 namespace {
 
 // The indentation with the shape and its slope there.
+// Newton's last step on the indentation, relative: converging quadratically, it leaves an
+// error of about its square.
+constexpr double kNewtonStep = 1e-6;
+
 struct Indented {
     double delta = 0, g = 0, slope = 0;
 };
@@ -468,10 +516,11 @@ Indented Indent(const Shape& shape, double factor, double k, double u, double gu
         // the root comes down to it without passing it, and from below passes it once.
         double s = guess > 0 && guess < u ? std::sqrt(guess)
                                           : std::min(std::sqrt(u), std::cbrt(k * u / factor));
+        // Its error after a step is below step^2 / s: a step of a millionth leaves 1e-12.
         for (int i = 0; i < 100; ++i) {
             const double step = ((factor * s + k) * s * s - k * u) / ((3 * factor * s + 2 * k) * s);
             s -= step;
-            if (!(std::fabs(step) > 1e-12 * s)) break;
+            if (!(std::fabs(step) > kNewtonStep * s)) break;
         }
         return {s * s, s * s * s, 1.5 * s};
     }
@@ -487,10 +536,10 @@ Indented Indent(const Shape& shape, double factor, double k, double u, double gu
             (f > 0 ? hi : lo) = t;
             const double df = 2 * k * r * t + factor * r15 * t * t * (3 * h + t * dh);
             const double step = df > 0 ? f / df : HUGE_VAL;
-            if (std::fabs(step) <= 1e-12 * t) break;
             const double next = t - step;
-            t = next > lo && next < hi ? next : 0.5 * (lo + hi);
-            if (hi - lo <= 1e-13 * hi) break;
+            const bool inside = next > lo && next < hi;
+            t = inside ? next : 0.5 * (lo + hi);
+            if ((inside && std::fabs(step) <= kNewtonStep * t) || hi - lo <= 1e-13 * hi) break;
         }
         Table().HAndSlope(t, h, dh);
         // dg/d delta = (dg/ds) / (d delta/ds)
@@ -534,9 +583,9 @@ struct Pass {
 };
 
 // Residuals d - (level + tilt (z - zm) + D(z - z0)) and their Jacobian over the used points;
-// indentation holds each point's last solution, the next one's start.
+// each point's indentation starts from its last solution in guess and lands in indentation.
 Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::vector<char>& used,
-         double k, const Shape& shape, const Vector& v, double zm,
+         double k, const Shape& shape, const Vector& v, double zm, const std::vector<double>& guess,
          std::vector<double>& indentation) {
     Pass p;
     const double c = v[0], z0 = v[1];
@@ -557,7 +606,7 @@ Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::
             continue;
         }
         // Start from this point's last solution, else from the previous point's.
-        const Indented in = Indent(shape, c, k, u, indentation[j] > 0 ? indentation[j] : previous);
+        const Indented in = Indent(shape, c, k, u, guess[j] > 0 ? guess[j] : previous);
         previous = in.delta;
         indentation[j] = in.delta;
         const double denom = k + c * in.slope;
@@ -618,32 +667,47 @@ DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<doub
     const double zm = 0.5 * (z.front() + z.back());
     const std::array<bool, kParameters> free{true, !fixedContact, true, tilt};
     Vector v{factor, z0, baseline.At(zm), tilt ? baseline.b : 0};
-    std::vector<double> indentation(n, 0.0), trial(n, 0.0);
-    Pass at = Run(z, d, used, k, shape, v, zm, indentation);
-    // Levenberg-Marquardt from the start the search gave.
+    // Each point's indentation, kept from fit to fit (no allocation once grown).
+    thread_local std::vector<double> indentation, trial;
+    indentation.assign(n, 0.0);
+    trial.resize(n);
+    Pass at = Run(z, d, used, k, shape, v, zm, indentation, indentation);
+    // Levenberg-Marquardt from the start the search gave. Converged: when the Gauss-Newton
+    // step would gain no more than this share of the SSE (J^T e (J^T J)^-1 J^T e, predicted
+    // before it is tried), or a step tried gains or loses no more.
+    constexpr double kGain = 1e-7;
     double lambda = 1e-3;
     for (int it = 0; it < iterations; ++it) {
-        Matrix damped = at.jtj, inverse;
+        Matrix inverse;
+        if (InvertFree(at.jtj, free, inverse)) {
+            double predicted = 0;
+            for (int a = 0; a < kParameters; ++a)
+                for (int b = 0; b < kParameters; ++b)
+                    predicted += at.jte[a] * inverse[a][b] * at.jte[b];
+            if (predicted <= kGain * at.sse) break;
+        }
+        Matrix damped = at.jtj;
         for (int a = 0; a < kParameters; ++a) damped[a][a] *= 1 + lambda;
         if (!InvertFree(damped, free, inverse)) break;
-        Vector next = v;
+        Vector step{};
         for (int a = 0; a < kParameters; ++a)
-            for (int b = 0; b < kParameters; ++b) next[a] += inverse[a][b] * at.jte[b];
+            for (int b = 0; b < kParameters; ++b) step[a] += inverse[a][b] * at.jte[b];
+        Vector next = v;
+        for (int a = 0; a < kParameters; ++a) next[a] += step[a];
         next[0] = std::max(next[0], 0.1 * v[0]);
         next[1] = std::clamp(next[1], zLo, zHi);
-        trial = indentation;
-        const Pass tried = Run(z, d, used, k, shape, next, zm, trial);
-        if (tried.sse <= at.sse) {
-            const double gain = at.sse - tried.sse;
+        const Pass tried = Run(z, d, used, k, shape, next, zm, indentation, trial);
+        const double gain = at.sse - tried.sse;
+        if (gain >= 0) {
             v = next;
             at = tried;
             indentation.swap(trial);
             lambda = std::max(1e-7, lambda * 0.2);
-            if (gain <= 1e-7 * at.sse) break;
         } else {
             lambda *= 10;
             if (lambda > 1e8) break;
         }
+        if (std::fabs(gain) <= kGain * at.sse) break;
     }
     // A sample the lever cannot indent past its noise (glass, say) fits best as rigid: the
     // factor runs off along a level valley and the modulus is not measured.
