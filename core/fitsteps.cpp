@@ -329,11 +329,15 @@ void Points::Limit(double z0, double limit) {
 
 void Points::Sum() {
     const int n = N();
-    beforeFf.assign(n + 1, 0);
-    beforeUsed.assign(n + 1, 0);
+    beforeFf.resize(n + 1);
+    beforeUsed.resize(n + 1);
+    reach.resize(n);
+    beforeFf[0] = 0;
+    beforeUsed[0] = 0;
     for (int j = 0; j < n; ++j) {
         beforeFf[j + 1] = beforeFf[j] + (used[j] ? f[j] * f[j] : 0);
         beforeUsed[j + 1] = beforeUsed[j] + (used[j] ? 1 : 0);
+        reach[j] = used[j] ? z[j] - indentBy[j] : -HUGE_VAL;
     }
 }
 
@@ -358,13 +362,11 @@ namespace {
 template <class G>
 void SumsPast(const Points& p, double z0, int from, G g, double& sfg, double& sgg) {
     const int n = p.N();
-    const double* z = p.z.data();
-    const double* by = p.indentBy.data();
+    const double* reach = p.reach.data();
     const double* f = p.f.data();
-    const char* used = p.used.data();
     for (int j = from; j < n; ++j) {
-        const double delta = z[j] - z0 - by[j];
-        if (!used[j] || !(delta > 0)) continue;
+        const double delta = reach[j] - z0;
+        if (!(delta > 0)) continue;
         const double gj = g(delta);
         sfg += f[j] * gj;
         sgg += gj * gj;
