@@ -332,12 +332,17 @@ void Points::Sum() {
     beforeFf.resize(n + 1);
     beforeUsed.resize(n + 1);
     reach.resize(n);
-    beforeFf[0] = 0;
-    beforeUsed[0] = 0;
+    double ff = 0;
+    int count = 0;
+    beforeFf[0] = ff;
+    beforeUsed[0] = count;
     for (int j = 0; j < n; ++j) {
-        beforeFf[j + 1] = beforeFf[j] + (used[j] ? f[j] * f[j] : 0);
-        beforeUsed[j + 1] = beforeUsed[j] + (used[j] ? 1 : 0);
-        reach[j] = used[j] ? z[j] - indentBy[j] : -HUGE_VAL;
+        const bool in = used[j] != 0;
+        ff += in ? f[j] * f[j] : 0;
+        count += in;
+        beforeFf[j + 1] = ff;
+        beforeUsed[j + 1] = count;
+        reach[j] = in ? z[j] - indentBy[j] : -HUGE_VAL;
     }
 }
 
@@ -494,38 +499,44 @@ AtContact Search(const Points& coarse, const Points& p, double lo, double hi, in
 
 namespace {
 
-// The indentation with the shape and its slope there.
 // Newton's last step on the indentation, relative: converging quadratically, it leaves an
 // error of about its square.
 constexpr double kNewtonStep = 1e-6;
 
+// The indentation with the shape and its slope there.
 struct Indented {
     double delta = 0, g = 0, slope = 0;
 };
 
+// The solutions of h(delta) = k delta + c g(delta) - k u = 0 for u > 0 and c > 0, one for each
+// shape; h rises from -k u at 0 to c g(u) at u.
+
+[[gnu::always_inline]] inline Indented IndentSquare(double factor, double k, double u) {
+    const double disc = k * k + 4 * factor * k * u;
+    const double delta = 2 * k * u / (k + std::sqrt(disc));  // the stable root of c x^2 + k x - k u
+    return {delta, delta * delta, 2 * delta};
+}
+
+[[gnu::always_inline]] inline Indented IndentThreeHalves(double factor, double k, double u,
+                                                         double guess) {
+    // c s^3 + k s^2 = k u in s = sqrt(delta) rises and is convex: Newton's method from above
+    // the root comes down to it without passing it, and from below passes it once.
+    double s = guess > 0 && guess < u ? std::sqrt(guess)
+                                      : std::min(std::sqrt(u), std::cbrt(k * u / factor));
+    // Its error after a step is below step^2 / s: a step of a millionth leaves 1e-12.
+    for (int i = 0; i < 100; ++i) {
+        const double step = ((factor * s + k) * s * s - k * u) / ((3 * factor * s + 2 * k) * s);
+        s -= step;
+        if (!(std::fabs(step) > kNewtonStep * s)) break;
+    }
+    return {s * s, s * s * s, 1.5 * s};
+}
+
 Indented Indent(const Shape& shape, double factor, double k, double u, double guess) {
     if (!(u > 0)) return {};
     if (!(factor > 0)) return {u, shape(u), shape.Slope(u)};
-    // h(delta) = k delta + c g(delta) - k u rises from -k u at 0 to c g(u) at u.
-    if (shape.kind == Shape::Square) {
-        const double disc = k * k + 4 * factor * k * u;
-        const double delta =
-            2 * k * u / (k + std::sqrt(disc));  // the stable root of c x^2 + k x - k u
-        return {delta, delta * delta, 2 * delta};
-    }
-    if (shape.kind == Shape::ThreeHalves) {
-        // c s^3 + k s^2 = k u in s = sqrt(delta) rises and is convex: Newton's method from above
-        // the root comes down to it without passing it, and from below passes it once.
-        double s = guess > 0 && guess < u ? std::sqrt(guess)
-                                          : std::min(std::sqrt(u), std::cbrt(k * u / factor));
-        // Its error after a step is below step^2 / s: a step of a millionth leaves 1e-12.
-        for (int i = 0; i < 100; ++i) {
-            const double step = ((factor * s + k) * s * s - k * u) / ((3 * factor * s + 2 * k) * s);
-            s -= step;
-            if (!(std::fabs(step) > kNewtonStep * s)) break;
-        }
-        return {s * s, s * s * s, 1.5 * s};
-    }
+    if (shape.kind == Shape::Square) return IndentSquare(factor, k, u);
+    if (shape.kind == Shape::ThreeHalves) return IndentThreeHalves(factor, k, u, guess);
     if (shape.kind == Shape::Sphere) {
         // In s = sqrt(delta / R), where H is tabulated: k R s^2 + c R^(3/2) s^3 H(s) = k u.
         const double r = shape.radius, r15 = r * std::sqrt(r);
@@ -586,12 +597,18 @@ struct Pass {
 
 // Residuals d - (level + tilt (z - zm) + D(z - z0)) and their Jacobian over the used points;
 // each point's indentation starts from its last solution in guess and lands in indentation.
-Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::vector<char>& used,
-         double k, const Shape& shape, const Vector& v, double zm, const std::vector<double>& guess,
-         std::vector<double>& indentation) {
-    Pass p;
+// solve(u, guess): the indentation at a travel u > 0, at the factor v[0].
+template <class Solve>
+Pass RunWith(const std::vector<double>& z, const std::vector<double>& d,
+             const std::vector<char>& used, double k, const Vector& v, double zm,
+             const std::vector<double>& guess, std::vector<double>& indentation, Solve solve) {
     const double c = v[0], z0 = v[1];
     const int n = static_cast<int>(z.size());
+    // The sums in locals, which the stores to indentation cannot alias: kept in registers.
+    Matrix jtj{};
+    Vector jte{};
+    double sse = 0, contactSse = 0;
+    int contactPoints = 0;
     double previous = 0;
     for (int j = 0; j < n; ++j) {
         if (!used[j]) continue;
@@ -599,32 +616,47 @@ Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::
         if (!(u > 0)) {
             // Before contact only the baseline moves the residual.
             const double e = d[j] - v[2] - v[3] * zc;
-            p.sse += e * e;
-            p.jtj[2][2] += 1;
-            p.jtj[3][2] += zc;
-            p.jtj[3][3] += zc * zc;
-            p.jte[2] += e;
-            p.jte[3] += zc * e;
+            sse += e * e;
+            jtj[2][2] += 1;
+            jtj[3][2] += zc;
+            jtj[3][3] += zc * zc;
+            jte[2] += e;
+            jte[3] += zc * e;
             continue;
         }
         // Start from this point's last solution, else from the previous point's.
-        const Indented in = Indent(shape, c, k, u, guess[j] > 0 ? guess[j] : previous);
+        const Indented in = solve(u, guess[j] > 0 ? guess[j] : previous);
         previous = in.delta;
         indentation[j] = in.delta;
         const double denom = k + c * in.slope;
         const Vector jac{in.g / denom, -c * in.slope / denom, 1, zc};
         const double e = d[j] - v[2] - v[3] * zc - (u - in.delta);
-        p.sse += e * e;
-        p.contactSse += e * e;
-        ++p.contactPoints;
+        sse += e * e;
+        contactSse += e * e;
+        ++contactPoints;
         for (int a = 0; a < kParameters; ++a) {
-            p.jte[a] += jac[a] * e;
-            for (int b = 0; b <= a; ++b) p.jtj[a][b] += jac[a] * jac[b];
+            jte[a] += jac[a] * e;
+            for (int b = 0; b <= a; ++b) jtj[a][b] += jac[a] * jac[b];
         }
     }
     for (int a = 0; a < kParameters; ++a)
-        for (int b = a + 1; b < kParameters; ++b) p.jtj[a][b] = p.jtj[b][a];
-    return p;
+        for (int b = a + 1; b < kParameters; ++b) jtj[a][b] = jtj[b][a];
+    return {sse, jtj, jte, contactSse, contactPoints};
+}
+
+// RunWith with the shape's own solver, inlined where it is short.
+Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::vector<char>& used,
+         double k, const Shape& shape, const Vector& v, double zm, const std::vector<double>& guess,
+         std::vector<double>& indentation) {
+    const double c = v[0];
+    if (c > 0 && shape.kind == Shape::ThreeHalves)
+        return RunWith(z, d, used, k, v, zm, guess, indentation,
+                       [=](double u, double x) { return IndentThreeHalves(c, k, u, x); });
+    if (c > 0 && shape.kind == Shape::Square)
+        return RunWith(z, d, used, k, v, zm, guess, indentation,
+                       [=](double u, double) { return IndentSquare(c, k, u); });
+    return RunWith(z, d, used, k, v, zm, guess, indentation,
+                   [&](double u, double x) { return Indent(shape, c, k, u, x); });
 }
 
 // Inverts the free parameters' block of a symmetric positive matrix (Gauss-Jordan); false
