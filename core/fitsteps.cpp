@@ -227,7 +227,13 @@ bool StoredFarEndFirst(const std::vector<float>& d, int n) {
 Line FitLine(const std::vector<double>& z, const std::vector<double>& d, int from, int to,
              bool tilt, std::vector<double>& scratch) {
     Line line;
-    std::vector<char> keep(static_cast<std::size_t>(std::max(0, to - from)), 1);
+    const auto m = static_cast<std::size_t>(std::max(0, to - from));
+    thread_local std::vector<char> keep;
+    keep.assign(m, 1);
+    // The residuals' sizes, and a copy of them the median reorders.
+    scratch.resize(2 * m);
+    double* residual = scratch.data();
+    double* order = residual + m;
     for (int pass = 0; pass < 3; ++pass) {
         double n = 0, sz = 0, sd = 0;
         for (int j = from; j < to; ++j)
@@ -247,18 +253,18 @@ Line FitLine(const std::vector<double>& z, const std::vector<double>& d, int fro
         line.b = tilt && szz > 0 ? szd / szz : 0;
         line.a = md - line.b * mz;
         // Median absolute deviation, scaled to a normal deviation.
-        scratch.clear();
-        for (int j = from; j < to; ++j) scratch.push_back(std::fabs(d[j] - line.At(z[j])));
-        auto mid = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-        std::nth_element(scratch.begin(), mid, scratch.end());
+        for (int j = from; j < to; ++j) residual[j - from] = std::fabs(d[j] - line.At(z[j]));
+        std::copy(residual, residual + m, order);
+        double* mid = order + m / 2;
+        std::nth_element(order, mid, order + m);
         line.sigma = 1.4826 * *mid;
         if (pass == 2) break;
         // The same points kept give the same line again.
         bool changed = false;
-        for (int j = from; j < to; ++j) {
-            const char k = std::fabs(d[j] - line.At(z[j])) <= 4 * line.sigma + 1e-12;
-            changed = changed || k != keep[j - from];
-            keep[j - from] = k;
+        for (std::size_t i = 0; i < m; ++i) {
+            const char k = residual[i] <= 4 * line.sigma + 1e-12;
+            changed = changed || k != keep[i];
+            keep[i] = k;
         }
         if (!changed) break;
     }
