@@ -354,15 +354,16 @@ void Points::Sum() {
 
 void Thin(const Points& p, Points& out) {
     const int stride = std::max(1, p.N() / 128);
-    out.z.clear();
-    out.indentBy.clear();
-    out.f.clear();
-    out.used.clear();
-    for (int j = 0; j < p.N(); j += stride) {
-        out.z.push_back(p.z[j]);
-        out.indentBy.push_back(p.indentBy[j]);
-        out.f.push_back(p.f[j]);
-        out.used.push_back(p.used[j]);
+    const int m = (p.N() + stride - 1) / stride;
+    out.z.resize(m);
+    out.indentBy.resize(m);
+    out.f.resize(m);
+    out.used.resize(m);
+    for (int i = 0, j = 0; i < m; ++i, j += stride) {
+        out.z[i] = p.z[j];
+        out.indentBy[i] = p.indentBy[j];
+        out.f[i] = p.f[j];
+        out.used[i] = p.used[j];
     }
     out.Sum();
 }
@@ -408,11 +409,11 @@ AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
             break;
         case Shape::Sphere: {
             const SphereTable& table = Table();
-            const double r = shape.radius, r15 = r * std::sqrt(r);
+            const double r = shape.radius, r15 = r * std::sqrt(r), perR = 1 / r;
             SumsPast(
                 p, z0, from,
                 [&](double x) {
-                    const double t = std::sqrt(x / r);
+                    const double t = std::sqrt(x * perR);
                     return r15 * t * t * t * table.H(t);
                 },
                 sfg, sgg);
@@ -545,12 +546,14 @@ Indented Indent(const Shape& shape, double factor, double k, double u, double gu
     if (shape.kind == Shape::ThreeHalves) return IndentThreeHalves(factor, k, u, guess);
     if (shape.kind == Shape::Sphere) {
         // In s = sqrt(delta / R), where H is tabulated: k R s^2 + c R^(3/2) s^3 H(s) = k u.
+        const SphereTable& table = Table();
         const double r = shape.radius, r15 = r * std::sqrt(r);
         double lo = 0, hi = std::sqrt(u / r);
         double t = guess > 0 && guess < u ? std::sqrt(guess / r) : 0.5 * hi;
         double h = 0, dh = 0;
+        bool converged = false;
         for (int i = 0; i < 60; ++i) {
-            Table().HAndSlope(t, h, dh);
+            table.HAndSlope(t, h, dh);
             const double f = k * r * t * t + factor * r15 * t * t * t * h - k * u;
             (f > 0 ? hi : lo) = t;
             const double df = 2 * k * r * t + factor * r15 * t * t * (3 * h + t * dh);
@@ -558,9 +561,12 @@ Indented Indent(const Shape& shape, double factor, double k, double u, double gu
             const double next = t - step;
             const bool inside = next > lo && next < hi;
             t = inside ? next : 0.5 * (lo + hi);
-            if ((inside && std::fabs(step) <= kNewtonStep * t) || hi - lo <= 1e-13 * hi) break;
+            converged = inside && std::fabs(step) <= kNewtonStep * t;
+            if (converged || hi - lo <= 1e-13 * hi) break;
         }
-        Table().HAndSlope(t, h, dh);
+        // After Newton's last small step H and its slope are those of the step's start to a
+        // millionth: good enough for the Jacobian, which is all they serve.
+        if (!converged) table.HAndSlope(t, h, dh);
         // dg/d delta = (dg/ds) / (d delta/ds)
         return {r * t * t, r15 * t * t * t * h, t > 0 ? r15 * t * (3 * h + t * dh) / (2 * r) : 0};
     }
