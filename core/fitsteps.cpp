@@ -613,11 +613,12 @@ struct Pass {
 template <class Solve>
 Pass RunWith(const std::vector<double>& z, const std::vector<double>& d,
              const std::vector<char>& used, double k, const Vector& v, double zm,
-             const std::vector<double>& guess, std::vector<double>& indentation, Solve solve) {
+             const std::vector<double>& guess, std::vector<double>& indentation,
+             const Matrix& baseline, Solve solve) {
     const double c = v[0], z0 = v[1];
     const int n = static_cast<int>(z.size());
     // The sums in locals, which the stores to indentation cannot alias: kept in registers.
-    Matrix jtj{};
+    Matrix jtj = baseline;
     Vector jte{};
     double sse = 0, contactSse = 0;
     int contactPoints = 0;
@@ -629,9 +630,6 @@ Pass RunWith(const std::vector<double>& z, const std::vector<double>& d,
             // Before contact only the baseline moves the residual.
             const double e = d[j] - v[2] - v[3] * zc;
             sse += e * e;
-            jtj[2][2] += 1;
-            jtj[3][2] += zc;
-            jtj[3][3] += zc * zc;
             jte[2] += e;
             jte[3] += zc * e;
             continue;
@@ -648,7 +646,7 @@ Pass RunWith(const std::vector<double>& z, const std::vector<double>& d,
         ++contactPoints;
         for (int a = 0; a < kParameters; ++a) {
             jte[a] += jac[a] * e;
-            for (int b = 0; b <= a; ++b) jtj[a][b] += jac[a] * jac[b];
+            for (int b = 0; b <= std::min(a, 1); ++b) jtj[a][b] += jac[a] * jac[b];
         }
     }
     for (int a = 0; a < kParameters; ++a)
@@ -656,18 +654,31 @@ Pass RunWith(const std::vector<double>& z, const std::vector<double>& d,
     return {sse, jtj, jte, contactSse, contactPoints};
 }
 
+// The baseline's block of J^T J: its columns, 1 and z - zm, are the same at every step.
+Matrix BaselineBlock(const std::vector<double>& z, const std::vector<char>& used, double zm) {
+    Matrix m{};
+    for (std::size_t j = 0; j < z.size(); ++j) {
+        if (!used[j]) continue;
+        const double zc = z[j] - zm;
+        m[2][2] += 1;
+        m[3][2] += zc;
+        m[3][3] += zc * zc;
+    }
+    return m;
+}
+
 // RunWith with the shape's own solver, inlined where it is short.
 Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::vector<char>& used,
          double k, const Shape& shape, const Vector& v, double zm, const std::vector<double>& guess,
-         std::vector<double>& indentation) {
+         std::vector<double>& indentation, const Matrix& baseline) {
     const double c = v[0];
     if (c > 0 && shape.kind == Shape::ThreeHalves)
-        return RunWith(z, d, used, k, v, zm, guess, indentation,
+        return RunWith(z, d, used, k, v, zm, guess, indentation, baseline,
                        [=](double u, double x) { return IndentThreeHalves(c, k, u, x); });
     if (c > 0 && shape.kind == Shape::Square)
-        return RunWith(z, d, used, k, v, zm, guess, indentation,
+        return RunWith(z, d, used, k, v, zm, guess, indentation, baseline,
                        [=](double u, double) { return IndentSquare(c, k, u); });
-    return RunWith(z, d, used, k, v, zm, guess, indentation,
+    return RunWith(z, d, used, k, v, zm, guess, indentation, baseline,
                    [&](double u, double x) { return Indent(shape, c, k, u, x); });
 }
 
@@ -717,7 +728,8 @@ DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<doub
     thread_local std::vector<double> indentation, trial;
     indentation.assign(n, 0.0);
     trial.resize(n);
-    Pass at = Run(z, d, used, k, shape, v, zm, indentation, indentation);
+    const Matrix baselineBlock = BaselineBlock(z, used, zm);
+    Pass at = Run(z, d, used, k, shape, v, zm, indentation, indentation, baselineBlock);
     // Levenberg-Marquardt from the start the search gave. Converged: when the Gauss-Newton
     // step would gain no more than this share of the SSE (J^T e (J^T J)^-1 J^T e, predicted
     // before it is tried), or a step tried gains or loses no more.
@@ -742,7 +754,7 @@ DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<doub
         for (int a = 0; a < kParameters; ++a) next[a] += step[a];
         next[0] = std::max(next[0], 0.1 * v[0]);
         next[1] = std::clamp(next[1], zLo, zHi);
-        const Pass tried = Run(z, d, used, k, shape, next, zm, indentation, trial);
+        const Pass tried = Run(z, d, used, k, shape, next, zm, indentation, trial, baselineBlock);
         const double gain = at.sse - tried.sse;
         if (gain >= 0) {
             v = next;
