@@ -2,7 +2,7 @@
 # How far kaldex-fit is from merely copying its input: times, in one run, `cat > file`, a C
 # open/read/close loop and `kaldex-fit -o` over the same synthetic 512-point curves of a
 # paraboloid tip with 0.5 nm of noise (old layout), for 5,000 files (made once, reused
-# afterwards), and prints the peak memory of each. Goal: kaldex-fit within 4x of cat, peak
+# afterwards), and prints the peak memory of each. Goal: kaldex-fit within 2x of cat, peak
 # memory under 64 MB.
 #   bench/fit_vs_cat.sh [BUILD-DIR]        (default: build/)
 #   KALDEX_BENCH_COUNTS="1000 20000" bench/fit_vs_cat.sh     other sizes
@@ -42,7 +42,7 @@ for count in $counts; do
     hyperfine --warmup 1 --runs "$runs" --style basic --export-csv "$work/times.csv" "${args[@]}" |
       grep -E '^Benchmark|Time|Range'
     awk -F, -v count="$count" '$1 == "cat" { cat = $2 } $1 == "fit-o" { fit = $2 }
-      END { printf "fit-o / cat: %.2fx (goal: at most 4x); %.0f fits a second\n", fit / cat,
+      END { printf "fit-o / cat: %.2fx (goal: at most 2x); %.0f fits a second\n", fit / cat,
             count / fit }' "$work/times.csv"
   else
     for n in "${order[@]}"; do

@@ -200,7 +200,13 @@ bool StoredFarEndFirst(const std::vector<float>& d, int n) {
 Line FitLine(const std::vector<double>& z, const std::vector<double>& d, int from, int to,
              bool tilt, std::vector<double>& scratch) {
     Line line;
-    std::vector<char> keep(static_cast<std::size_t>(std::max(0, to - from)), 1);
+    const auto m = static_cast<std::size_t>(std::max(0, to - from));
+    thread_local std::vector<char> keep;
+    keep.assign(m, 1);
+    // The residuals' sizes, and a copy of them the median reorders.
+    scratch.resize(2 * m);
+    double* residual = scratch.data();
+    double* order = residual + m;
     for (int pass = 0; pass < 3; ++pass) {
         double n = 0, sz = 0, sd = 0;
         for (int j = from; j < to; ++j)
@@ -220,14 +226,20 @@ Line FitLine(const std::vector<double>& z, const std::vector<double>& d, int fro
         line.b = tilt && szz > 0 ? szd / szz : 0;
         line.a = md - line.b * mz;
         // Median absolute deviation, scaled to a normal deviation.
-        scratch.clear();
-        for (int j = from; j < to; ++j) scratch.push_back(std::fabs(d[j] - line.At(z[j])));
-        auto mid = scratch.begin() + static_cast<std::ptrdiff_t>(scratch.size() / 2);
-        std::nth_element(scratch.begin(), mid, scratch.end());
+        for (int j = from; j < to; ++j) residual[j - from] = std::fabs(d[j] - line.At(z[j]));
+        std::copy(residual, residual + m, order);
+        double* mid = order + m / 2;
+        std::nth_element(order, mid, order + m);
         line.sigma = 1.4826 * *mid;
         if (pass == 2) break;
-        for (int j = from; j < to; ++j)
-            keep[j - from] = std::fabs(d[j] - line.At(z[j])) <= 4 * line.sigma + 1e-12;
+        // The same points kept give the same line again.
+        bool changed = false;
+        for (std::size_t i = 0; i < m; ++i) {
+            const char k = residual[i] <= 4 * line.sigma + 1e-12;
+            changed = changed || k != keep[i];
+            keep[i] = k;
+        }
+        if (!changed) break;
     }
     return line;
 }
@@ -296,43 +308,89 @@ void Points::Limit(double z0, double limit) {
 
 void Points::Sum() {
     const int n = N();
-    beforeFf.assign(n + 1, 0);
-    beforeUsed.assign(n + 1, 0);
+    beforeFf.resize(n + 1);
+    beforeUsed.resize(n + 1);
+    reach.resize(n);
+    double ff = 0;
+    int count = 0;
+    beforeFf[0] = ff;
+    beforeUsed[0] = count;
     for (int j = 0; j < n; ++j) {
-        beforeFf[j + 1] = beforeFf[j] + (used[j] ? f[j] * f[j] : 0);
-        beforeUsed[j + 1] = beforeUsed[j] + (used[j] ? 1 : 0);
+        const bool in = used[j] != 0;
+        ff += in ? f[j] * f[j] : 0;
+        count += in;
+        beforeFf[j + 1] = ff;
+        beforeUsed[j + 1] = count;
+        reach[j] = in ? z[j] - indentBy[j] : -HUGE_VAL;
     }
 }
 
 void Thin(const Points& p, Points& out) {
     const int stride = std::max(1, p.N() / 128);
-    out.z.clear();
-    out.indentBy.clear();
-    out.f.clear();
-    out.used.clear();
-    for (int j = 0; j < p.N(); j += stride) {
-        out.z.push_back(p.z[j]);
-        out.indentBy.push_back(p.indentBy[j]);
-        out.f.push_back(p.f[j]);
-        out.used.push_back(p.used[j]);
+    const int m = (p.N() + stride - 1) / stride;
+    out.z.resize(m);
+    out.indentBy.resize(m);
+    out.f.resize(m);
+    out.used.resize(m);
+    for (int i = 0, j = 0; i < m; ++i, j += stride) {
+        out.z[i] = p.z[j];
+        out.indentBy[i] = p.indentBy[j];
+        out.f[i] = p.f[j];
+        out.used[i] = p.used[j];
     }
     out.Sum();
 }
 
+namespace {
+
+// The sums of f g and g g over the used points past z0, the shape inlined.
+template <class G>
+void SumsPast(const Points& p, double z0, int from, G g, double& sfg, double& sgg) {
+    const int n = p.N();
+    const double* reach = p.reach.data();
+    const double* f = p.f.data();
+    for (int j = from; j < n; ++j) {
+        const double delta = reach[j] - z0;
+        if (!(delta > 0)) continue;
+        const double gj = g(delta);
+        sfg += f[j] * gj;
+        sgg += gj * gj;
+    }
+}
+
+}  // namespace
+
 AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
     const int n = p.N();
     const int from = IndexAbove(p.z, z0);
-    double sff = p.beforeFf[from], sfg = 0, sgg = 0;
-    int count = p.beforeUsed[from];
-    for (int j = from; j < n; ++j) {
-        if (!p.used[j]) continue;
-        const double delta = p.z[j] - z0 - p.indentBy[j];
-        ++count;
-        sff += p.f[j] * p.f[j];
-        if (delta > 0) {
-            const double g = shape(delta);
-            sfg += p.f[j] * g;
-            sgg += g * g;
+    // Every used point's force counts, before contact and after it.
+    const double sff = p.beforeFf[n];
+    const int count = p.beforeUsed[n];
+    double sfg = 0, sgg = 0;
+    switch (shape.kind) {
+        case Shape::ThreeHalves:
+            SumsPast(
+                p, z0, from, [](double x) { return x * std::sqrt(x); }, sfg, sgg);
+            break;
+        case Shape::Square:
+            SumsPast(
+                p, z0, from, [](double x) { return x * x; }, sfg, sgg);
+            break;
+        case Shape::Linear:
+            SumsPast(
+                p, z0, from, [](double x) { return x; }, sfg, sgg);
+            break;
+        case Shape::Sphere: {
+            const SphereTable& table = Table();
+            const double r = shape.radius, r15 = r * std::sqrt(r), perR = 1 / r;
+            SumsPast(
+                p, z0, from,
+                [&](double x) {
+                    const double t = std::sqrt(x * perR);
+                    return r15 * t * t * t * table.H(t);
+                },
+                sfg, sgg);
+            break;
         }
     }
     AtContact at;
@@ -421,51 +479,67 @@ AtContact Search(const Points& coarse, const Points& p, double lo, double hi, in
 
 namespace {
 
+// Newton's last step on the indentation, relative: converging quadratically, it leaves an
+// error of about its square.
+constexpr double kNewtonStep = 1e-6;
+
 // The indentation with the shape and its slope there.
 struct Indented {
     double delta = 0, g = 0, slope = 0;
 };
 
+// The solutions of h(delta) = k delta + c g(delta) - k u = 0 for u > 0 and c > 0, one for each
+// shape; h rises from -k u at 0 to c g(u) at u.
+
+[[gnu::always_inline]] inline Indented IndentSquare(double factor, double k, double u) {
+    const double disc = k * k + 4 * factor * k * u;
+    const double delta = 2 * k * u / (k + std::sqrt(disc));  // the stable root of c x^2 + k x - k u
+    return {delta, delta * delta, 2 * delta};
+}
+
+[[gnu::always_inline]] inline Indented IndentThreeHalves(double factor, double k, double u,
+                                                         double guess) {
+    // c s^3 + k s^2 = k u in s = sqrt(delta) rises and is convex: Newton's method from above
+    // the root comes down to it without passing it, and from below passes it once.
+    double s = guess > 0 && guess < u ? std::sqrt(guess)
+                                      : std::min(std::sqrt(u), std::cbrt(k * u / factor));
+    // Its error after a step is below step^2 / s: a step of a millionth leaves 1e-12.
+    for (int i = 0; i < 100; ++i) {
+        const double step = ((factor * s + k) * s * s - k * u) / ((3 * factor * s + 2 * k) * s);
+        s -= step;
+        if (!(std::fabs(step) > kNewtonStep * s)) break;
+    }
+    return {s * s, s * s * s, 1.5 * s};
+}
+
 Indented Indent(const Shape& shape, double factor, double k, double u, double guess) {
     if (!(u > 0)) return {};
     if (!(factor > 0)) return {u, shape(u), shape.Slope(u)};
-    // h(delta) = k delta + c g(delta) - k u rises from -k u at 0 to c g(u) at u.
-    if (shape.kind == Shape::Square) {
-        const double disc = k * k + 4 * factor * k * u;
-        const double delta =
-            2 * k * u / (k + std::sqrt(disc));  // the stable root of c x^2 + k x - k u
-        return {delta, delta * delta, 2 * delta};
-    }
-    if (shape.kind == Shape::ThreeHalves) {
-        // c s^3 + k s^2 = k u in s = sqrt(delta) rises and is convex: Newton's method from above
-        // the root comes down to it without passing it, and from below passes it once.
-        double s = guess > 0 && guess < u ? std::sqrt(guess)
-                                          : std::min(std::sqrt(u), std::cbrt(k * u / factor));
-        for (int i = 0; i < 100; ++i) {
-            const double step = ((factor * s + k) * s * s - k * u) / ((3 * factor * s + 2 * k) * s);
-            s -= step;
-            if (!(std::fabs(step) > 1e-12 * s)) break;
-        }
-        return {s * s, s * s * s, 1.5 * s};
-    }
+    if (shape.kind == Shape::Square) return IndentSquare(factor, k, u);
+    if (shape.kind == Shape::ThreeHalves) return IndentThreeHalves(factor, k, u, guess);
     if (shape.kind == Shape::Sphere) {
         // In s = sqrt(delta / R), where H is tabulated: k R s^2 + c R^(3/2) s^3 H(s) = k u.
+        const SphereTable& table = Table();
         const double r = shape.radius, r15 = r * std::sqrt(r);
         double lo = 0, hi = std::sqrt(u / r);
         double t = guess > 0 && guess < u ? std::sqrt(guess / r) : 0.5 * hi;
         double h = 0, dh = 0;
+        bool converged = false;
         for (int i = 0; i < 60; ++i) {
-            Table().HAndSlope(t, h, dh);
+            table.HAndSlope(t, h, dh);
             const double f = k * r * t * t + factor * r15 * t * t * t * h - k * u;
             (f > 0 ? hi : lo) = t;
             const double df = 2 * k * r * t + factor * r15 * t * t * (3 * h + t * dh);
             const double step = df > 0 ? f / df : HUGE_VAL;
-            if (std::fabs(step) <= 1e-12 * t) break;
             const double next = t - step;
-            t = next > lo && next < hi ? next : 0.5 * (lo + hi);
-            if (hi - lo <= 1e-13 * hi) break;
+            const bool inside = next > lo && next < hi;
+            t = inside ? next : 0.5 * (lo + hi);
+            converged = inside && std::fabs(step) <= kNewtonStep * t;
+            if (converged || hi - lo <= 1e-13 * hi) break;
         }
-        Table().HAndSlope(t, h, dh);
+        // After Newton's last small step H and its slope are those of the step's start to a
+        // millionth: good enough for the Jacobian, which is all they serve.
+        if (!converged) table.HAndSlope(t, h, dh);
         // dg/d delta = (dg/ds) / (d delta/ds)
         return {r * t * t, r15 * t * t * t * h, t > 0 ? r15 * t * (3 * h + t * dh) / (2 * r) : 0};
     }
@@ -507,13 +581,20 @@ struct Pass {
 };
 
 // Residuals d - (level + tilt (z - zm) + D(z - z0)) and their Jacobian over the used points;
-// indentation holds each point's last solution, the next one's start.
-Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::vector<char>& used,
-         double k, const Shape& shape, const Vector& v, double zm,
-         std::vector<double>& indentation) {
-    Pass p;
+// each point's indentation starts from its last solution in guess and lands in indentation.
+// solve(u, guess): the indentation at a travel u > 0, at the factor v[0].
+template <class Solve>
+Pass RunWith(const std::vector<double>& z, const std::vector<double>& d,
+             const std::vector<char>& used, double k, const Vector& v, double zm,
+             const std::vector<double>& guess, std::vector<double>& indentation,
+             const Matrix& baseline, Solve solve) {
     const double c = v[0], z0 = v[1];
     const int n = static_cast<int>(z.size());
+    // The sums in locals, which the stores to indentation cannot alias: kept in registers.
+    Matrix jtj = baseline;
+    Vector jte{};
+    double sse = 0, contactSse = 0;
+    int contactPoints = 0;
     double previous = 0;
     for (int j = 0; j < n; ++j) {
         if (!used[j]) continue;
@@ -521,32 +602,57 @@ Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::
         if (!(u > 0)) {
             // Before contact only the baseline moves the residual.
             const double e = d[j] - v[2] - v[3] * zc;
-            p.sse += e * e;
-            p.jtj[2][2] += 1;
-            p.jtj[3][2] += zc;
-            p.jtj[3][3] += zc * zc;
-            p.jte[2] += e;
-            p.jte[3] += zc * e;
+            sse += e * e;
+            jte[2] += e;
+            jte[3] += zc * e;
             continue;
         }
         // Start from this point's last solution, else from the previous point's.
-        const Indented in = Indent(shape, c, k, u, indentation[j] > 0 ? indentation[j] : previous);
+        const Indented in = solve(u, guess[j] > 0 ? guess[j] : previous);
         previous = in.delta;
         indentation[j] = in.delta;
         const double denom = k + c * in.slope;
         const Vector jac{in.g / denom, -c * in.slope / denom, 1, zc};
         const double e = d[j] - v[2] - v[3] * zc - (u - in.delta);
-        p.sse += e * e;
-        p.contactSse += e * e;
-        ++p.contactPoints;
+        sse += e * e;
+        contactSse += e * e;
+        ++contactPoints;
         for (int a = 0; a < kParameters; ++a) {
-            p.jte[a] += jac[a] * e;
-            for (int b = 0; b <= a; ++b) p.jtj[a][b] += jac[a] * jac[b];
+            jte[a] += jac[a] * e;
+            for (int b = 0; b <= std::min(a, 1); ++b) jtj[a][b] += jac[a] * jac[b];
         }
     }
     for (int a = 0; a < kParameters; ++a)
-        for (int b = a + 1; b < kParameters; ++b) p.jtj[a][b] = p.jtj[b][a];
-    return p;
+        for (int b = a + 1; b < kParameters; ++b) jtj[a][b] = jtj[b][a];
+    return {sse, jtj, jte, contactSse, contactPoints};
+}
+
+// The baseline's block of J^T J: its columns, 1 and z - zm, are the same at every step.
+Matrix BaselineBlock(const std::vector<double>& z, const std::vector<char>& used, double zm) {
+    Matrix m{};
+    for (std::size_t j = 0; j < z.size(); ++j) {
+        if (!used[j]) continue;
+        const double zc = z[j] - zm;
+        m[2][2] += 1;
+        m[3][2] += zc;
+        m[3][3] += zc * zc;
+    }
+    return m;
+}
+
+// RunWith with the shape's own solver, inlined where it is short.
+Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::vector<char>& used,
+         double k, const Shape& shape, const Vector& v, double zm, const std::vector<double>& guess,
+         std::vector<double>& indentation, const Matrix& baseline) {
+    const double c = v[0];
+    if (c > 0 && shape.kind == Shape::ThreeHalves)
+        return RunWith(z, d, used, k, v, zm, guess, indentation, baseline,
+                       [=](double u, double x) { return IndentThreeHalves(c, k, u, x); });
+    if (c > 0 && shape.kind == Shape::Square)
+        return RunWith(z, d, used, k, v, zm, guess, indentation, baseline,
+                       [=](double u, double) { return IndentSquare(c, k, u); });
+    return RunWith(z, d, used, k, v, zm, guess, indentation, baseline,
+                   [&](double u, double x) { return Indent(shape, c, k, u, x); });
 }
 
 // Inverts the free parameters' block of a symmetric positive matrix (Gauss-Jordan); false
@@ -591,32 +697,48 @@ DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<doub
     const double zm = 0.5 * (z.front() + z.back());
     const std::array<bool, kParameters> free{true, !fixedContact, true, tilt};
     Vector v{factor, z0, baseline.At(zm), tilt ? baseline.b : 0};
-    std::vector<double> indentation(n, 0.0), trial(n, 0.0);
-    Pass at = Run(z, d, used, k, shape, v, zm, indentation);
-    // Levenberg-Marquardt from the start the search gave.
+    // Each point's indentation, kept from fit to fit (no allocation once grown).
+    thread_local std::vector<double> indentation, trial;
+    indentation.assign(n, 0.0);
+    trial.resize(n);
+    const Matrix baselineBlock = BaselineBlock(z, used, zm);
+    Pass at = Run(z, d, used, k, shape, v, zm, indentation, indentation, baselineBlock);
+    // Levenberg-Marquardt from the start the search gave. Converged: when the Gauss-Newton
+    // step would gain no more than this share of the SSE (J^T e (J^T J)^-1 J^T e, predicted
+    // before it is tried), or a step tried gains or loses no more.
+    constexpr double kGain = 1e-7;
     double lambda = 1e-3;
     for (int it = 0; it < iterations; ++it) {
-        Matrix damped = at.jtj, inverse;
+        Matrix inverse;
+        if (InvertFree(at.jtj, free, inverse)) {
+            double predicted = 0;
+            for (int a = 0; a < kParameters; ++a)
+                for (int b = 0; b < kParameters; ++b)
+                    predicted += at.jte[a] * inverse[a][b] * at.jte[b];
+            if (predicted <= kGain * at.sse) break;
+        }
+        Matrix damped = at.jtj;
         for (int a = 0; a < kParameters; ++a) damped[a][a] *= 1 + lambda;
         if (!InvertFree(damped, free, inverse)) break;
-        Vector next = v;
+        Vector step{};
         for (int a = 0; a < kParameters; ++a)
-            for (int b = 0; b < kParameters; ++b) next[a] += inverse[a][b] * at.jte[b];
+            for (int b = 0; b < kParameters; ++b) step[a] += inverse[a][b] * at.jte[b];
+        Vector next = v;
+        for (int a = 0; a < kParameters; ++a) next[a] += step[a];
         next[0] = std::max(next[0], 0.1 * v[0]);
         next[1] = std::clamp(next[1], zLo, zHi);
-        trial = indentation;
-        const Pass tried = Run(z, d, used, k, shape, next, zm, trial);
-        if (tried.sse <= at.sse) {
-            const double gain = at.sse - tried.sse;
+        const Pass tried = Run(z, d, used, k, shape, next, zm, indentation, trial, baselineBlock);
+        const double gain = at.sse - tried.sse;
+        if (gain >= 0) {
             v = next;
             at = tried;
             indentation.swap(trial);
             lambda = std::max(1e-7, lambda * 0.2);
-            if (gain <= 1e-7 * at.sse) break;
         } else {
             lambda *= 10;
             if (lambda > 1e8) break;
         }
+        if (std::fabs(gain) <= kGain * at.sse) break;
     }
     // A sample the lever cannot indent past its noise (glass, say) fits best as rigid: the
     // factor runs off along a level valley and the modulus is not measured.

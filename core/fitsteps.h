@@ -104,9 +104,11 @@ struct Points {
     std::vector<char> used;        // within the limits, not clipped
     std::vector<double> beforeFf;  // sum of f^2 over used points before each index
     std::vector<int> beforeUsed;
+    std::vector<double> reach;  // z - indentBy (-inf where unused): the indentation is reach - z0
     int N() const { return static_cast<int>(z.size()); }
     /// Leaves out the points indented past the limit at the contact point z0.
     void Limit(double z0, double limit);
+    /// The sums and reach from z, indentBy, f and used.
     void Sum();
 };
 /// Every few points of p (about 128 in all), for a coarse grid.
