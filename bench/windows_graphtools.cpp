@@ -43,7 +43,9 @@ void BM_RubberBandMove(benchmark::State& state) {
 
     // The Line tool.
     graph.mode.tool = GraphTool::Line;
-    LineBoxTool line(graph.mode, data.store, *picture, readouts);
+    // Distance units: the readouts' factor is 1.
+    LineBoxTool line(
+        graph.mode, *picture, readouts, [](double, double) {}, [] { return 1.0; });
     CursorTool cursor(readouts);
     GraphTools tools;
     tools.lineBox = &line;

@@ -380,6 +380,10 @@ AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
             SumsPast(
                 p, z0, from, [](double x) { return x; }, sfg, sgg);
             break;
+        case Shape::Model:
+            SumsPast(
+                p, z0, from, [&shape](double x) { return shape(x); }, sfg, sgg);
+            break;
         case Shape::Sphere: {
             const SphereTable& table = Table();
             const double r = shape.radius, r15 = r * std::sqrt(r), perR = 1 / r;
