@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/fitreport.h"
@@ -102,11 +103,20 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
     auto* top = new QHBoxLayout;
     top->addLayout(form, 1);
     top->addWidget(chtDepth, 1);
-    auto* all = new QVBoxLayout(this);
+    content_ = new QWidget;
+    auto* all = new QVBoxLayout(content_);
     all->addLayout(top);
     all->addWidget(chtCurve, 2);
     all->addWidget(chtResiduals, 1);
     all->addLayout(buttons);
+    auto* scroll = ui::Named(new QScrollArea(this), "scrFitView");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content_);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    resize(content_->sizeHint());
     connect(cmdExport, &QPushButton::clicked, this, [this] {
         chtResiduals->ExportAsked(ctx_.dialogs, name_ + QStringLiteral(" residuals.png"));
     });
@@ -158,11 +168,11 @@ void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const Fi
     ShowResiduals(chtResiduals->chart(), FitResiduals(curve, s, r));
     ShowDepthProfile(chtDepth->chart(), ModulusAgainstDepth(curve, s, r));
     // Wrapped readouts (a flag's sentence) may need more height than the last fit's.
-    layout()->activate();
-    if (layout()->hasHeightForWidth()) {
-        const int needed = layout()->totalHeightForWidth(width());
-        if (needed > height()) resize(width(), needed);
-    }
+    QLayout* inner = content_->layout();
+    inner->activate();
+    const int needed = inner->hasHeightForWidth() ? inner->totalHeightForWidth(width())
+                                                  : inner->totalSizeHint().height();
+    if (needed > height()) resize(width(), needed);
 }
 
 }  // namespace kaldex

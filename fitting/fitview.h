@@ -46,6 +46,8 @@ class FitView : public QWidget {
     QLabel* lblSpring = nullptr;
     QLabel* lblFitStatus = nullptr;
     QLabel* lblFlags = nullptr;
+    // Readouts and charts scroll rather than squeeze a wrapped readout on a small screen.
+    QWidget* content_ = nullptr;
     ChartPanel* chtCurve = nullptr;
     ChartPanel* chtResiduals = nullptr;
     ChartPanel* chtDepth = nullptr;

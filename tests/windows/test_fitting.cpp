@@ -994,13 +994,21 @@ TEST_F(FittingTest, FitViewOpensWhollyOnTheScreen) {
     over.show();
     ASSERT_GT(over.frameGeometry().right(), area.right() - 20);
     FitSettings s;
-    const FitResult fit = FitCurve(set.curves[0].curve, s);
+    FitResult fit = FitCurve(set.curves[0].curve, s);
+    // Four flags: four sentences, each wrapped, more than a small screen leaves the readouts.
+    for (FitFlag f :
+         {FitFlag::Saturated, FitFlag::Reversed, FitFlag::BeyondModel, FitFlag::NoDetachment})
+        fit.Set(f);
     hub->Fits()->ShowDetails(&over, path, set.curves[0].curve, s, fit);
     FitView* view = hub->Fits()->View();
     ASSERT_TRUE(view && view->isVisible());
     const QRect g = view->geometry();
     EXPECT_TRUE(area.contains(g)) << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
                                   << " in " << area.width() << "x" << area.height();
+    // The flags' sentences show whole (the view scrolls rather than squeezing them).
+    auto* flags = Find<QLabel>(view, "lblFlags");
+    EXPECT_EQ(flags->text().count(QLatin1Char('\n')), 3);
+    EXPECT_GE(flags->height(), flags->heightForWidth(flags->width()));
     delete view;
 }
 
