@@ -153,9 +153,10 @@ std::string FlagSentence(FitFlag flag) {
         "the traces were stored far end first; fitted turned round",
         "the indentation passes the tip's radius, past where the model holds",
         "the RMS residual is large against the largest deflection fitted",
-        "the deflection stays within a few times the baseline's noise",
-        "the retraction never returns to its baseline; the pull-off force and the work of "
-        "adhesion are lower bounds",
+        ("the curve barely leaves the baseline's noise, or the sample is too stiff for the "
+         "cantilever to indent: the modulus is no measurement"),
+        ("the retraction never returns to its baseline; the pull-off force and the work of "
+         "adhesion are lower bounds"),
         "the contact point lies on the edge of the range it was searched in",
     };
     const auto bits = static_cast<unsigned>(flag);
