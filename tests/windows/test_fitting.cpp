@@ -1209,16 +1209,22 @@ int BarsTotal(ChartPanel* panel, int which = 0) {
     return total;
 }
 
+// Fits paths in the results window as a paraboloid of radiusNm; whether the run finished.
+bool FitInResults(FitResultsWindow* results, const std::vector<std::string>& paths,
+                  double radiusNm) {
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    FitSettings settings;
+    settings.geometry.radiusNm = radiusNm;
+    results->Run(paths, settings);
+    return finished.wait(30000);
+}
+
 TEST_F(FittingTest, ResultsShowFlagsAndErrorsCountUnflaggedAndHideFlaggedRows) {
     std::vector<std::string> paths;
     for (int i = 0; i < 3; ++i)
         paths.push_back(WriteModel(QStringLiteral("gel%1.000").arg(i), Gel(i + 1, i == 1)));
     FitResultsWindow* results = hub->Fits()->Results();
-    QSignalSpy finished(results, &FitResultsWindow::runFinished);
-    FitSettings settings;
-    settings.geometry.radiusNm = 5000;
-    results->Run(paths, settings);
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(FitInResults(results, paths, 5000));
     auto* table = Find<QTableWidget>(results, "tblResults");
     ASSERT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->horizontalHeaderItem(FitResultsWindow::kFlags)->text(), "Flags");
@@ -1266,8 +1272,7 @@ TEST_F(FittingTest, ResultsShowFlagsAndErrorsCountUnflaggedAndHideFlaggedRows) {
                   table->item(row, FitResultsWindow::kFile)->text() == "gel1.000")
             << row;
     // A refit keeps them hidden as its rows arrive.
-    results->Run(paths, settings);
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(FitInResults(results, paths, 5000));
     EXPECT_EQ(results->HiddenRows(), 1);
     hide->setChecked(false);
     EXPECT_EQ(results->HiddenRows(), 0);
@@ -1297,11 +1302,7 @@ TEST_F(FittingTest, ResultsHistogramsStackFlaggedFitsApart) {
         paths.push_back(WriteModel(QStringLiteral("gel%1.000").arg(i), m));
     }
     FitResultsWindow* results = hub->Fits()->Results();
-    QSignalSpy finished(results, &FitResultsWindow::runFinished);
-    FitSettings settings;
-    settings.geometry.radiusNm = 500;
-    results->Run(paths, settings);
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(FitInResults(results, paths, 500));
     auto* table = Find<QTableWidget>(results, "tblResults");
     ASSERT_EQ(table->rowCount(), 5);
     for (int row = 0; row < 5; ++row) {
