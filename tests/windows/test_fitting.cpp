@@ -31,6 +31,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 #include "analysis/analysiswindow.h"
 #include "appfixture.h"
@@ -1075,6 +1076,16 @@ TEST_F(FittingTest, ASelectedFileIsFittedAgainWithItsOwnSpringConstant) {
 
 // A cell and a polymer on one logarithmic axis, its ticks powers of ten in one unit; a linear
 // axis ticks at round values of one unit; the work of adhesion stays in aJ.
+// The heights of a histogram series' bars: each bar's outline goes up from its first point to
+// its second.
+std::vector<int> BarHeights(const QAreaSeries* bars) {
+    const QList<QPointF> outline = bars->upperSeries()->points();
+    std::vector<int> heights;
+    for (qsizetype i = 0; i + 1 < outline.size(); i += 4)
+        heights.push_back(static_cast<int>(outline[i + 1].y() - outline[i].y()));
+    return heights;
+}
+
 TEST(FitHistogram, LogarithmicAxisAndRoundTicksInOneUnit) {
     QChart chart;
     ShowHistogram(&chart, {15e3, 40e3, 32e6}, QStringLiteral("Young's modulus"),
@@ -1140,6 +1151,59 @@ TEST(FitHistogram, AxisScaledByTheLargestValue) {
     EXPECT_NEAR(x->min(), 0.062, 0.001);
 }
 
+// Flagged values share the bins and the axis with the others and stack on their bars; without
+// any the legend stays hidden and the title counts the files alone.
+TEST(FitHistogram, FlaggedValuesStackInTheSameBins) {
+    const struct {
+        std::vector<double> values, flagged;
+        HistogramAxis axis;
+        const char* title;
+        std::vector<int> clear, doubtful;  // per bin
+        double xMax;
+    } cases[] = {
+        // Seven values over 1..100: three bins of width 33.
+        {{1, 2, 3, 4},
+         {4, 4, 100},
+         {.prefixed = false},
+         "Work of adhesion (4 files, 3 flagged)",
+         {4, 0, 0},
+         {2, 0, 1},
+         100},
+        {{1, 2, 3, 4}, {}, {.prefixed = false}, "Work of adhesion (4 files)", {2, 2}, {0, 0}, 4},
+        // On a logarithmic axis the flagged values that are not positive are left out too.
+        {{10, 100},
+         {-5, 0, NAN},
+         {.logarithmic = true, .prefixed = false},
+         "Work of adhesion (2 files)",
+         {1, 1},
+         {0, 0},
+         100},
+        // Only flagged values: the bars are theirs.
+        {{}, {3, 3}, {.prefixed = false}, "Work of adhesion (0 files, 2 flagged)", {0}, {2}, 3.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QChart chart;
+        ShowHistogram(&chart, c.values, QStringLiteral("Work of adhesion"), QStringLiteral("aJ"),
+                      c.axis, c.flagged);
+        EXPECT_EQ(chart.title(), c.title);
+        const auto series = chart.series();
+        ASSERT_EQ(series.size(), 2);
+        auto* bars = qobject_cast<QAreaSeries*>(series[0]);
+        auto* flagged = qobject_cast<QAreaSeries*>(series[1]);
+        ASSERT_TRUE(bars && flagged);
+        EXPECT_EQ(BarHeights(bars), c.clear);
+        EXPECT_EQ(BarHeights(flagged), c.doubtful);
+        EXPECT_EQ(flagged->lowerSeries()->points(), bars->upperSeries()->points());
+        EXPECT_EQ(chart.legend()->isVisible(),
+                  std::accumulate(c.doubtful.begin(), c.doubtful.end(), 0) > 0);
+        const auto* x = chart.axes(Qt::Horizontal).front();
+        const double xMax = c.axis.logarithmic ? qobject_cast<const QLogValueAxis*>(x)->max()
+                                               : qobject_cast<const QValueAxis*>(x)->max();
+        EXPECT_NEAR(xMax, c.xMax, 1e-9);
+    }
+}
+
 TEST_F(FittingTest, CancelStopsALongRun) {
     const std::string path = WriteModel("polymer.000", Polymer(1e6));
     const std::vector<std::string> paths(20000, path);
@@ -1195,18 +1259,14 @@ std::pair<double, double> ValueAndError(const QString& text) {
     return {parts[0].toDouble() * scale, parts[1 + 1].toDouble() * scale};
 }
 
-// The files a histogram's series counts (0 the unflagged, 1 the flagged): each bar's outline
-// goes up from its first point to its second.
+// The files a histogram's series counts (0 the unflagged, 1 the flagged).
 int BarsTotal(ChartPanel* panel, int which = 0) {
     const auto series = panel->chart()->series();
     if (series.size() != 2) return -1;
     const auto* bars = qobject_cast<QAreaSeries*>(series[which]);
     if (!bars) return -1;
-    const QList<QPointF> outline = bars->upperSeries()->points();
-    int total = 0;
-    for (qsizetype i = 0; i + 1 < outline.size(); i += 4)
-        total += static_cast<int>(outline[i + 1].y() - outline[i].y());
-    return total;
+    const std::vector<int> heights = BarHeights(bars);
+    return std::accumulate(heights.begin(), heights.end(), 0);
 }
 
 // Fits paths in the results window as a paraboloid of radiusNm; whether the run finished.
