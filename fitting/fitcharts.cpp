@@ -317,7 +317,7 @@ void ShowHistogram(QChart* chart, const std::vector<double>& values, const QStri
     bars->setColor(QColor(70, 130, 180));
     bars->setBorderColor(Qt::black);
     flaggedBars->setColor(QColor(190, 190, 190));
-    flaggedBars->setBorderColor(Qt::darkGray);
+    flaggedBars->setBorderColor(Qt::black);
     const int flaggedCount = static_cast<int>(doubtful.size());
     QLegend* legend = chart->legend();
     legend->setVisible(flaggedCount > 0);
