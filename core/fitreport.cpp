@@ -38,6 +38,20 @@ int Histogram::Total() const {
     return total;
 }
 
+std::vector<int> Histogram::CountsOf(const std::vector<double>& values) const {
+    std::vector<int> out(counts.size(), 0);
+    if (out.empty()) return out;
+    const int last = static_cast<int>(out.size()) - 1;
+    for (double x : values) {
+        if (!std::isfinite(x)) continue;
+        // The largest value closes the last bin.
+        const double at = std::floor((x - low) / width);
+        const int b = at < 0 ? 0 : at > last ? last : static_cast<int>(at);
+        ++out[static_cast<std::size_t>(b)];
+    }
+    return out;
+}
+
 Histogram HistogramOf(const std::vector<double>& values) {
     Histogram h;
     std::vector<double> v;
@@ -56,11 +70,7 @@ Histogram HistogramOf(const std::vector<double>& values) {
     h.low = *lo;
     h.width = (*hi - *lo) / bins;
     h.counts.assign(static_cast<std::size_t>(bins), 0);
-    for (double x : v) {
-        // The largest value closes the last bin.
-        const int b = std::min(bins - 1, static_cast<int>((x - h.low) / h.width));
-        ++h.counts[static_cast<std::size_t>(std::max(0, b))];
-    }
+    h.counts = h.CountsOf(v);
     return h;
 }
 
@@ -163,6 +173,10 @@ std::string FlagSentence(FitFlag flag) {
     const int bit = std::countr_zero(bits);
     if (bits == 0 || bit >= static_cast<int>(std::size(kMeanings))) return {};
     return FlagsText(bits) + ": " + kMeanings[bit];
+}
+
+bool AdhesionDoubtful(const FitResult& result) {
+    return (result.flags & kAdhesionDoubtFlags) != 0;
 }
 
 std::vector<std::string> FlagSentences(unsigned flags) {

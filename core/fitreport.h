@@ -30,6 +30,9 @@ struct Histogram {
     double width = 1;
     std::vector<int> counts;
     int Total() const;
+    /// How many of values (the finite ones) fall in each of these bins; those outside go in
+    /// the nearest end bin. Empty when there are no bins.
+    std::vector<int> CountsOf(const std::vector<double>& values) const;
 };
 /// The finite values in ceil(sqrt(n)) bins (at most 50) spanning their range; one bin of width
 /// 1 around a single value (or equal values); no bins without values.
@@ -65,6 +68,17 @@ std::string FixedErrorText(std::optional<double> v, std::optional<double> se,
 std::string FlagSentence(FitFlag flag);
 /// The sentences of the flags set, in FlagsText's order.
 std::vector<std::string> FlagSentences(unsigned flags);
+
+/// The flags that cast doubt on the adhesion (pull-off and work): saturated (the retraction's
+/// dip may be cut at the same data range's limit), contact-at-start (no free baseline to
+/// measure below), low-signal (the area below the baseline is then mostly noise) and
+/// no-detachment (lower bounds). The others concern the contact fit alone.
+inline constexpr unsigned kAdhesionDoubtFlags =
+    static_cast<unsigned>(FitFlag::Saturated) | static_cast<unsigned>(FitFlag::ContactAtStart) |
+    static_cast<unsigned>(FitFlag::LowSignal) | static_cast<unsigned>(FitFlag::NoDetachment);
+/// Whether result's work of adhesion (and pull-off force) is doubtful: one of
+/// kAdhesionDoubtFlags is set.
+bool AdhesionDoubtful(const FitResult& result);
 
 /// The rows of a run that are not ok, counted by status, for the one line that says so.
 class StatusTally {

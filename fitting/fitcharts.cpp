@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLogValueAxis>
 #include <QMouseEvent>
@@ -16,6 +18,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "widgets/dialogs.h"
@@ -249,11 +252,18 @@ void ShowDepthProfile(QChart* chart, const std::vector<DepthPoint>& profile) {
 }
 
 void ShowHistogram(QChart* chart, const std::vector<double>& values, const QString& quantity,
-                   const QString& unit, HistogramAxis axis) {
+                   const QString& unit, HistogramAxis axis, const std::vector<double>& flagged) {
     ResetAxes(chart);
-    std::vector<double> sorted;
-    for (double v : values)
-        if (std::isfinite(v) && (!axis.logarithmic || v > 0)) sorted.push_back(v);
+    const auto shown = [&](const std::vector<double>& from) {
+        std::vector<double> out;
+        for (double v : from)
+            if (std::isfinite(v) && (!axis.logarithmic || v > 0)) out.push_back(v);
+        return out;
+    };
+    std::vector<double> clear = shown(values), doubtful = shown(flagged);
+    // Both sets share the bins and the axis, so the flagged stack on the others.
+    std::vector<double> sorted = clear;
+    sorted.insert(sorted.end(), doubtful.begin(), doubtful.end());
     std::sort(sorted.begin(), sorted.end());
     // Bins and ticks on round values of one unit: for a logarithmic axis the unit whose
     // power of ten below the least value is at least 1, so no tick needs a fraction or an
@@ -268,35 +278,52 @@ void ShowHistogram(QChart* chart, const std::vector<double>& values, const QStri
         scale = MetricScaleFor(axis.logarithmic
                                    ? std::pow(10.0, lowDecade)
                                    : std::max(std::abs(sorted.front()), std::abs(sorted.back())));
-    for (double& v : sorted) v /= scale.factor;
-    std::vector<double> binned = sorted;
-    if (axis.logarithmic)
-        for (double& v : binned) v = std::log10(v);
-    const Histogram h = HistogramOf(binned);
+    const auto binned = [&](std::vector<double> v) {
+        for (double& x : v) x = axis.logarithmic ? std::log10(x / scale.factor) : x / scale.factor;
+        return v;
+    };
+    const Histogram h = HistogramOf(binned(sorted));
+    const std::vector<int> clearCounts = h.CountsOf(binned(clear));
+    const std::vector<int> doubtfulCounts = h.CountsOf(binned(doubtful));
     const auto edge = [&](double at) { return axis.logarithmic ? std::pow(10.0, at) : at; };
 
-    // The bars' outline, each bar a step up and down to zero.
+    // Each set's bars as an outline from a floor, each bar a step up and down to the floor:
+    // the values' bars from zero, the flagged ones from the top of those.
     auto* outline = new QLineSeries;
     auto* floor = new QLineSeries;
+    auto* stacked = new QLineSeries;
     int most = 0;
     for (std::size_t b = 0; b < h.counts.size(); ++b) {
         const double left = edge(h.low + h.width * static_cast<double>(b));
         const double right = edge(h.low + h.width * static_cast<double>(b + 1));
-        const int c = h.counts[b];
-        most = std::max(most, c);
-        outline->append(left, 0);
-        outline->append(left, c);
-        outline->append(right, c);
-        outline->append(right, 0);
-        floor->append(left, 0);
-        floor->append(left, 0);
-        floor->append(right, 0);
-        floor->append(right, 0);
+        const int c = clearCounts[b], top = c + doubtfulCounts[b];
+        most = std::max(most, top);
+        for (const auto& [series, lo, hi] :
+             {std::tuple{floor, 0, 0}, std::tuple{outline, 0, c}, std::tuple{stacked, c, top}}) {
+            series->append(left, lo);
+            series->append(left, hi);
+            series->append(right, hi);
+            series->append(right, lo);
+        }
     }
     auto* bars = new QAreaSeries(outline, floor);
+    // The flagged bars' floor is the values' outline, kept apart from it.
+    auto* stackFloor = new QLineSeries;
+    stackFloor->append(outline->points());
+    auto* flaggedBars = new QAreaSeries(stacked, stackFloor);
+    flaggedBars->setName(QStringLiteral("flagged"));
+    chart->addSeries(bars);
+    chart->addSeries(flaggedBars);
     bars->setColor(QColor(70, 130, 180));
     bars->setBorderColor(Qt::black);
-    chart->addSeries(bars);
+    flaggedBars->setColor(QColor(190, 190, 190));
+    flaggedBars->setBorderColor(Qt::black);
+    const int flaggedCount = static_cast<int>(doubtful.size());
+    QLegend* legend = chart->legend();
+    legend->setVisible(flaggedCount > 0);
+    legend->setAlignment(Qt::AlignTop);
+    for (QLegendMarker* marker : legend->markers(bars)) marker->setVisible(false);
+
     const QString title =
         QStringLiteral("%1 (%2%3)").arg(quantity, QString::fromStdString(scale.prefix), unit);
     QAbstractAxis* x = nullptr;
@@ -330,17 +357,18 @@ void ShowHistogram(QChart* chart, const std::vector<double>& values, const QStri
     }
     QValueAxis* y = NewAxis(chart, QStringLiteral("Files"), Qt::AlignLeft);
     y->setLabelFormat(QStringLiteral("%d"));
-    bars->attachAxis(x);
-    bars->attachAxis(y);
+    for (QAreaSeries* series : {bars, flaggedBars}) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
     // Whole numbers of files: at most about five ticks.
     const int step = std::max(1, (most + 4) / 5);
     y->setTickType(QValueAxis::TicksDynamic);
     y->setTickAnchor(0);
     y->setTickInterval(step);
     y->setRange(0, step * (most / step + 1));
-    QString count = QStringLiteral("%1 files").arg(h.Total());
-    if (axis.flaggedApart > 0)
-        count += QStringLiteral(", %1 flagged left out").arg(axis.flaggedApart);
+    QString count = QStringLiteral("%1 files").arg(static_cast<int>(clear.size()));
+    if (flaggedCount > 0) count += QStringLiteral(", %1 flagged").arg(flaggedCount);
     chart->setTitle(QStringLiteral("%1 (%2)").arg(quantity, count));
 }
 

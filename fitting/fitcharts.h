@@ -51,15 +51,15 @@ struct HistogramAxis {
     bool logarithmic = false;
     /// The unit takes a metric prefix that suits the values; else the values stay in it.
     bool prefixed = true;
-    /// Flagged files left out of the bars, counted in the title.
-    int flaggedApart = 0;
 };
 
-/// Plots a histogram of values (in unit) as bars; the x axis is titled "quantity (unit)" with
-/// the unit's prefix, its ticks round values of that one unit; the y axis counts files. The
-/// title counts them: "Young's modulus (40 files)", with flagged ones left out "Young's modulus
-/// (40 files, 3 flagged left out)".
+/// Plots a histogram of values (in unit) as bars, and the flagged values in the same bins
+/// stacked on them in grey with a legend "flagged" (two area series, the values' first); the x
+/// axis is titled "quantity (unit)" with the unit's prefix, its ticks round values of that one
+/// unit; the y axis counts files. The title counts them: "Young's modulus (40 files)", with
+/// flagged ones "Young's modulus (40 files, 3 flagged)".
 void ShowHistogram(QChart* chart, const std::vector<double>& values, const QString& quantity,
-                   const QString& unit, HistogramAxis axis = {});
+                   const QString& unit, HistogramAxis axis = {},
+                   const std::vector<double>& flagged = {});
 
 }  // namespace kaldex

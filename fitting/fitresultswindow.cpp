@@ -387,33 +387,23 @@ void FitResultsWindow::ShowSummary() {
 }
 
 void FitResultsWindow::ShowHistograms() {
-    // Flagged fits are doubtful: the bars count the others, the title the flagged apart.
-    std::vector<double> moduli, adhesion;
-    int flaggedModuli = 0, flaggedAdhesion = 0;
+    // Flagged fits are doubtful: shown apart from the others. Any flag puts the modulus in
+    // doubt; the work of adhesion only those about the retraction.
+    std::vector<double> moduli, flaggedModuli, adhesion, flaggedAdhesion;
     for (const auto& fit : fits_) {
         if (!fit || fit->read != ReadStatus::Read) continue;
         const FitResult& r = fit->fit;
-        const bool flagged = r.flags != 0;
-        if (r.youngsModulusPa) {
-            if (flagged)
-                ++flaggedModuli;
-            else
-                moduli.push_back(*r.youngsModulusPa);
-        }
-        if (r.adhesionWorkAj) {
-            if (flagged)
-                ++flaggedAdhesion;
-            else
-                adhesion.push_back(*r.adhesionWorkAj);
-        }
+        if (r.youngsModulusPa)
+            (r.flags != 0 ? flaggedModuli : moduli).push_back(*r.youngsModulusPa);
+        if (r.adhesionWorkAj)
+            (AdhesionDoubtful(r) ? flaggedAdhesion : adhesion).push_back(*r.adhesionWorkAj);
     }
     // Moduli span decades (a cell and a polymer): logarithmic unless chosen otherwise.
     ShowHistogram(chtModulus->chart(), moduli, QStringLiteral("Young's modulus"),
-                  QStringLiteral("Pa"),
-                  {.logarithmic = mnuLogModulus->isChecked(), .flaggedApart = flaggedModuli});
+                  QStringLiteral("Pa"), {.logarithmic = mnuLogModulus->isChecked()}, flaggedModuli);
     // In the table's unit.
     ShowHistogram(chtAdhesion->chart(), adhesion, QStringLiteral("Work of adhesion"),
-                  QStringLiteral("aJ"), {.prefixed = false, .flaggedApart = flaggedAdhesion});
+                  QStringLiteral("aJ"), {.prefixed = false}, flaggedAdhesion);
 }
 
 void FitResultsWindow::ApplyFlagFilter() {

@@ -1,7 +1,8 @@
 // The fits of many files: one sortable row per file in the order given with its flags, flagged
-// rows hidden on request, a line counting the rows that are not ok, histograms of the unflagged
-// fits' modulus and work of adhesion, CSV export and copy, progress and Cancel while the files
-// are fitted; a row opens its curve and fit in a view beside the window.
+// rows hidden on request, a line counting the rows that are not ok, histograms of the fits'
+// modulus and work of adhesion with the doubtful ones stacked apart, CSV export and copy,
+// progress and Cancel while the files are fitted; a row opens its curve and fit in a view
+// beside the window.
 #pragma once
 
 #include <QMainWindow>

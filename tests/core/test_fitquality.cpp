@@ -187,6 +187,36 @@ TEST(FitQualityText, EachFlagInWords) {
     EXPECT_TRUE(FlagSentences(0).empty());
 }
 
+// Only the flags that bear on the retraction's area below its baseline make the work of
+// adhesion doubtful; those of the contact fit alone do not.
+TEST(FitQualityText, AdhesionDoubtfulOnlyForFlagsAboutTheRetraction) {
+    const struct {
+        unsigned flags;
+        bool doubtful;
+    } cases[] = {
+        {0, false},
+        {static_cast<unsigned>(FitFlag::Saturated), true},
+        {static_cast<unsigned>(FitFlag::ContactAtStart), true},
+        {static_cast<unsigned>(FitFlag::Reversed), false},
+        {static_cast<unsigned>(FitFlag::BeyondModel), false},
+        {static_cast<unsigned>(FitFlag::PoorFit), false},
+        {static_cast<unsigned>(FitFlag::LowSignal), true},
+        {static_cast<unsigned>(FitFlag::NoDetachment), true},
+        {static_cast<unsigned>(FitFlag::ContactAtLimit), false},
+        {static_cast<unsigned>(FitFlag::BeyondModel) | static_cast<unsigned>(FitFlag::PoorFit) |
+             static_cast<unsigned>(FitFlag::Reversed) |
+             static_cast<unsigned>(FitFlag::ContactAtLimit),
+         false},
+        {static_cast<unsigned>(FitFlag::BeyondModel) | static_cast<unsigned>(FitFlag::NoDetachment),
+         true},
+    };
+    for (const auto& c : cases) {
+        FitResult r;
+        r.flags = c.flags;
+        EXPECT_EQ(AdhesionDoubtful(r), c.doubtful) << FlagsText(c.flags);
+    }
+}
+
 TEST(DepthProfileCsv, OneRowPerWindow) {
     std::vector<DepthPoint> profile(2);
     profile[0].depthNm = 25;

@@ -92,6 +92,22 @@ TEST(HistogramOf, BinsSpanTheValues) {
     }
 }
 
+// A second set of values counted in the bins of the first, as a stacked histogram needs.
+TEST(HistogramOf, CountsOtherValuesInItsBins) {
+    const Histogram h = HistogramOf({0, 1, 3, 4});  // bins [0, 2) and [2, 4]
+    const struct {
+        std::vector<double> values;
+        std::vector<int> counts;
+    } cases[] = {
+        {{0.5, 1.99, 2, 4}, {2, 2}},
+        // Outside the bins: into the nearest end bin; NaN and infinities left out.
+        {{-3, 9, NAN, INFINITY}, {1, 1}},
+        {{}, {0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(h.CountsOf(c.values), c.counts);
+    EXPECT_TRUE(Histogram{}.CountsOf({1, 2}).empty());
+}
+
 TEST(MetricText, FourDigitsWithThePrefixOfTheValue) {
     const struct {
         std::optional<double> v;

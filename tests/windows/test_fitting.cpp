@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLogValueAxis>
@@ -29,6 +31,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 #include "analysis/analysiswindow.h"
 #include "appfixture.h"
@@ -531,17 +534,15 @@ TEST_F(FittingTest, ResultsWindowRowsSortExportCopyAndOpen) {
     Find<QAction>(results, "mnuCopy")->trigger();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), written);
 
-    // The histograms count the unflagged files with a value: these sharp tips (20 nm) go
-    // some hundred nm deep, past where the paraboloid holds, so all three are counted apart.
-    EXPECT_EQ(results->ModulusChart()->chart()->title(),
-              "Young's modulus (0 files, 3 flagged left out)");
-    EXPECT_EQ(results->AdhesionChart()->chart()->title(),
-              "Work of adhesion (0 files, 3 flagged left out)");
+    // These sharp tips (20 nm) go some hundred nm deep, past where the paraboloid holds: all
+    // three moduli are shown apart as flagged; that says nothing of the work of adhesion.
+    EXPECT_EQ(results->ModulusChart()->chart()->title(), "Young's modulus (0 files, 3 flagged)");
+    EXPECT_EQ(results->AdhesionChart()->chart()->title(), "Work of adhesion (3 files)");
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(table->item(row, FitResultsWindow::kFlags)->text(),
                   row == 0 ? "" : "beyond-model")
             << row;  // row 0: the image, sorted first
-    ASSERT_EQ(results->ModulusChart()->chart()->series().size(), 1);
+    ASSERT_EQ(results->ModulusChart()->chart()->series().size(), 2);
     EXPECT_TRUE(qobject_cast<QAreaSeries*>(results->ModulusChart()->chart()->series()[0]));
     // The modulus on a logarithmic axis unless chosen otherwise; the work in the table's unit.
     const auto xAxis = [](ChartPanel* chart) {
@@ -1083,6 +1084,16 @@ TEST_F(FittingTest, ASelectedFileIsFittedAgainWithItsOwnSpringConstant) {
 
 // A cell and a polymer on one logarithmic axis, its ticks powers of ten in one unit; a linear
 // axis ticks at round values of one unit; the work of adhesion stays in aJ.
+// The heights of a histogram series' bars: each bar's outline goes up from its first point to
+// its second.
+std::vector<int> BarHeights(const QAreaSeries* bars) {
+    const QList<QPointF> outline = bars->upperSeries()->points();
+    std::vector<int> heights;
+    for (qsizetype i = 0; i + 1 < outline.size(); i += 4)
+        heights.push_back(static_cast<int>(outline[i + 1].y() - outline[i].y()));
+    return heights;
+}
+
 TEST(FitHistogram, LogarithmicAxisAndRoundTicksInOneUnit) {
     QChart chart;
     ShowHistogram(&chart, {15e3, 40e3, 32e6}, QStringLiteral("Young's modulus"),
@@ -1148,6 +1159,59 @@ TEST(FitHistogram, AxisScaledByTheLargestValue) {
     EXPECT_NEAR(x->min(), 0.062, 0.001);
 }
 
+// Flagged values share the bins and the axis with the others and stack on their bars; without
+// any the legend stays hidden and the title counts the files alone.
+TEST(FitHistogram, FlaggedValuesStackInTheSameBins) {
+    const struct {
+        std::vector<double> values, flagged;
+        HistogramAxis axis;
+        const char* title;
+        std::vector<int> clear, doubtful;  // per bin
+        double xMax;
+    } cases[] = {
+        // Seven values over 1..100: three bins of width 33.
+        {{1, 2, 3, 4},
+         {4, 4, 100},
+         {.prefixed = false},
+         "Work of adhesion (4 files, 3 flagged)",
+         {4, 0, 0},
+         {2, 0, 1},
+         100},
+        {{1, 2, 3, 4}, {}, {.prefixed = false}, "Work of adhesion (4 files)", {2, 2}, {0, 0}, 4},
+        // On a logarithmic axis the flagged values that are not positive are left out too.
+        {{10, 100},
+         {-5, 0, NAN},
+         {.logarithmic = true, .prefixed = false},
+         "Work of adhesion (2 files)",
+         {1, 1},
+         {0, 0},
+         100},
+        // Only flagged values: the bars are theirs.
+        {{}, {3, 3}, {.prefixed = false}, "Work of adhesion (0 files, 2 flagged)", {0}, {2}, 3.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QChart chart;
+        ShowHistogram(&chart, c.values, QStringLiteral("Work of adhesion"), QStringLiteral("aJ"),
+                      c.axis, c.flagged);
+        EXPECT_EQ(chart.title(), c.title);
+        const auto series = chart.series();
+        ASSERT_EQ(series.size(), 2);
+        auto* bars = qobject_cast<QAreaSeries*>(series[0]);
+        auto* flagged = qobject_cast<QAreaSeries*>(series[1]);
+        ASSERT_TRUE(bars && flagged);
+        EXPECT_EQ(BarHeights(bars), c.clear);
+        EXPECT_EQ(BarHeights(flagged), c.doubtful);
+        EXPECT_EQ(flagged->lowerSeries()->points(), bars->upperSeries()->points());
+        EXPECT_EQ(chart.legend()->isVisible(),
+                  std::accumulate(c.doubtful.begin(), c.doubtful.end(), 0) > 0);
+        const auto* x = chart.axes(Qt::Horizontal).front();
+        const double xMax = c.axis.logarithmic ? qobject_cast<const QLogValueAxis*>(x)->max()
+                                               : qobject_cast<const QValueAxis*>(x)->max();
+        EXPECT_NEAR(xMax, c.xMax, 1e-9);
+    }
+}
+
 TEST_F(FittingTest, CancelStopsALongRun) {
     const std::string path = WriteModel("polymer.000", Polymer(1e6));
     const std::vector<std::string> paths(20000, path);
@@ -1203,16 +1267,24 @@ std::pair<double, double> ValueAndError(const QString& text) {
     return {parts[0].toDouble() * scale, parts[1 + 1].toDouble() * scale};
 }
 
-// The bars' heights of a histogram: each bar's outline goes up at its second point.
-int BarsTotal(ChartPanel* panel) {
+// The files a histogram's series counts (0 the unflagged, 1 the flagged).
+int BarsTotal(ChartPanel* panel, int which = 0) {
     const auto series = panel->chart()->series();
-    if (series.size() != 1) return -1;
-    const auto* bars = qobject_cast<QAreaSeries*>(series[0]);
+    if (series.size() != 2) return -1;
+    const auto* bars = qobject_cast<QAreaSeries*>(series[which]);
     if (!bars) return -1;
-    const QList<QPointF> outline = bars->upperSeries()->points();
-    int total = 0;
-    for (qsizetype i = 1; i < outline.size(); i += 4) total += static_cast<int>(outline[i].y());
-    return total;
+    const std::vector<int> heights = BarHeights(bars);
+    return std::accumulate(heights.begin(), heights.end(), 0);
+}
+
+// Fits paths in the results window as a paraboloid of radiusNm; whether the run finished.
+bool FitInResults(FitResultsWindow* results, const std::vector<std::string>& paths,
+                  double radiusNm) {
+    QSignalSpy finished(results, &FitResultsWindow::runFinished);
+    FitSettings settings;
+    settings.geometry.radiusNm = radiusNm;
+    results->Run(paths, settings);
+    return finished.wait(30000);
 }
 
 TEST_F(FittingTest, ResultsShowFlagsAndErrorsCountUnflaggedAndHideFlaggedRows) {
@@ -1220,11 +1292,7 @@ TEST_F(FittingTest, ResultsShowFlagsAndErrorsCountUnflaggedAndHideFlaggedRows) {
     for (int i = 0; i < 3; ++i)
         paths.push_back(WriteModel(QStringLiteral("gel%1.000").arg(i), Gel(i + 1, i == 1)));
     FitResultsWindow* results = hub->Fits()->Results();
-    QSignalSpy finished(results, &FitResultsWindow::runFinished);
-    FitSettings settings;
-    settings.geometry.radiusNm = 5000;
-    results->Run(paths, settings);
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(FitInResults(results, paths, 5000));
     auto* table = Find<QTableWidget>(results, "tblResults");
     ASSERT_EQ(table->rowCount(), 3);
     EXPECT_EQ(table->horizontalHeaderItem(FitResultsWindow::kFlags)->text(), "Flags");
@@ -1251,13 +1319,13 @@ TEST_F(FittingTest, ResultsShowFlagsAndErrorsCountUnflaggedAndHideFlaggedRows) {
         EXPECT_GT(contact[2].toDouble(), 0);
         EXPECT_LT(contact[2].toDouble(), 3);
     }
-    // The histograms count the two unflagged files; the flagged one is counted apart.
-    EXPECT_EQ(results->ModulusChart()->chart()->title(),
-              "Young's modulus (2 files, 1 flagged left out)");
-    EXPECT_EQ(results->AdhesionChart()->chart()->title(),
-              "Work of adhesion (2 files, 1 flagged left out)");
-    EXPECT_EQ(BarsTotal(results->ModulusChart()), 2);
-    EXPECT_EQ(BarsTotal(results->AdhesionChart()), 2);
+    // The histograms count the two unflagged files; the flagged one is shown apart.
+    EXPECT_EQ(results->ModulusChart()->chart()->title(), "Young's modulus (2 files, 1 flagged)");
+    EXPECT_EQ(results->AdhesionChart()->chart()->title(), "Work of adhesion (2 files, 1 flagged)");
+    for (ChartPanel* chart : {results->ModulusChart(), results->AdhesionChart()}) {
+        EXPECT_EQ(BarsTotal(chart, 0), 2);
+        EXPECT_EQ(BarsTotal(chart, 1), 1);
+    }
 
     // View > Hide Flagged Rows hides the flagged row, sorted or not, and shows it again.
     auto* hide = Find<QAction>(results, "mnuHideFlagged");
@@ -1272,11 +1340,87 @@ TEST_F(FittingTest, ResultsShowFlagsAndErrorsCountUnflaggedAndHideFlaggedRows) {
                   table->item(row, FitResultsWindow::kFile)->text() == "gel1.000")
             << row;
     // A refit keeps them hidden as its rows arrive.
-    results->Run(paths, settings);
-    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_TRUE(FitInResults(results, paths, 5000));
     EXPECT_EQ(results->HiddenRows(), 1);
     hide->setChecked(false);
     EXPECT_EQ(results->HiddenRows(), 0);
+}
+
+// Flagged fits stack in grey on the others' bars: the modulus sets apart every flag, the work
+// of adhesion only the flags about the retraction (no-detachment here, not beyond-model).
+TEST_F(FittingTest, ResultsHistogramsStackFlaggedFitsApart) {
+    // Fitted as a 500 nm paraboloid: a contact at 900 nm is indented past the radius, one at
+    // 350 nm is not; a held retraction (100 nN of pull-off) never detaches.
+    const struct {
+        double contactNm;
+        bool held;
+        const char* flags;
+    } files[] = {
+        {900, false, "beyond-model"},
+        {900, false, "beyond-model"},
+        {350, true, "no-detachment"},
+        {350, false, ""},
+        {350, false, ""},
+    };
+    std::vector<std::string> paths;
+    for (unsigned i = 0; i < std::size(files); ++i) {
+        ModelCurve m = Gel(i + 1, files[i].held);
+        m.contactNm = files[i].contactNm;
+        if (files[i].held) m.pullOffNn = 100;
+        paths.push_back(WriteModel(QStringLiteral("gel%1.000").arg(i), m));
+    }
+    FitResultsWindow* results = hub->Fits()->Results();
+    ASSERT_TRUE(FitInResults(results, paths, 500));
+    auto* table = Find<QTableWidget>(results, "tblResults");
+    ASSERT_EQ(table->rowCount(), 5);
+    for (int row = 0; row < 5; ++row) {
+        const QString file = table->item(row, FitResultsWindow::kFile)->text();
+        const int i = file.mid(3, 1).toInt();
+        EXPECT_EQ(table->item(row, FitResultsWindow::kFlags)->text(), files[i].flags)
+            << file.toStdString();
+        EXPECT_FALSE(table->item(row, FitResultsWindow::kAdhesion)->text().isEmpty());
+    }
+
+    const struct {
+        ChartPanel* chart;
+        const char* title;
+        int unflagged, flagged;
+    } charts[] = {
+        {results->ModulusChart(), "Young's modulus (2 files, 3 flagged)", 2, 3},
+        {results->AdhesionChart(), "Work of adhesion (4 files, 1 flagged)", 4, 1},
+    };
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.title);
+        QChart* chart = c.chart->chart();
+        EXPECT_EQ(chart->title(), c.title);
+        EXPECT_EQ(BarsTotal(c.chart, 0), c.unflagged);
+        EXPECT_EQ(BarsTotal(c.chart, 1), c.flagged);
+        const auto series = chart->series();
+        ASSERT_EQ(series.size(), 2);
+        auto* bars = qobject_cast<QAreaSeries*>(series[0]);
+        auto* flagged = qobject_cast<QAreaSeries*>(series[1]);
+        ASSERT_TRUE(bars && flagged);
+        // Stacked: each flagged bar stands on its bin's unflagged bar.
+        EXPECT_EQ(flagged->lowerSeries()->points(), bars->upperSeries()->points());
+        // Grey, apart from the bars' colour, and named in the legend; the bars are not.
+        const QColor grey = flagged->color();
+        EXPECT_EQ(grey.red(), grey.green());
+        EXPECT_EQ(grey.green(), grey.blue());
+        EXPECT_NE(bars->color(), grey);
+        EXPECT_TRUE(chart->legend()->isVisible());
+        const auto named = chart->legend()->markers(flagged);
+        ASSERT_EQ(named.size(), 1);
+        EXPECT_EQ(named.front()->label(), "flagged");
+        for (QLegendMarker* marker : chart->legend()->markers(bars))
+            EXPECT_FALSE(marker->isVisible());
+        // The y axis reaches above the highest stack.
+        const auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).front());
+        ASSERT_TRUE(y);
+        for (const QPointF& p : flagged->upperSeries()->points()) EXPECT_LT(p.y(), y->max());
+    }
+    // Hide Flagged Rows still hides every row with a flag.
+    Find<QAction>(results, "mnuHideFlagged")->setChecked(true);
+    EXPECT_EQ(results->HiddenRows(), 3);
 }
 
 // The analysis window's fit readouts: each flag in a sentence, the modulus and contact point
