@@ -98,12 +98,16 @@ class FittingTest : public AppFixture {
         return path;
     }
     FitDialog* Dialog() { return hub->Fits()->Dialog(); }
-    // Shows the file's curve in the analysis window and asks for its fit.
-    CurveSet AnalyseAndAskFit(const std::string& path) {
+    // The file's curve, read as the browse window reads it.
+    static CurveSet Load(const std::string& path) {
         LoadRequest request;
         request.names = {path};
         request.options = BrowseReadOptions();
-        CurveSet set = LoadCurveSet(request).set;
+        return LoadCurveSet(request).set;
+    }
+    // Shows the file's curve in the analysis window and asks for its fit.
+    CurveSet AnalyseAndAskFit(const std::string& path) {
+        CurveSet set = Load(path);
         if (set.Count() != 1) return set;
         hub->Analysis()->AnalyseSet(set);
         Find<QAction>(hub->Analysis(), "mnuFit")->trigger();
@@ -349,11 +353,7 @@ TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
 // contact side to where the indentation limit stops it, not the deeper data past it.
 TEST_F(FittingTest, AReversedFilesContactAndFitRangeAreDrawnOnItsData) {
     const ModelCurve m = Polymer(1e6);
-    const std::string path = WriteModel("reversed.000", m);
-    LoadRequest request;
-    request.names = {path};
-    request.options = BrowseReadOptions();
-    CurveSet set = LoadCurveSet(request).set;
+    CurveSet set = Load(WriteModel("reversed.000", m));
     ASSERT_EQ(set.Count(), 1);
     ForceCurve& curve = set.curves[0].curve;
     std::reverse(curve.extend.begin(), curve.extend.end());
@@ -1082,10 +1082,7 @@ TEST_F(FittingTest, EverySettingRoundTripsThroughTheSavedSettings) {
 TEST_F(FittingTest, FitViewOpensWhollyOnTheScreen) {
     const ModelCurve m = Polymer(1e6);
     const std::string path = WriteModel("polymer.000", m);
-    LoadRequest request;
-    request.names = {path};
-    request.options = BrowseReadOptions();
-    const CurveSet set = LoadCurveSet(request).set;
+    const CurveSet set = Load(path);
     ASSERT_EQ(set.Count(), 1);
     QWidget over;
     over.resize(300, 200);
