@@ -43,7 +43,9 @@ void DrawFitOverlay(ui::PictureBox& picture, const AnalysisPlot& plot,
     picture.SetDrawWidth(2);
     // Finer steps than the data's, so the bend at the contact point shows.
     constexpr int kSteps = 400;
-    const double from = *fit.fitEndNm, span = plot.x.back() - from;
+    // From the fit's surface end to the data's far end, both where the data is plotted.
+    const double from = PlottedPositionNm(fit, *fit.fitEndNm),
+                 span = PlottedPositionNm(fit, plot.x.back()) - from;
     std::optional<double> last;
     double lastX = from;
     for (int i = 0; i <= kSteps; ++i) {
@@ -53,10 +55,10 @@ void DrawFitOverlay(ui::PictureBox& picture, const AnalysisPlot& plot,
         last = y;
         lastX = x;
     }
-    if (const auto y0 = FittedDeflectionNm(fit, geometry, *fit.contactPointNm)) {
+    const double x0 = PlottedPositionNm(fit, *fit.contactPointNm);
+    if (const auto y0 = FittedDeflectionNm(fit, geometry, x0)) {
         const double dx = (picture.ScaleRight() - picture.ScaleLeft()) / 60;
         const double dy = (picture.ScaleTop() - picture.ScaleBottom()) / 30;
-        const double x0 = *fit.contactPointNm;
         picture.Line(x0 - dx, *y0, x0 + dx, *y0, Qt::blue);
         picture.Line(x0, *y0 - dy, x0, *y0 + dy, Qt::blue);
     }

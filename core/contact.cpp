@@ -168,11 +168,15 @@ double DeflectionScale(const ForceCurve& curve, const FitResult& result) {
     return 1;
 }
 
+double PlottedPositionNm(const FitResult& r, double fitPositionNm) {
+    return r.turnedAboutNm ? *r.turnedAboutNm - fitPositionNm : fitPositionNm;
+}
+
 std::optional<double> FittedDeflectionNm(const FitResult& r, const ContactGeometry& g,
                                          double positionNm) {
     if (!r.youngsModulusPa || !r.contactPointNm || !r.springConstant || !r.baseline)
         return std::nullopt;
-    if (r.turnedAboutNm) positionNm = *r.turnedAboutNm - positionNm;
+    positionNm = PlottedPositionNm(r, positionNm);
     return r.baseline->offsetNm + r.baseline->tilt * positionNm +
            ModelDeflectionNm(g, *r.youngsModulusPa, *r.springConstant,
                              *r.contactPointNm - positionNm);

@@ -152,6 +152,11 @@ struct FitResult {
 /// own, 1 when the fit kept the curve's own.
 double DeflectionScale(const ForceCurve& curve, const FitResult& result);
 
+/// Where a piezo position of the fit (the contact point, the fit's end) lies in the plotted
+/// data: turned round as the data was for a reversed file, as it is otherwise. The turn is its
+/// own inverse, so it also takes a plotted position to the fit's.
+double PlottedPositionNm(const FitResult& result, double fitPositionNm);
+
 /// The fitted curve at a piezo position of the plotted data, for drawing it over the data: the
 /// baseline plus the deflection the model gives there (nm, at the sensitivity the fit used),
 /// turned round as the data was for a reversed file. Nothing when the result has no modulus.

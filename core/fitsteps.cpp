@@ -358,6 +358,31 @@ void SumsPast(const Points& p, double z0, int from, G g, double& sfg, double& sg
     }
 }
 
+// The same for a power of the indentation, whose g(0) is 0: a point not past z0 (or left out,
+// its reach -inf) adds 0, so the loop has no branch; two sums, of even and odd points, let the
+// compiler take both points of a pair at once.
+template <class G>
+void PowerSumsPast(const Points& p, double z0, int from, G g, double& sfg, double& sgg) {
+    const int n = p.N();
+    const double* reach = p.reach.data();
+    const double* f = p.f.data();
+    double fg[2] = {0, 0}, gg[2] = {0, 0};
+    int j = from;
+    for (; j + 1 < n; j += 2)
+        for (int l = 0; l < 2; ++l) {
+            const double gj = g(std::max(reach[j + l] - z0, 0.0));
+            fg[l] += f[j + l] * gj;
+            gg[l] += gj * gj;
+        }
+    if (j < n) {
+        const double gj = g(std::max(reach[j] - z0, 0.0));
+        fg[0] += f[j] * gj;
+        gg[0] += gj * gj;
+    }
+    sfg += fg[0] + fg[1];
+    sgg += gg[0] + gg[1];
+}
+
 }  // namespace
 
 AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
@@ -369,15 +394,15 @@ AtContact Evaluate(const Points& p, double z0, const Shape& shape) {
     double sfg = 0, sgg = 0;
     switch (shape.kind) {
         case Shape::ThreeHalves:
-            SumsPast(
+            PowerSumsPast(
                 p, z0, from, [](double x) { return x * std::sqrt(x); }, sfg, sgg);
             break;
         case Shape::Square:
-            SumsPast(
+            PowerSumsPast(
                 p, z0, from, [](double x) { return x * x; }, sfg, sgg);
             break;
         case Shape::Linear:
-            SumsPast(
+            PowerSumsPast(
                 p, z0, from, [](double x) { return x; }, sfg, sgg);
             break;
         case Shape::Model:
@@ -584,14 +609,45 @@ struct Pass {
     int contactPoints = 0;
 };
 
+// Running sums over the used points, from the far end, of the deflection less a start
+// baseline (r = d - a0 - b0 (z - zm)): before contact only the baseline moves the residual,
+// so the sums before any contact point give its part of a pass at once. r is about the noise,
+// so the squares expanded below lose nothing to cancelling.
+struct BeforeSums {
+    double a0 = 0, b0 = 0;
+    // At index i: the sums over the used points before i of 1, zc, zc^2, r, r zc, r^2.
+    std::vector<std::array<double, 6>> at;
+    void Make(const std::vector<double>& z, const std::vector<double>& d,
+              const std::vector<char>& used, double zm, double level, double tilt) {
+        a0 = level;
+        b0 = tilt;
+        const std::size_t n = z.size();
+        at.resize(n + 1);
+        std::array<double, 6> s{};
+        at[0] = s;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (used[j]) {
+                const double zc = z[j] - zm, r = d[j] - a0 - b0 * zc;
+                s[0] += 1;
+                s[1] += zc;
+                s[2] += zc * zc;
+                s[3] += r;
+                s[4] += r * zc;
+                s[5] += r * r;
+            }
+            at[j + 1] = s;
+        }
+    }
+};
+
 // Residuals d - (level + tilt (z - zm) + D(z - z0)) and their Jacobian over the used points;
 // each point's indentation starts from its last solution in guess and lands in indentation.
-// solve(u, guess): the indentation at a travel u > 0, at the factor v[0].
+// solve(u, guess): the indentation at a travel u > 0, at the factor v[0]. z rises.
 template <class Solve>
 Pass RunWith(const std::vector<double>& z, const std::vector<double>& d,
              const std::vector<char>& used, double k, const Vector& v, double zm,
              const std::vector<double>& guess, std::vector<double>& indentation,
-             const Matrix& baseline, Solve solve) {
+             const Matrix& baseline, const BeforeSums& before, Solve solve) {
     const double c = v[0], z0 = v[1];
     const int n = static_cast<int>(z.size());
     // The sums in locals, which the stores to indentation cannot alias: kept in registers.
@@ -600,17 +656,19 @@ Pass RunWith(const std::vector<double>& z, const std::vector<double>& d,
     double sse = 0, contactSse = 0;
     int contactPoints = 0;
     double previous = 0;
-    for (int j = 0; j < n; ++j) {
+    // The points up to z0: e = r - A - B zc, summed from the running sums.
+    const int from = IndexAbove(z, z0);
+    {
+        const auto& s = before.at[static_cast<std::size_t>(from)];
+        const double a = v[2] - before.a0, b = v[3] - before.b0;
+        sse = std::max(0.0, s[5] - 2 * a * s[3] - 2 * b * s[4] + a * a * s[0] + 2 * a * b * s[1] +
+                                b * b * s[2]);
+        jte[2] = s[3] - a * s[0] - b * s[1];
+        jte[3] = s[4] - a * s[1] - b * s[2];
+    }
+    for (int j = from; j < n; ++j) {
         if (!used[j]) continue;
         const double u = z[j] - z0, zc = z[j] - zm;
-        if (!(u > 0)) {
-            // Before contact only the baseline moves the residual.
-            const double e = d[j] - v[2] - v[3] * zc;
-            sse += e * e;
-            jte[2] += e;
-            jte[3] += zc * e;
-            continue;
-        }
         // Start from this point's last solution, else from the previous point's.
         const Indented in = solve(u, guess[j] > 0 ? guess[j] : previous);
         previous = in.delta;
@@ -647,15 +705,15 @@ Matrix BaselineBlock(const std::vector<double>& z, const std::vector<char>& used
 // RunWith with the shape's own solver, inlined where it is short.
 Pass Run(const std::vector<double>& z, const std::vector<double>& d, const std::vector<char>& used,
          double k, const Shape& shape, const Vector& v, double zm, const std::vector<double>& guess,
-         std::vector<double>& indentation, const Matrix& baseline) {
+         std::vector<double>& indentation, const Matrix& baseline, const BeforeSums& before) {
     const double c = v[0];
     if (c > 0 && shape.kind == Shape::ThreeHalves)
-        return RunWith(z, d, used, k, v, zm, guess, indentation, baseline,
+        return RunWith(z, d, used, k, v, zm, guess, indentation, baseline, before,
                        [=](double u, double x) { return IndentThreeHalves(c, k, u, x); });
     if (c > 0 && shape.kind == Shape::Square)
-        return RunWith(z, d, used, k, v, zm, guess, indentation, baseline,
+        return RunWith(z, d, used, k, v, zm, guess, indentation, baseline, before,
                        [=](double u, double) { return IndentSquare(c, k, u); });
-    return RunWith(z, d, used, k, v, zm, guess, indentation, baseline,
+    return RunWith(z, d, used, k, v, zm, guess, indentation, baseline, before,
                    [&](double u, double x) { return Indent(shape, c, k, u, x); });
 }
 
@@ -706,7 +764,9 @@ DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<doub
     indentation.assign(n, 0.0);
     trial.resize(n);
     const Matrix baselineBlock = BaselineBlock(z, used, zm);
-    Pass at = Run(z, d, used, k, shape, v, zm, indentation, indentation, baselineBlock);
+    thread_local BeforeSums before;
+    before.Make(z, d, used, zm, v[2], v[3]);
+    Pass at = Run(z, d, used, k, shape, v, zm, indentation, indentation, baselineBlock, before);
     // Levenberg-Marquardt from the start the search gave. Converged: when the Gauss-Newton
     // step would gain no more than this share of the SSE (J^T e (J^T J)^-1 J^T e, predicted
     // before it is tried), or a step tried gains or loses no more.
@@ -731,7 +791,8 @@ DeflectionFit FitDeflection(const std::vector<double>& z, const std::vector<doub
         for (int a = 0; a < kParameters; ++a) next[a] += step[a];
         next[0] = std::max(next[0], 0.1 * v[0]);
         next[1] = std::clamp(next[1], zLo, zHi);
-        const Pass tried = Run(z, d, used, k, shape, next, zm, indentation, trial, baselineBlock);
+        const Pass tried =
+            Run(z, d, used, k, shape, next, zm, indentation, trial, baselineBlock, before);
         const double gain = at.sse - tried.sse;
         if (gain >= 0) {
             v = next;
@@ -866,7 +927,9 @@ ContactFit FitContact(const std::vector<double>& z, const std::vector<double>& d
         at = Evaluate(p, base.departure.z0, shape);
     } else {
         Thin(p, w.coarse);
-        at = Search(w.coarse, p, zLo, zHi, kGrid, tolerance, shape);
+        // Only a start: the baseline below takes it to a whole point and the search after it
+        // looks again around it to the full tolerance, so a point's spacing is fine enough.
+        at = Search(w.coarse, p, zLo, zHi, kGrid, (z.back() - z.front()) / n, shape);
         out.baselineBefore = BaselineBefore(z, d, at.z0, s.tilt, w.residual, out.line);
         // An indentation limit that moved with the contact point would favour contact points
         // that leave most points out: the range is set from the fit so far, and set again.

@@ -325,9 +325,11 @@ namespace detail {
 ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& options,
                                 std::size_t chunk, std::size_t mostBytes) {
     // A force volume's curve, "FILE[row,column]", is read by itself.
-    if (const auto map = MapFileOf(path)) {
-        if (options.notThisFile && options.notThisFile == IdOf(*map))
-            return Fail(ReadErrorCode::CannotOpen, path, {}, "it is the output file as well");
+    // (ReadMapCurvePath looks for the files itself: they are looked for once.)
+    if (SplitMapCurvePath(path)) {
+        if (options.notThisFile)
+            if (const auto map = MapFileOf(path); map && options.notThisFile == IdOf(*map))
+                return Fail(ReadErrorCode::CannotOpen, path, {}, "it is the output file as well");
         if (auto curve = ReadMapCurvePath(path, options)) return std::move(*curve);
     }
     // Only a regular file, opened without waiting: a FIFO put in a file's place would hold
@@ -357,9 +359,11 @@ ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& opti
             buffer = std::move(bigger);
             capacity = grown;
         }
-        // A chunk in full unless the file ends first.
+        // A chunk in full unless the file ends first: at the size it had when opened, not
+        // asked again by a read that finds nothing.
         std::size_t got = 0;
-        while (got < chunk) {
+        const auto known = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+        while (got < chunk && (known == 0 || size + got < known)) {
             const ssize_t n = ::read(fd, buffer.get() + size + got, chunk - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return Fail(ReadErrorCode::CannotOpen, path, {}, std::strerror(errno));
@@ -368,7 +372,7 @@ ReadResult ReadForceFileChunked(const std::string& path, const ReadOptions& opti
         }
         const std::string_view had(buffer.get(), size);
         size += got;
-        ended = got < chunk;
+        ended = got < chunk || (known > 0 && size >= known);
         const std::string_view bytes(buffer.get(), size);
         if (!firstLineDone && (ended || bytes.find('\r', had.size()) != std::string_view::npos)) {
             firstLineDone = true;

@@ -82,7 +82,11 @@ MapOpenResult OpenForceMap(const std::string& path) {
     bool firstLine = false;
     for (;;) {
         const std::size_t want = std::max(kFirstChunk, bytes.size());
-        if (!ReadAt(f.fd, static_cast<std::int64_t>(bytes.size()), want, chunk, why)) {
+        // No more than the file held when opened: a read past its end finds nothing.
+        const auto known = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+        const std::size_t asked =
+            known == 0 ? want : std::min(want, known - std::min(known, bytes.size()));
+        if (!ReadAt(f.fd, static_cast<std::int64_t>(bytes.size()), asked, chunk, why)) {
             out.error = ErrorOf(ReadErrorCode::CannotOpen, path, why);
             return out;
         }
@@ -159,7 +163,11 @@ MapOpenResult OpenForceMap(const std::string& path) {
     return out;
 }
 
-ReadResult ReadMapCurve(const ForceMap& map, std::int64_t index, const ReadOptions& options) {
+namespace {
+
+// ReadMapCurve from the map's file open as fd (-1: opened here, for this curve alone).
+ReadResult ReadMapCurveFrom(int fd, const ForceMap& map, std::int64_t index,
+                            const ReadOptions& options) {
     const MapPlace place = map.Place(index);
     const std::string name = map.path;
     const std::string where =
@@ -173,17 +181,24 @@ ReadResult ReadMapCurve(const ForceMap& map, std::int64_t index, const ReadOptio
     if (map.shared.pointCount > options.maxLongSamples)
         return detail::Fail(ReadErrorCode::TooManySamples, name, "\\Samps/line:", {},
                             options.maxLongSamples, map.shared.pointCount);
-    struct stat st;
+    struct stat st {};
     std::string why;
-    Fd f{OpenRegularFile(map.path, st, why)};
-    if (f.fd < 0) return detail::Fail(ReadErrorCode::CannotOpen, name, {}, why);
-    std::string block;
+    Fd own;
+    if (fd < 0) {
+        own.fd = OpenRegularFile(map.path, st, why);
+        if (own.fd < 0) return detail::Fail(ReadErrorCode::CannotOpen, name, {}, why);
+        fd = own.fd;
+    }
+    thread_local std::string block;
     const auto bytes = static_cast<std::size_t>(map.curveBytes);
-    if (!ReadAt(f.fd, map.dataOffset + index * map.curveBytes, bytes, block, why))
+    if (!ReadAt(fd, map.dataOffset + index * map.curveBytes, bytes, block, why))
         return detail::Fail(ReadErrorCode::CannotOpen, name, {}, why);
-    if (block.size() != bytes)  // the file shrank since its header was read
-        return detail::Fail(ReadErrorCode::CurvePastEnd, name, {}, where, map.Curves(),
-                            (st.st_size - map.dataOffset) / map.curveBytes);
+    if (block.size() != bytes) {  // the file shrank since its header was read
+        if (::fstat(fd, &st) != 0) st.st_size = 0;
+        return detail::Fail(
+            ReadErrorCode::CurvePastEnd, name, {}, where, map.Curves(),
+            std::max<std::int64_t>(0, st.st_size - map.dataOffset) / map.curveBytes);
+    }
     detail::NewerPlan plan;
     plan.width = map.width;
     plan.slots = map.slotCount;
@@ -202,6 +217,12 @@ ReadResult ReadMapCurve(const ForceMap& map, std::int64_t index, const ReadOptio
     c.place = place;
     detail::ReadNewerTraces(block, plan, options, c);
     return r;
+}
+
+}  // namespace
+
+ReadResult ReadMapCurve(const ForceMap& map, std::int64_t index, const ReadOptions& options) {
+    return ReadMapCurveFrom(-1, map, index, options);
 }
 
 std::string MapCurveName(std::string_view name, std::int64_t row, std::int64_t column) {
@@ -243,9 +264,10 @@ std::optional<ReadResult> ReadMapCurvePath(const std::string& path, const ReadOp
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 || ::stat(ref->path.c_str(), &st) != 0) return std::nullopt;
     // The map of the last curve read on this thread, while its file is unchanged: paging
-    // through a map reads its header once.
+    // through a map reads its header once and opens its file once.
     thread_local MapOpenResult last;
     thread_local struct stat lastStat {};
+    thread_local Fd lastFile;
     const bool same = last.status == MapStatus::Map && last.map.path == ref->path &&
                       lastStat.st_ino == st.st_ino && lastStat.st_dev == st.st_dev &&
                       lastStat.st_size == st.st_size &&
@@ -254,6 +276,18 @@ std::optional<ReadResult> ReadMapCurvePath(const std::string& path, const ReadOp
     if (!same) {
         last = OpenForceMap(ref->path);
         lastStat = st;
+        if (lastFile.fd >= 0) ::close(lastFile.fd);
+        lastFile.fd = -1;
+        struct stat opened;
+        std::string why;
+        // Kept only while it is the file just read; otherwise each curve opens it.
+        if (last.status == MapStatus::Map) {
+            lastFile.fd = OpenRegularFile(ref->path, opened, why);
+            if (lastFile.fd >= 0 && (opened.st_ino != st.st_ino || opened.st_dev != st.st_dev)) {
+                ::close(lastFile.fd);
+                lastFile.fd = -1;
+            }
+        }
     }
     if (last.status == MapStatus::NotMap) return std::nullopt;
     if (last.status == MapStatus::Error) {
@@ -269,7 +303,8 @@ std::optional<ReadResult> ReadMapCurvePath(const std::string& path, const ReadOp
                                 "] of a " + std::to_string(m.rows) + " x " +
                                 std::to_string(m.columns) + " grid",
                             m.Curves(), m.completeCurves);
-    ReadResult r = ReadMapCurve(m, (ref->row - 1) * m.columns + (ref->column - 1), options);
+    ReadResult r =
+        ReadMapCurveFrom(lastFile.fd, m, (ref->row - 1) * m.columns + (ref->column - 1), options);
     if (r.status == ReadStatus::Error) r.error.file = path;
     return r;
 }

@@ -202,8 +202,10 @@ void ShowCurveAndFit(QChart* chart, const ForceCurve& curve, const FitSettings& 
     contact->setColor(Qt::blue);
     contact->setBorderColor(Qt::blue);
     if (result.contactPointNm && result.baseline) {
+        // The baseline is the fit's, at its own position; the star goes where the data is drawn.
         const double x0 = *result.contactPointNm;
-        contact->append(x0, result.baseline->offsetNm + result.baseline->tilt * x0);
+        contact->append(PlottedPositionNm(result, x0),
+                        result.baseline->offsetNm + result.baseline->tilt * x0);
     }
     chart->addSeries(contact);
     contact->setColor(Qt::blue);

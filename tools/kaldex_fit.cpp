@@ -150,6 +150,35 @@ class Progress {
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now(), last_{};
 };
 
+// Runs work() on up to eight cores at once (as many as there are, no more than tasks), this
+// thread one of them.
+void OnEveryCore(std::size_t tasks, const std::function<void()>& work) {
+    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const auto workers = static_cast<unsigned>(std::min<std::size_t>(cores, tasks));
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
+    work();
+    for (auto& t : threads) t.join();
+}
+
+// paths with each force volume replaced by its curves' paths, as ExpandForceMaps gives them;
+// the files are opened on every core, since each must be looked at.
+std::vector<std::string> ExpandOnEveryCore(const std::vector<std::string>& paths) {
+    std::vector<std::vector<std::string>> places(paths.size());
+    std::atomic<std::size_t> next{0};
+    OnEveryCore(paths.size(), [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < paths.size();)
+            places[i] = kaldex::MapCurvePlaces(paths[i]);
+    });
+    std::vector<std::string> out;
+    out.reserve(paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (places[i].empty()) out.push_back(paths[i]);
+        for (const std::string& place : places[i]) out.push_back(paths[i] + place);
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,7 +313,7 @@ int main(int argc, char** argv) {
     write(kaldex::FitCsvHeader());
 
     // A force volume stands for its curves, one row each in grid order, named FILE[row,column].
-    paths = kaldex::ExpandForceMaps(paths);
+    paths = ExpandOnEveryCore(paths);
     const std::size_t count = paths.size();
     Progress progress(!quiet && ::isatty(STDERR_FILENO), count);
     bool anyUnread = false;
@@ -322,12 +351,7 @@ int main(int argc, char** argv) {
             rows.Put(i, kaldex::FitCsvRow(paths[i], settings, fit));
         }
     };
-    const unsigned cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-    const auto workers = static_cast<unsigned>(std::min<std::size_t>(cores, count));
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < workers; ++t) threads.emplace_back(work);
-    work();
-    for (auto& t : threads) t.join();
+    OnEveryCore(count, work);
     progress.End();
 
     // A failed Write keeps its reason for Commit, which then replaces nothing.

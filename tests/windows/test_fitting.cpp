@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QAreaSeries>
+#include <QChart>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QValueAxis>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -99,12 +101,16 @@ class FittingTest : public AppFixture {
         return path;
     }
     FitDialog* Dialog() { return hub->Fits()->Dialog(); }
-    // Shows the file's curve in the analysis window and asks for its fit.
-    CurveSet AnalyseAndAskFit(const std::string& path) {
+    // The file's curve, read as the browse window reads it.
+    static CurveSet Load(const std::string& path) {
         LoadRequest request;
         request.names = {path};
         request.options = BrowseReadOptions();
-        CurveSet set = LoadCurveSet(request).set;
+        return LoadCurveSet(request).set;
+    }
+    // Shows the file's curve in the analysis window and asks for its fit.
+    CurveSet AnalyseAndAskFit(const std::string& path) {
+        CurveSet set = Load(path);
         if (set.Count() != 1) return set;
         hub->Analysis()->AnalyseSet(set);
         Find<QAction>(hub->Analysis(), "mnuFit")->trigger();
@@ -342,6 +348,100 @@ TEST_F(FittingTest, AnalysisFitDrawsTheCurveReadoutsResidualsAndCapture) {
     // Another curve forgets the fit.
     analysis->PlotAnalysisCurve(0);
     EXPECT_FALSE(analysis->ShownFit());
+}
+
+// A file stored far end first is fitted turned round. Where its data is drawn, the analysis
+// window's blue cross and the fit view's star sit on the data at the contact (mirrored about
+// the middle of the travel), and the red fitted curve covers only the fitted range: from the
+// contact side to where the indentation limit stops it, not the deeper data past it.
+TEST_F(FittingTest, AReversedFilesContactAndFitRangeAreDrawnOnItsData) {
+    const ModelCurve m = Polymer(1e6);
+    CurveSet set = Load(WriteModel("reversed.000", m));
+    ASSERT_EQ(set.Count(), 1);
+    ForceCurve& curve = set.curves[0].curve;
+    std::reverse(curve.extend.begin(), curve.extend.end());
+    std::reverse(curve.retract.begin(), curve.retract.end());
+    const std::size_t n = curve.positions.size();
+    const double step = curve.positions[1] - curve.positions[0];
+    const double turn = static_cast<double>(curve.positions[0]) + curve.positions[n - 1];
+    // The model's contact where the file would put it, and where the turned data shows it.
+    const double stored = curve.positions[0] + (m.contactNm - step);
+    const double drawn = turn - stored;
+    ASSERT_GT(std::abs(drawn - stored), 50);
+
+    AnalysisWindow* analysis = hub->Analysis();
+    analysis->AnalyseSet(set);
+    Find<QAction>(analysis, "mnuFit")->trigger();
+    ASSERT_TRUE(Dialog()->isVisible());
+    constexpr double kLimitNm = 40;
+    Find<QDoubleSpinBox>(Dialog(), "txtMaxIndentation")->setValue(kLimitNm);
+    PressOK();
+    const std::optional<FitResult>& fit = analysis->ShownFit();
+    ASSERT_TRUE(fit);
+    ASSERT_EQ(fit->status, FitStatus::Ok);
+    ASSERT_TRUE(fit->Has(FitFlag::Reversed));
+    ASSERT_TRUE(fit->fitEndNm);
+
+    const auto* picture = Find<ui::PictureBox>(analysis, "Picture1");
+    const QImage image = picture->Image();
+    const auto count = [&](const QColor& colour, QPointF at, int half) {
+        int found = 0;
+        for (int dx = -half; dx <= half; ++dx)
+            for (int dy = -half; dy <= half; ++dy) {
+                const QPoint p(static_cast<int>(at.x()) + dx, static_cast<int>(at.y()) + dy);
+                found += image.rect().contains(p) && image.pixelColor(p) == colour;
+            }
+        return found;
+    };
+    // The cross on the data at its contact, none where the file stores it.
+    EXPECT_GT(count(Qt::blue, picture->ToPixel(drawn, m.baselineNm), 6), 5);
+    EXPECT_EQ(count(Qt::blue, picture->ToPixel(stored, m.baselineNm), 6), 0);
+
+    // Past the limit, by the model: the deflection d at a travel u past contact leaves an
+    // indentation u - d. The fitted range ends where it reaches the limit; its drawn end lies
+    // that far past the drawn contact.
+    double reach = 0;
+    for (double u = 0; u < m.contactNm; u += 0.25)
+        if (u - ModelDeflectionNm(m.geometry, m.modulusPa, 0.1, u) <= kLimitNm) reach = u;
+    const double fitEnd = drawn + reach;
+    ASSERT_LT(fitEnd + 30, curve.positions[n - 1]);
+    int redBefore = 0, redPast = 0;
+    for (int px = 0; px < image.width(); ++px) {
+        const double x = picture->ToUser(QPointF(px, 0)).x();
+        for (int py = 0; py < image.height(); ++py) {
+            if (image.pixelColor(px, py) != QColor(Qt::red)) continue;
+            if (x > fitEnd + 15) ++redPast;
+            if (x > drawn + 5 && x < fitEnd - 5) ++redBefore;
+        }
+    }
+    EXPECT_GT(redBefore, 10);
+    EXPECT_EQ(redPast, 0);
+
+    // The fit view's star: on the data at the contact too.
+    FitSettings settings;
+    settings.geometry = m.geometry;
+    settings.springConstant = 0.1;
+    const FitResult chartFit = FitCurve(curve, settings);
+    ASSERT_TRUE(chartFit.Has(FitFlag::Reversed));
+    QChart chart;
+    ShowCurveAndFit(&chart, curve, settings, chartFit);
+    const auto series = chart.series();
+    ASSERT_EQ(series.size(), 3);
+    const auto* data = qobject_cast<QLineSeries*>(series[0]);
+    const auto* star = qobject_cast<QScatterSeries*>(series[2]);
+    ASSERT_TRUE(data && star);
+    ASSERT_EQ(star->count(), 1);
+    const QPointF at = star->at(0);
+    EXPECT_NEAR(at.x(), drawn, 3);
+    // The data beside it, a few points either side: the free level there.
+    double nearest = HUGE_VAL, dataY = 0;
+    for (const QPointF& p : data->points())
+        if (std::abs(p.x() - at.x()) < nearest) {
+            nearest = std::abs(p.x() - at.x());
+            dataY = p.y();
+        }
+    EXPECT_NEAR(at.y(), dataY, 1);
+    EXPECT_NEAR(at.y(), m.baselineNm, 1);
 }
 
 // The analysis window's Fit takes the sensitivity chosen in the dialog, as Fit Folder does:
@@ -983,10 +1083,7 @@ TEST_F(FittingTest, EverySettingRoundTripsThroughTheSavedSettings) {
 TEST_F(FittingTest, FitViewOpensWhollyOnTheScreen) {
     const ModelCurve m = Polymer(1e6);
     const std::string path = WriteModel("polymer.000", m);
-    LoadRequest request;
-    request.names = {path};
-    request.options = BrowseReadOptions();
-    const CurveSet set = LoadCurveSet(request).set;
+    const CurveSet set = Load(path);
     ASSERT_EQ(set.Count(), 1);
     QWidget over;
     over.resize(300, 200);
