@@ -216,11 +216,9 @@ void ForceMapWindow::Fit(const FitSettings& settings) {
             if (i < 0 || i >= static_cast<int>(fits_.size())) return;
             fits_[static_cast<std::size_t>(i)] = fit;
             ++done_;
+            ShowProgress();
             // Redrawn now and then: a large map fits thousands of curves.
-            if (done_ % 64 == 0) {
-                ShowProgress();
-                if (shown_ != kHeight) Redraw();
-            }
+            if (done_ % 64 == 0 && shown_ != kHeight) Redraw();
         },
         [this](bool cancelled) {
             running_ = false;
@@ -333,6 +331,8 @@ void ForceMapWindow::AutoRange() {
     const KindInfo& info = kKinds[shown_];
     range_ = RobustRange(Values(shown_), info.logarithmic);
     settingRange_ = true;
+    for (QDoubleSpinBox* box : {txtLow, txtHigh})
+        box->setSuffix(QLatin1Char(' ') + QString::fromUtf8(info.unit));
     txtLow->setValue(range_.low);
     txtHigh->setValue(range_.high);
     settingRange_ = false;
@@ -498,29 +498,27 @@ void ForceMapWindow::ExportPng() {
     if (!large.save(path, "PNG")) ctx_.dialogs.Message(this, kSaveError, path);
 }
 
-void ForceMapWindow::ExportGrid() {
-    if (map_.Curves() == 0) return;
+void ForceMapWindow::SaveCsv(const QString& title, const QString& startName,
+                             const std::string& text) {
     const QString path = ctx_.dialogs.SaveFileName(
-        this, QStringLiteral("Export Map as CSV Grid"),
-        QStringLiteral("%1 %2.csv").arg(BaseName(map_), QString::fromUtf8(kKinds[shown_].tab)),
-        QStringLiteral("CSV (*.csv)|*.csv|All Files (*.*)|*.*"));
+        this, title, startName, QStringLiteral("CSV (*.csv)|*.csv|All Files (*.*)|*.*"));
     if (path.isEmpty()) return;
-    const WriteStatus done = WriteFileAtomically(QFile::encodeName(path).toStdString(),
-                                                 GridCsv(Values(shown_), map_.rows, map_.columns));
+    const WriteStatus done = WriteFileAtomically(QFile::encodeName(path).toStdString(), text);
     if (!done)
         ctx_.dialogs.Message(this, kSaveError,
                              path + QStringLiteral(": ") + QString::fromStdString(done.reason));
 }
 
+void ForceMapWindow::ExportGrid() {
+    if (map_.Curves() == 0) return;
+    SaveCsv(QStringLiteral("Export Map as CSV Grid"),
+            QStringLiteral("%1 %2.csv").arg(BaseName(map_), QString::fromUtf8(kKinds[shown_].tab)),
+            GridCsv(Values(shown_), map_.rows, map_.columns));
+}
+
 void ForceMapWindow::ExportCsv() {
-    const QString path = ctx_.dialogs.SaveFileName(
-        this, QStringLiteral("Export Fit Results"), BaseName(map_) + QStringLiteral(" fits.csv"),
-        QStringLiteral("CSV (*.csv)|*.csv|All Files (*.*)|*.*"));
-    if (path.isEmpty()) return;
-    const WriteStatus done = WriteFileAtomically(QFile::encodeName(path).toStdString(), CsvText());
-    if (!done)
-        ctx_.dialogs.Message(this, kSaveError,
-                             path + QStringLiteral(": ") + QString::fromStdString(done.reason));
+    SaveCsv(QStringLiteral("Export Fit Results"), BaseName(map_) + QStringLiteral(" fits.csv"),
+            CsvText());
 }
 
 }  // namespace kaldex

@@ -91,6 +91,8 @@ class ForceMapWindow : public QMainWindow {
     void ExportPng();
     void ExportGrid();
     void ExportCsv();
+    /// Asks where, then writes text there; a message when it cannot be written.
+    void SaveCsv(const QString& title, const QString& startName, const std::string& text);
 
     AppContext& ctx_;
     ForceMap map_;

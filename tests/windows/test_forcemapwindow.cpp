@@ -14,8 +14,10 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <numeric>
 
+#include "../core/newer_files.h"
 #include "appfixture.h"
 #include "core/fitreport.h"
 #include "core/forcemap_writer.h"
@@ -297,6 +299,39 @@ TEST_F(ForceMapWindowsTest, OpenedFromTheMainWindow) {
     EXPECT_EQ(dialogs.shown.back().text,
               QString::fromStdString(SourcePath("single.001")) + " is not a force map.");
     EXPECT_EQ(hub->ForceMap()->windowTitle(), "Force Map - grid.spm");
+}
+
+// The real force volume: 16 x 16 curves fitted with the file's own spring constant, every
+// pixel either a colour of the scale or one of the two greys.
+TEST_F(ForceMapWindowsTest, TheRealForceVolumeIsMappedWhole) {
+    const std::filesystem::path dir = NewerFilesDir();
+    const std::filesystem::path file = dir / "20200903_Egel2.0_00023.spm";
+    if (dir.empty() || !std::filesystem::exists(file)) GTEST_SKIP() << "no force volume here";
+    hub->ShowForceMap(mainWindow, file.string());
+    ForceMapWindow* w = hub->ForceMap();
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Force Map - 20200903_Egel2.0_00023.spm");
+    ASSERT_EQ(w->Map().rows, 16);
+    ASSERT_EQ(w->Map().columns, 16);
+    QSignalSpy finished(w, &ForceMapWindow::runFinished);
+    Find<QAction>(w, "mnuFitMap")->trigger();
+    EXPECT_EQ(Find<QLabel>(hub->Fits()->Dialog(), "lblSpringSource")->text(),
+              "(the file's own: 0.1332 N/m)");
+    // A colloidal probe's radius: a sharp tip's 20 nm is indented past on this soft gel.
+    FitSettings s = hub->Fits()->Dialog()->Settings();
+    s.geometry.radiusNm = 5000;
+    hub->Fits()->Dialog()->ShowSettings(s);
+    Find<QPushButton>(hub->Fits()->Dialog(), "cmdOK")->click();
+    ASSERT_TRUE(finished.wait(120000));
+    EXPECT_EQ(Find<QLabel>(w, "lblProgress")->text(), "256 of 256 curves fitted");
+    int values = 0;
+    for (std::int64_t i = 0; i < 256; ++i) {
+        const auto state = w->State(ForceMapWindow::kModulus, i);
+        values += state == ForceMapWindow::PixelState::Value ? 1 : 0;
+        // Every curve read: none without a result on the flags map.
+        EXPECT_EQ(w->State(ForceMapWindow::kFlags, i), ForceMapWindow::PixelState::Value) << i;
+    }
+    EXPECT_GT(values, 0);
 }
 
 }  // namespace
