@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -252,54 +253,48 @@ void ForceMapWindow::ShowProgress() {
 
 ForceMapWindow::PixelState ForceMapWindow::State(MapKind kind, std::int64_t index) const {
     if (index < 0 || index >= map_.Curves()) return PixelState::NoResult;
-    const auto at = static_cast<std::size_t>(index);
-    if (kind == kHeight)
-        return at < map_.heightNm.size() ? PixelState::Value : PixelState::NoResult;
-    const std::optional<FileFit>& fit = fits_[at];
-    if (!fit || fit->read != ReadStatus::Read) return PixelState::NoResult;
-    if (kind == kFlags) return PixelState::Value;
-    if (fit->fit.flags != 0) return PixelState::Flagged;
-    return std::isfinite(Values(kind)[at]) ? PixelState::Value : PixelState::NoResult;
+    const std::optional<FileFit>& fit = fits_[static_cast<std::size_t>(index)];
+    if (kind != kHeight && kind != kFlags && fit && fit->read == ReadStatus::Read &&
+        fit->fit.flags != 0)
+        return PixelState::Flagged;
+    return std::isfinite(ValueAt(kind, index)) ? PixelState::Value : PixelState::NoResult;
+}
+
+double ForceMapWindow::ValueAt(MapKind kind, std::int64_t index) const {
+    if (index < 0 || index >= map_.Curves()) return kNaN;
+    const auto i = static_cast<std::size_t>(index);
+    const double height = i < map_.heightNm.size() ? map_.heightNm[i] : kNaN;
+    if (kind == kHeight) return height;
+    const std::optional<FileFit>& fit = fits_[i];
+    if (!fit || fit->read != ReadStatus::Read) return kNaN;
+    const FitResult& r = fit->fit;
+    if (kind == kFlags) return std::popcount(r.flags);
+    if (r.flags != 0) return kNaN;
+    std::optional<double> v;
+    switch (kind) {
+        case kModulus:
+            v = r.youngsModulusPa;
+            break;
+        case kContactHeight:
+            // A map without a height image: the contact point alone.
+            if (r.contactPointNm) v = *r.contactPointNm + (std::isfinite(height) ? height : 0.0);
+            break;
+        case kPullOff:
+            v = r.pullOffForceNn;
+            break;
+        case kAdhesion:
+            v = r.adhesionWorkAj;
+            break;
+        default:
+            break;
+    }
+    return v && std::isfinite(*v) ? *v : kNaN;
 }
 
 std::vector<double> ForceMapWindow::Values(MapKind kind) const {
-    const auto n = static_cast<std::size_t>(map_.Curves());
-    std::vector<double> values(n, kNaN);
-    for (std::size_t i = 0; i < n; ++i) {
-        const double height = i < map_.heightNm.size() ? map_.heightNm[i] : kNaN;
-        if (kind == kHeight) {
-            values[i] = height;
-            continue;
-        }
-        const std::optional<FileFit>& fit = fits_[i];
-        if (!fit || fit->read != ReadStatus::Read) continue;
-        const FitResult& r = fit->fit;
-        if (kind == kFlags) {
-            values[i] = std::popcount(r.flags);
-            continue;
-        }
-        if (r.flags != 0) continue;
-        std::optional<double> v;
-        switch (kind) {
-            case kModulus:
-                v = r.youngsModulusPa;
-                break;
-            case kContactHeight:
-                // A map without a height image: the contact point alone.
-                if (r.contactPointNm)
-                    v = *r.contactPointNm + (std::isfinite(height) ? height : 0.0);
-                break;
-            case kPullOff:
-                v = r.pullOffForceNn;
-                break;
-            case kAdhesion:
-                v = r.adhesionWorkAj;
-                break;
-            default:
-                break;
-        }
-        if (v && std::isfinite(*v)) values[i] = *v;
-    }
+    std::vector<double> values(static_cast<std::size_t>(map_.Curves()));
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = ValueAt(kind, static_cast<std::int64_t>(i));
     return values;
 }
 
@@ -369,9 +364,12 @@ void ForceMapWindow::Redraw() {
             }
         }
     picMap->SetImage(image);
-    const KindInfo& info = kKinds[shown_];
-    picColourBar->Show(range_, ValueText(shown_, range_.low), ValueText(shown_, range_.high),
-                       QString::fromUtf8(info.quantity));
+    // A map without a value anywhere has no range to name.
+    const bool any =
+        std::any_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+    picColourBar->Show(range_, any ? ValueText(shown_, range_.low) : QString(),
+                       any ? ValueText(shown_, range_.high) : QString(),
+                       QString::fromUtf8(kKinds[shown_].quantity));
 }
 
 QString ForceMapWindow::ReadoutText(int row, int column) const {
@@ -386,7 +384,7 @@ QString ForceMapWindow::ReadoutText(int row, int column) const {
     text += QString::fromUtf8(kKinds[shown_].quantity) + QLatin1Char(' ');
     switch (State(shown_, i)) {
         case PixelState::Value: {
-            const double v = Values(shown_)[static_cast<std::size_t>(i)];
+            const double v = ValueAt(shown_, i);
             if (shown_ == kFlags) {
                 const std::string flags = FlagsText(fits_[static_cast<std::size_t>(i)]->fit.flags);
                 return text +

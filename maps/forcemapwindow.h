@@ -54,6 +54,8 @@ class ForceMapWindow : public QMainWindow {
     MapKind Shown() const { return shown_; }
     /// The values of a map, row by row: NaN where a pixel has no value or is flagged.
     std::vector<double> Values(MapKind kind) const;
+    /// One pixel's value, as Values.
+    double ValueAt(MapKind kind, std::int64_t index) const;
     /// Why a pixel of the map has no value: flagged, no result; nothing when it has one.
     enum class PixelState { Value, Flagged, NoResult };
     PixelState State(MapKind kind, std::int64_t index) const;
