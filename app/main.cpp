@@ -2,6 +2,7 @@
 // folder), or in FILE's folder with FILE selected.
 // kaldex --help, kaldex --version: answer on standard output and end, without a display.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/startup.h"
 #include "app/windowhub.h"
 #include "core/atomicfile.h"
+#include "core/forcemap.h"
 #include "core/programdata.h"
 #include "widgets/appstyle.h"
 #include "widgets/dialogs.h"
@@ -78,7 +80,16 @@ int main(int argc, char** argv) {
     kaldex::FollowLaterStarts(instance, *mainWindow);
     mainWindow->show();
     // The other windows are made once the event loop runs, after the main window is mapped.
-    QTimer::singleShot(0, mainWindow, [&windows] { windows.CreateOtherWindows(); });
+    QTimer::singleShot(0, mainWindow, [&windows, mainWindow, start] {
+        windows.CreateOtherWindows();
+        // A force volume is listed as its curves, none of them its name: OpenPath selects the
+        // first and opens the map, now that the fit windows it may ask for are made.
+        if (!start.file.isEmpty() &&
+            !kaldex::MapCurvePlaces(
+                 QFile::encodeName(QDir(start.folder).filePath(start.file)).toStdString())
+                 .empty())
+            mainWindow->OpenPath(QDir(start.folder).filePath(start.file));
+    });
 
     return QApplication::exec();
 }

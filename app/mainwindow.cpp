@@ -141,6 +141,7 @@ MainWindow::MainWindow(AppContext& ctx, const QString& startFolder, QWidget* par
     connect(mnuFitHelp, &QAction::triggered, this,
             [this] { ctx_.windows.ShowHelp(help::HelpTopic::Fitting); });
     connect(mnuFitSelected, &QAction::triggered, this, &MainWindow::OnFitSelected);
+    connect(mnuOpenForceMap, &QAction::triggered, this, &MainWindow::OnOpenForceMap);
     connect(mnuFitFolder, &QAction::triggered, this,
             [this] { ctx_.windows.FitSourceFolder(this); });
     connect(&ctx_.notifier, &Notifier::curveSetChanged, this, &MainWindow::ShowCurrentSet);
@@ -287,6 +288,9 @@ void MainWindow::CreateMenus() {
     QMenu* mnuFit = ui::Named(menuBar()->addMenu(QStringLiteral("F&it")), "mnuFit");
     mnuFitSelected = ui::NamedAction(mnuFit, QStringLiteral("Fit &Selected"), "mnuFitSelected");
     mnuFitFolder = ui::NamedAction(mnuFit, QStringLiteral("Fit &Folder"), "mnuFitFolder");
+    mnuFit->addSeparator();
+    mnuOpenForceMap =
+        ui::NamedAction(mnuFit, QStringLiteral("Open Force &Map..."), "mnuOpenForceMap");
 
     QMenu* mnuHelp = ui::Named(menuBar()->addMenu(QStringLiteral("&Help")), "mnuHelp");
     mnuInfo = ui::NamedAction(mnuHelp, QStringLiteral("&About"), "mnuInfo");
@@ -384,7 +388,13 @@ bool MainWindow::OpenPath(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir()) return SetSourceFolder(info.absoluteFilePath());
     if (!info.isFile() || !SetSourceFolder(info.absolutePath())) return false;
-    return SelectSourceFile(info.fileName());
+    // A force volume is listed as its curves: its first selected, the map opened.
+    const std::vector<std::string> places =
+        MapCurvePlaces(QFile::encodeName(info.absoluteFilePath()).toStdString());
+    if (places.empty()) return SelectSourceFile(info.fileName());
+    SelectSourceFile(info.fileName() + QString::fromStdString(places.front()));
+    ctx_.windows.ShowForceMap(this, QFile::encodeName(info.absoluteFilePath()).toStdString());
+    return true;
 }
 
 bool MainWindow::OpenPathBytes(const QByteArray& path) {
@@ -575,8 +585,23 @@ void MainWindow::OnFull() {
 }
 
 void MainWindow::OnFileDoubleClick() {
+    // A force volume's curve opens its map, where every curve is a click away.
+    if (const QListWidgetItem* item = sourceFiles_->currentItem()) {
+        const std::string path = SourcePath(NameBytes(item));
+        if (MapFileOf(path)) {
+            ctx_.windows.ShowForceMap(this, path);
+            return;
+        }
+    }
     optFull->setChecked(true);
     OnShowFull();
+}
+
+void MainWindow::OnOpenForceMap() {
+    const QString path =
+        ctx_.dialogs.OpenFileName(this, QStringLiteral("Open Force Map"), source_.folder,
+                                  QStringLiteral("Force Maps (*.spm)|*.spm|All Files (*.*)|*.*"));
+    if (!path.isEmpty()) ctx_.windows.ShowForceMap(this, QFile::encodeName(path).toStdString());
 }
 
 void MainWindow::OnFitSelected() {

@@ -132,6 +132,8 @@ class MainWindow : public QMainWindow {
     void OnProcess();
     /// Fits the selected source files.
     void OnFitSelected();
+    /// Asks for a force volume and opens it in the force map window.
+    void OnOpenForceMap();
     void OnExit();
 
     // Loaders (loading.cpp).
@@ -184,6 +186,7 @@ class MainWindow : public QMainWindow {
     QAction* mnuProcess = nullptr;
     QAction* mnuFitSelected = nullptr;
     QAction* mnuFitFolder = nullptr;
+    QAction* mnuOpenForceMap = nullptr;
     QAction* mnuInfo = nullptr;   // the about window
     QAction* mnuUsing = nullptr;  // the main window's help
     QAction* mnuFitHelp = nullptr;

@@ -11,9 +11,11 @@
 #include "browse/selectedfileswindow.h"
 #include "core/curveset.h"
 #include "core/forcefile.h"
+#include "core/forcemap.h"
 #include "fitting/fitwindows.h"
 #include "graph/compositegraph.h"
 #include "help/helpwindows.h"
+#include "maps/forcemapwindow.h"
 #include "measurelog/measurementlogwindow.h"
 #include "reports/reportdocument.h"
 #include "statistics/statisticswindow.h"
@@ -65,6 +67,7 @@ void WindowHub::CreateOtherWindows() {
 WindowHub::~WindowHub() {
     // Reverse order; each window is gone before the next is deleted, and a service asked on
     // the way finds the window missing rather than half-deleted.
+    forceMap_.reset();
     fits_.reset();
     measurementLog_.reset();
     help_.reset();
@@ -193,8 +196,9 @@ void WindowHub::AskFitSettings(double fileSpringConstant,
 }
 
 void WindowHub::ShowFitDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
-                               const FitSettings& settings, const FitResult& result) {
-    if (fits_) fits_->ShowDetails(over, name, curve, settings, result);
+                               const FitSettings& settings, const FitResult& result,
+                               bool withCurve) {
+    if (fits_) fits_->ShowDetails(over, name, curve, settings, result, withCurve);
 }
 
 void WindowHub::ShowFitResults(std::vector<std::string> paths) {
@@ -223,6 +227,14 @@ void WindowHub::FitSourceFolder(QWidget* over) {
     paths.reserve(source.files.size());
     for (const std::string& name : source.files) paths.push_back(JoinPath(source.folder, name));
     ShowFitResults(std::move(paths));
+}
+
+void WindowHub::ShowForceMap(QWidget* over, const std::string& path) {
+    if (!forceMap_) forceMap_ = std::make_unique<ForceMapWindow>(ctx_);
+    if (!forceMap_->Open(MapFileOf(path).value_or(path), over)) return;
+    forceMap_->show();
+    forceMap_->raise();
+    forceMap_->activateWindow();
 }
 
 }  // namespace kaldex

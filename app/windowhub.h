@@ -20,6 +20,7 @@ class SubtractionWindow;
 class StatisticsWindow;
 class AnalysisWindow;
 class FitWindows;
+class ForceMapWindow;
 class ReportDocuments;
 namespace help {
 class HelpWindows;
@@ -88,11 +89,15 @@ class WindowHub : public WindowServices {
     void AskFitSettings(double fileSpringConstant,
                         std::function<void(const FitSettings&)> then) override;
     void ShowFitDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
-                        const FitSettings& settings, const FitResult& result) override;
+                        const FitSettings& settings, const FitResult& result,
+                        bool withCurve = false) override;
     void ShowFitResults(std::vector<std::string> paths) override;
     void FitSelected(QWidget* over, std::vector<std::string> paths) override;
     void FitSourceFolder(QWidget* over) override;
     FitWindows* Fits() const { return fits_.get(); }
+    void ShowForceMap(QWidget* over, const std::string& path) override;
+    /// Null until a map was opened.
+    ForceMapWindow* ForceMap() const { return forceMap_.get(); }
 
   private:
     /// Makes set the composite set and announces it.
@@ -115,6 +120,7 @@ class WindowHub : public WindowServices {
     std::unique_ptr<AnalysisWindow> analysis_;
     std::unique_ptr<help::HelpWindows> help_;
     std::unique_ptr<FitWindows> fits_;
+    std::unique_ptr<ForceMapWindow> forceMap_;
 };
 
 }  // namespace kaldex

@@ -32,12 +32,12 @@ void FitWindows::AskSettings(double fileSpringConstant,
 }
 
 void FitWindows::ShowDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
-                             const FitSettings& settings, const FitResult& result) {
+                             const FitSettings& settings, const FitResult& result, bool withCurve) {
     // A child window of the one fitted stays usable while that one is modal.
     if (view_ && view_->parentWidget() != over) delete view_.data();
     const bool made = !view_;
     if (made) view_ = new FitView(ctx_, over);
-    view_->ShowFit(name, curve, settings, result);
+    view_->ShowFit(name, curve, settings, result, withCurve);
     // Beside the window at first, but wholly on the screen, over the window where need be.
     if (made && over) {
         view_->adjustSize();

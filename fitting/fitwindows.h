@@ -26,9 +26,10 @@ class FitWindows {
 
     /// Asks for settings, the file's spring constant offered (0: none); then runs after O.K.
     void AskSettings(double fileSpringConstant, std::function<void(const FitSettings&)> then);
-    /// Shows a fit's readouts and residuals in a window owned by over, beside it.
+    /// Shows a fit's readouts and residuals in a window owned by over, beside it; withCurve:
+    /// the curve and the fitted curve too.
     void ShowDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
-                     const FitSettings& settings, const FitResult& result);
+                     const FitSettings& settings, const FitResult& result, bool withCurve = false);
     /// Asks for settings, then fits the files in the results window.
     void FitFiles(std::vector<std::string> paths);
 

@@ -82,9 +82,11 @@ class WindowServices {
     /// with them after O.K.
     virtual void AskFitSettings(double fileSpringConstant,
                                 std::function<void(const FitSettings&)> then) = 0;
-    /// Shows a fit's readouts and residuals beside the window over.
+    /// Shows a fit's readouts and residuals beside the window over; withCurve: the curve and
+    /// the fitted curve too.
     virtual void ShowFitDetails(QWidget* over, const std::string& name, const ForceCurve& curve,
-                                const FitSettings& settings, const FitResult& result) = 0;
+                                const FitSettings& settings, const FitResult& result,
+                                bool withCurve = false) = 0;
     /// Asks for the settings and fits the files (full paths) in the fit results window.
     virtual void ShowFitResults(std::vector<std::string> paths) = 0;
     /// A Fit menu's Fit Selected: ShowFitResults, or a message over the window when it has no
@@ -92,6 +94,11 @@ class WindowServices {
     virtual void FitSelected(QWidget* over, std::vector<std::string> paths) = 0;
     /// A Fit menu's Fit Folder: every file of the source folder, or a message when it has none.
     virtual void FitSourceFolder(QWidget* over) = 0;
+
+    // Force maps.
+    /// Opens a force volume (path: the file, or one of its curves "FILE[row,column]") in the
+    /// force map window; a message over the window over when it is not one.
+    virtual void ShowForceMap(QWidget* over, const std::string& path) = 0;
 };
 
 }  // namespace kaldex

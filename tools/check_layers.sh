@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-window_folders=(browse graph subtraction measurelog help analysis statistics fitting)
+window_folders=(browse graph subtraction measurelog help analysis statistics fitting maps)
 # Seams the windows draw and report through; they sit below services/.
 seam_folders=(printing reports)
 status=0

@@ -1,4 +1,4 @@
-#include "fitting/fitrun.h"
+#include "services/fitrun.h"
 
 #include <QMetaObject>
 #include <algorithm>
