@@ -7,7 +7,25 @@
 #include <optional>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define KALDEX_TESTS_UNDER_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#define KALDEX_TESTS_UNDER_ASAN 1
+#endif
+
 namespace kaldex::testing {
+
+/// Gives back what the address sanitizer holds of freed memory (its quarantine), which would
+/// otherwise count as resident; nothing in other builds. For work that frees as it goes.
+inline void ReleaseFreedMemory() {
+#ifdef KALDEX_TESTS_UNDER_ASAN
+    __sanitizer_purge_allocator();
+#endif
+}
 
 inline std::optional<std::int64_t> StatusKilobytes(const std::string& field) {
     std::ifstream status("/proc/self/status");

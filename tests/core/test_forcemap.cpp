@@ -329,6 +329,7 @@ TEST_F(ForceMapTest, LargeMapReadCurveByCurveInLittleMemory) {
         open = OpenForceMap(path);
         if (open.status != MapStatus::Map) return;
         for (std::int64_t i = 0; i < open.map.Curves(); ++i) {
+            if (i % 256 == 0) kaldex::testing::ReleaseFreedMemory();
             const ReadResult r = ReadMapCurve(open.map, i, FullCurveReadOptions());
             if (r.status != ReadStatus::Read) continue;
             ++read;
