@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/fitreport.h"
 #include "fitting/fitcharts.h"
@@ -122,6 +123,16 @@ FitView::FitView(AppContext& ctx, QWidget* parent) : QWidget(parent, Qt::Window)
     });
 }
 
+QSize FitView::sizeHint() const {
+    if (!content_) return QWidget::sizeHint();
+    QLayout* inner = content_->layout();
+    const QSize wanted = inner->totalSizeHint().expandedTo(inner->totalMinimumSize());
+    return inner->hasHeightForWidth()
+               ? QSize(wanted.width(),
+                       std::max(wanted.height(), inner->totalHeightForWidth(wanted.width())))
+               : wanted;
+}
+
 void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const FitSettings& s,
                       const FitResult& r, bool withCurve) {
     name_ = QString::fromStdString(name);
@@ -168,11 +179,14 @@ void FitView::ShowFit(const std::string& name, const ForceCurve& curve, const Fi
     ShowResiduals(chtResiduals->chart(), FitResiduals(curve, s, r));
     ShowDepthProfile(chtDepth->chart(), ModulusAgainstDepth(curve, s, r));
     // Wrapped readouts (a flag's sentence) may need more height than the last fit's.
+    // The scroll area asks for little room of its own: the window takes what its readouts and
+    // charts want, and the screen's edge, not the scroll area, is what may cut it.
     QLayout* inner = content_->layout();
     inner->activate();
-    const int needed = inner->hasHeightForWidth() ? inner->totalHeightForWidth(width())
-                                                  : inner->totalSizeHint().height();
-    if (needed > height()) resize(width(), needed);
+    const QSize hint = inner->totalSizeHint();
+    const int w = std::max(width(), hint.width());
+    const int needed = inner->hasHeightForWidth() ? inner->totalHeightForWidth(w) : hint.height();
+    if (w > width() || needed > height()) resize(w, std::max(height(), needed));
 }
 
 }  // namespace kaldex

@@ -21,6 +21,8 @@ class ChartPanel;
 class FitView : public QWidget {
     Q_OBJECT
   public:
+    /// What the readouts and charts want, not the little a scroll area asks for.
+    QSize sizeHint() const override;
     explicit FitView(AppContext& ctx, QWidget* parent = nullptr);
 
     /// Shows the fit of curve (named name) made with settings; withCurve: the curve and the

@@ -40,7 +40,8 @@ void FitWindows::ShowDetails(QWidget* over, const std::string& name, const Force
     view_->ShowFit(name, curve, settings, result, withCurve);
     // Beside the window at first, but wholly on the screen, over the window where need be.
     if (made && over) {
-        view_->adjustSize();
+        // Not adjustSize(), which holds a window to two thirds of the screen.
+        view_->resize(view_->sizeHint());
         ShowOnScreen(view_, over->frameGeometry().topRight());
     } else {
         view_->show();
