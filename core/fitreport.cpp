@@ -143,8 +143,13 @@ std::string MetricErrorText(std::optional<double> v, std::optional<double> se,
                             const std::string& unit) {
     if (!v || !std::isfinite(*v) || !Usable(se)) return MetricText(v, unit);
     const MetricScale scale = MetricScaleFor(*v);
-    return Chars(*v / scale.factor, std::chars_format::general, 4) + " \u00b1 " +
-           SignificantText(*se / scale.factor, 2) + " " + scale.prefix + unit;
+    const double value = *v / scale.factor, error = *se / scale.factor;
+    if (!(error > 0))
+        return Chars(value, std::chars_format::general, 4) + " \u00b1 0 " + scale.prefix + unit;
+    // The value to the last decimal of the error's two significant digits: "5.250 ± 0.013".
+    const int decimals = std::clamp(1 - static_cast<int>(std::floor(std::log10(error))), 0, 12);
+    return Chars(value, std::chars_format::fixed, decimals) + " \u00b1 " +
+           Chars(error, std::chars_format::fixed, decimals) + " " + scale.prefix + unit;
 }
 
 std::string FixedErrorText(std::optional<double> v, std::optional<double> se,

@@ -150,8 +150,11 @@ TEST(FitQualityText, ValuesWithStandardErrors) {
     };
     const Case cases[] = {
         {20030, 410, "20.03 \u00b1 0.41 kPa", "20030.00 \u00b1 410.00 nm"},
-        {1.5e6, 2.3e4, "1.5 \u00b1 0.023 MPa", "1500000.00 \u00b1 23000.00 nm"},
-        {-650.123, 0.354, "-650.1 \u00b1 0.35 Pa", "-650.12 \u00b1 0.35 nm"},
+        {1.5e6, 2.3e4, "1.500 \u00b1 0.023 MPa", "1500000.00 \u00b1 23000.00 nm"},
+        {-650.123, 0.354, "-650.12 \u00b1 0.35 Pa", "-650.12 \u00b1 0.35 nm"},
+        // The value to the last decimal of the error's two digits, trailing zeros kept.
+        {5250, 13, "5.250 \u00b1 0.013 kPa", "5250.00 \u00b1 13.00 nm"},
+        {4831, 9.4, "4.8310 \u00b1 0.0094 kPa", "4831.00 \u00b1 9.40 nm"},
         {20030, std::nullopt, "20.03 kPa", "20030.00 nm"},
         {std::nullopt, 3.0, "", ""},
     };
