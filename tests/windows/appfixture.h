@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -114,6 +115,20 @@ class AppFixture : public ::testing::Test {
     FakeReportDocuments reports;
     std::unique_ptr<WindowHub> hub;
     MainWindow* mainWindow = nullptr;
+};
+
+// An application whose settings live in a folder of the test's own (ctest runs tests side by
+// side), with every window made.
+class OwnSettingsFixture : public AppFixture {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        AppFixture::SetUp();
+        hub->CreateOtherWindows();
+    }
+    QTemporaryDir settingsDir;
 };
 
 }  // namespace kaldex

@@ -81,19 +81,11 @@ QStringList Fields(const QString& line) {
     return line.split(QLatin1Char(','));
 }
 
-class FittingTest : public AppFixture {
+class FittingTest : public OwnSettingsFixture {
   protected:
-    void SetUp() override {
-        // Each test keeps its settings in a folder of its own: ctest runs tests side by side.
-        ASSERT_TRUE(settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-        AppFixture::SetUp();
-        hub->CreateOtherWindows();
-    }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-        AppFixture::TearDown();
+        OwnSettingsFixture::TearDown();
     }
     std::string WriteModel(const QString& name, const ModelCurve& m) {
         const std::string path = SourcePath(name);
@@ -116,7 +108,6 @@ class FittingTest : public AppFixture {
         Find<QAction>(hub->Analysis(), "mnuFit")->trigger();
         return set;
     }
-    QTemporaryDir settingsDir;
     void PressOK() { Find<QPushButton>(Dialog(), "cmdOK")->click(); }
 };
 

@@ -51,14 +51,10 @@ double Luma(const QColor& c) {
     return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue();
 }
 
-class ForceMapWindowsTest : public AppFixture {
+class ForceMapWindowsTest : public OwnSettingsFixture {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(settingsDir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
-        AppFixture::SetUp();
-        hub->CreateOtherWindows();
+        OwnSettingsFixture::SetUp();
         path = SourcePath("grid.spm");
         ForceMapLayout layout = ModelForceMapLayout(Base(), kSide, kSide, 4, kModuli, kHeights);
         const auto model = layout.curveAt;
@@ -74,7 +70,7 @@ class ForceMapWindowsTest : public AppFixture {
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
-        AppFixture::TearDown();
+        OwnSettingsFixture::TearDown();
     }
     ForceMapWindow* Open() {
         hub->ShowForceMap(mainWindow, path);
@@ -103,7 +99,6 @@ class ForceMapWindowsTest : public AppFixture {
         ASSERT_TRUE(finished.wait(60000));
         EXPECT_FALSE(finished.front().front().toBool());
     }
-    QTemporaryDir settingsDir;
     std::string path;
 };
 
