@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "core/forcemap.h"
+#include "core/textlines.h"
 
 namespace kaldex {
 
@@ -48,14 +49,9 @@ bool HasLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != std::string_view::npos;
 }
 
-std::string Shown(std::string_view s) {
-    std::string out;
-    for (const char c : s) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
-    return out;
-}
-
 ReadResult LineBreakRefused(std::string_view name) {
-    return Failure(Shown(name), "a line break in the name, which the converted file cannot hold");
+    return Failure(LineBreaksShown(name),
+                   "a line break in the name, which the converted file cannot hold");
 }
 
 // Reads one input, never the output itself.

@@ -324,12 +324,19 @@ std::vector<std::string> MapCurvePlaces(const std::string& path) {
 }
 
 std::vector<std::string> ExpandForceMaps(const std::vector<std::string>& paths) {
+    std::vector<std::vector<std::string>> places;
+    places.reserve(paths.size());
+    for (const std::string& p : paths) places.push_back(MapCurvePlaces(p));
+    return ExpandForceMaps(paths, places);
+}
+
+std::vector<std::string> ExpandForceMaps(const std::vector<std::string>& paths,
+                                         const std::vector<std::vector<std::string>>& places) {
     std::vector<std::string> out;
     out.reserve(paths.size());
-    for (const std::string& p : paths) {
-        const std::vector<std::string> places = MapCurvePlaces(p);
-        if (places.empty()) out.push_back(p);
-        for (const std::string& place : places) out.push_back(p + place);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (places[i].empty()) out.push_back(paths[i]);
+        for (const std::string& place : places[i]) out.push_back(paths[i] + place);
     }
     return out;
 }

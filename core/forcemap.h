@@ -72,5 +72,8 @@ std::vector<std::string> MapCurvePlaces(const std::string& path);
 /// paths in order, each force volume replaced by its curves' paths ("FILE[row,column]") in grid
 /// order; of a file cut short, its whole curves and then the first missing one.
 std::vector<std::string> ExpandForceMaps(const std::vector<std::string>& paths);
+/// The same with each path's MapCurvePlaces already found (one list per path).
+std::vector<std::string> ExpandForceMaps(const std::vector<std::string>& paths,
+                                         const std::vector<std::vector<std::string>>& places);
 
 }  // namespace kaldex

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kaldex {
@@ -13,6 +14,13 @@ inline std::string CrLfText(const std::vector<std::string>& lines) {
         out += l;
         out += "\r\n";
     }
+    return out;
+}
+
+/// A name as a one-line message shows it: line breaks written as \r and \n.
+inline std::string LineBreaksShown(std::string_view name) {
+    std::string out;
+    for (const char c : name) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include "core/atomicfile.h"
 #include "core/conversion.h"
 #include "core/forcemap.h"
+#include "core/textlines.h"
 
 namespace {
 
@@ -100,18 +101,11 @@ class ProgressLine {
     std::thread thread_;
 };
 
-// A name as a message shows it: line breaks written as \r and \n.
-std::string Shown(const std::string& name) {
-    std::string out;
-    for (const char c : name) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
-    return out;
-}
-
 // An output name with a line break is refused, as such input names are: no file gets one.
 bool LineBreakRefused(const std::string& name) {
     if (name.find_first_of("\r\n") == std::string::npos) return false;
     std::fprintf(stderr, "kaldex-convert: %s: cannot be written (a line break in the name)\n",
-                 Shown(name).c_str());
+                 kaldex::LineBreaksShown(name).c_str());
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "core/fitreport.h"
 #include "core/fitsettings.h"
 #include "core/forcemap.h"
+#include "core/textlines.h"
 
 namespace {
 
@@ -73,13 +74,6 @@ std::string UsageText() {
 int Usage(const std::string& problem) {
     std::fprintf(stderr, "kaldex-fit: %s\n%s", problem.c_str(), UsageText().c_str());
     return 2;
-}
-
-// A name as a message shows it: line breaks written as \r and \n.
-std::string Shown(const std::string& name) {
-    std::string out;
-    for (const char c : name) out += c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
-    return out;
 }
 
 // What to do about the rows of a status, for the line that counts them.
@@ -170,13 +164,7 @@ std::vector<std::string> ExpandOnEveryCore(const std::vector<std::string>& paths
         for (std::size_t i; (i = next.fetch_add(1)) < paths.size();)
             places[i] = kaldex::MapCurvePlaces(paths[i]);
     });
-    std::vector<std::string> out;
-    out.reserve(paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (places[i].empty()) out.push_back(paths[i]);
-        for (const std::string& place : places[i]) out.push_back(paths[i] + place);
-    }
-    return out;
+    return kaldex::ExpandForceMaps(paths, places);
 }
 
 }  // namespace
@@ -213,8 +201,8 @@ int main(int argc, char** argv) {
             const kaldex::SettingValue parsed = kaldex::ParseSetting(*def, value, false);
             if (parsed.outOfRange) return Usage(arg + " " + value + ": " + parsed.problem);
             if (!parsed.value)
-                return Usage("bad value for " + arg + ": \"" + Shown(value) + "\" (" +
-                             parsed.problem + ")");
+                return Usage("bad value for " + arg + ": \"" + kaldex::LineBreaksShown(value) +
+                             "\" (" + parsed.problem + ")");
             if (def->kind == kaldex::SettingKind::File)
                 reference = value;
             else
@@ -241,7 +229,7 @@ int main(int argc, char** argv) {
     for (const std::string* name : {&output, &profilePath})
         if (name->find_first_of("\r\n") != std::string::npos) {
             std::fprintf(stderr, "kaldex-fit: %s: cannot be written (a line break in the name)\n",
-                         Shown(*name).c_str());
+                         kaldex::LineBreaksShown(*name).c_str());
             return 2;
         }
     if (toFile && !profilePath.empty() &&
